@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace korvane {
+
+inline constexpr size_t color_table_size = 4096;
+
+enum class ColorScheme { cyclic, logged };
+
+// Palette index 1..15 of each escape count 0..4095.
+struct ColorTable {
+    std::array<uint8_t, color_table_size> color_of_count{};
+    uint16_t log_colors = 0;  // 1 once the logged table has been built
+};
+
+// The last entry filled for this limit.
+uint16_t color_limit(uint32_t max_iter);
+
+void build_color_table(ColorTable& table, uint32_t max_iter, ColorScheme scheme);
+void build_cyclic_colors(ColorTable& table, uint32_t max_iter);
+void build_logged_colors(ColorTable& table, uint32_t max_iter);
+
+}  // namespace korvane

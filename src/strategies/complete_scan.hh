@@ -1,0 +1,12 @@
+#pragma once
+
+#include "strategies/plot_context.hh"
+
+namespace korvane {
+
+inline constexpr int16_t scan_poll_interval = 64;  // raster bytes between two keyboard tests
+
+// Evaluates every pixel in memory order; only F10 (through the hooks) ends it early.
+void complete_scan(PlotContext& context);
+
+}  // namespace korvane

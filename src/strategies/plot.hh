@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "plots/coordinate_tables.hh"
+#include "raster/color_table.hh"
+#include "raster/plot_raster.hh"
+#include "raster/point_evaluator.hh"
+#include "strategies/contour_tracer.hh"
+#include "strategies/plot_context.hh"
+#include "strategies/work_lists.hh"
+
+namespace korvane {
+
+// Everything one plot works on, of fixed size; the program makes one plot per run.
+class Plot {
+public:
+    explicit Plot(PlotHooks& hooks);
+    Plot(const Plot&) = delete;
+    Plot& operator=(const Plot&) = delete;
+
+    // The plot's tables for a screen of width x height: empty band stacks, the colour
+    // table, the screen limits and the coordinate tables.
+    void set_up(const View& view, uint32_t max_iter, ColorScheme colors, int16_t width, int16_t height);
+
+    void contour_plot();  // seed the border, then trace
+    void complete_scan();
+    void interior_fill();
+    void blacken_inside() { m_raster.blacken_inside(); }
+
+    const PlotRaster& raster() const { return m_raster; }
+    const CoordinateTables& tables() const { return m_tables; }
+    const ColorTable& colors() const { return m_colors; }
+    const RunCounters& counters() const { return m_counters; }
+    uint64_t iterations() const { return m_evaluator.iterations(); }
+    int16_t height() const { return static_cast<int16_t>(m_tables.max_y + 1); }
+
+    // For tests that look inside.
+    PlotRaster& raster() { return m_raster; }
+    WorkLists& work_lists() { return m_lists; }
+    ContourTracer& tracer() { return m_tracer; }
+    PlotContext& context() { return m_context; }
+
+private:
+    CoordinateTables m_tables;
+    ColorTable m_colors;
+    PlotRaster m_raster;
+    RunCounters m_counters;
+    PointEvaluator m_evaluator;
+    WorkLists m_lists;
+    PlotContext m_context;
+    ContourTracer m_tracer;
+};
+
+}  // namespace korvane
