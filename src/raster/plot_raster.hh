@@ -29,11 +29,10 @@ inline constexpr std::array<uint8_t, 8> run_end_mask = {0x80, 0xC0, 0xE0, 0xF0, 
 
 inline constexpr size_t raster_pixels = raster_bytes * 8;
 
-// The pixel store: the 16-colour screen (one palette index per pixel), and one bit per
-// pixel for "evaluated" and for "reached max_iter". Bits are only ever set.
-class PlotRaster {
+// The two bitmaps beside the screen: one bit per pixel for "evaluated" and for "reached
+// max_iter", laid out like a screen plane. Bits are only ever set.
+class PixelMaps {
 public:
-    std::array<uint8_t, raster_pixels> pixels{};
     std::array<uint8_t, raster_bytes> done_map{};
     std::array<uint8_t, raster_bytes> inside_map{};
     uint16_t last_byte = raster_bytes - 1;
@@ -46,6 +45,27 @@ public:
         return (done_map[byte_index] & bit_mask[bit]) != 0 ? 1 : 0;
     }
 
+    // What read_point can tell from the maps alone: off_screen, not_calculated or
+    // inside_code; anything else (-2) means the screen holds the answer.
+    int16_t code_from_maps(uint16_t byte_index, uint8_t bit) const
+    {
+        if (bit >= 8 || byte_index > last_byte)
+            return off_screen;
+        if (!test_done(byte_index, bit))
+            return not_calculated;
+        if (inside_map[byte_index] & bit_mask[bit])
+            return inside_code;
+        return screen_holds_code;
+    }
+
+    static constexpr int16_t screen_holds_code = -2;
+};
+
+// The pixel store in memory: the 16-colour screen, one palette index per pixel, and the maps.
+class PlotRaster : public PixelMaps {
+public:
+    std::array<uint8_t, raster_pixels> pixels{};
+
     void plot_pixel(uint16_t byte_index, uint8_t mask, uint8_t color)
     {
         uint8_t* byte_pixels = &pixels[size_t{byte_index} * 8];
@@ -57,13 +77,8 @@ public:
     // The pixel's color_code as stored, or -1 for an invalid address.
     int16_t read_point(uint16_t byte_index, uint8_t bit) const
     {
-        if (bit >= 8 || byte_index > last_byte)
-            return off_screen;
-        if (!test_done(byte_index, bit))
-            return not_calculated;
-        if (inside_map[byte_index] & bit_mask[bit])
-            return inside_code;
-        return pixels[size_t{byte_index} * 8 + bit];
+        const int16_t code = code_from_maps(byte_index, bit);
+        return code != screen_holds_code ? code : pixels[size_t{byte_index} * 8 + bit];
     }
 
     void draw_run(uint8_t color, uint8_t mask, uint16_t start, uint16_t byte_count)
