@@ -98,10 +98,8 @@ int render(const RenderOptions& options)
         return print(json_report(options, choice, *plot, hooks.bells(), seconds.count())) ? 0 : 1;
 
     report.plot_completed = 1;
-    report.points_calculated = plot->counters().points_calculated;
-    report.points_at_max_iter = plot->counters().points_at_max_iter;
     report.plot = choice;
-    report.log_colors = static_cast<int16_t>(plot->colors().log_colors);
+    take_plot_results(report, *plot);
     StringSink text;
     print_run_report(report, text);
     return print(text.text()) ? 0 : 1;

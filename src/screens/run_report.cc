@@ -1,6 +1,7 @@
 #include "screens/run_report.hh"
 
 #include "plots/console_sink.hh"
+#include "strategies/plot.hh"
 
 namespace korvane {
 
@@ -8,6 +9,13 @@ namespace {
 constexpr int32_t seconds_per_hour = 3600;
 constexpr int32_t seconds_per_minute = 60;
 }  // namespace
+
+void take_plot_results(RunReport& report, const Plot& plot)
+{
+    report.points_calculated = plot.counters().points_calculated;
+    report.points_at_max_iter = plot.counters().points_at_max_iter;
+    report.log_colors = static_cast<int16_t>(plot.colors().log_colors);
+}
 
 void print_run_report(const RunReport& report, ConsoleSink& console)
 {

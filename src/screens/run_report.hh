@@ -8,6 +8,7 @@
 namespace korvane {
 
 class ConsoleSink;
+class Plot;
 
 // What the run report tells: the run state at the end of the run.
 struct RunReport {
@@ -21,6 +22,9 @@ struct RunReport {
 };
 
 inline constexpr int16_t rate_test_plot = 34;
+
+// The counters and the log switch as the plot left them.
+void take_plot_results(RunReport& report, const Plot& plot);
 
 void print_run_report(const RunReport& report, ConsoleSink& console);
 void print_report_parameters(const RunReport& report, ConsoleSink& console);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "plots/console_sink.hh"
+
+namespace korvane {
+
+class PlotRaster;
+
+// What the program reads of the screen: its size in pixels and the mode number.
+struct video_config {
+    int16_t screen_width = 0;
+    int16_t screen_height = 0;
+    int16_t mode = 0;
+};
+
+inline constexpr int16_t text_mode = 3;
+inline constexpr int16_t vga_mode = 18;  // 640x480, 16 colours
+inline constexpr int16_t ega_mode = 16;  // 640x350, 16 colours
+
+// Everything the program needs of the machine it runs on, and nothing more.
+// Console output (bell included) is the ConsoleSink part.
+class Platform : public ConsoleSink {
+public:
+    // One unechoed character in the PC's form: a key's character, or 0 and then its scan
+    // code. Blocks until there is one. At end of input it yields F10 (0, then 68).
+    virtual uint8_t read_char() = 0;
+    // Whether a key is waiting; neither blocks nor consumes. False at end of input.
+    virtual bool key_waiting() = 0;
+
+    virtual video_config query_video_config() = 0;
+    // 0 when the mode cannot be set. A graphics mode starts as a blank screen.
+    virtual int16_t set_video_mode(int16_t mode) = 0;
+    virtual void clear_screen() = 0;
+
+    virtual std::time_t calendar_seconds() = 0;
+
+    // The pixel store that a graphics mode shows; presented at ticks and before every
+    // blocking read while a graphics mode is on.
+    virtual void show_raster(const PlotRaster& raster) = 0;
+    // The raster may have changed. Tests no keys.
+    virtual void tick() = 0;
+
+    virtual ~Platform() = default;
+};
+
+}  // namespace korvane
