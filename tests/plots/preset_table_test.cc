@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "plots/console_sink.hh"
@@ -39,6 +40,11 @@ constexpr PresetRow sample_rows[] = {
     {33, "portion of pincer", -0.6164, -0.6194, -0.40345, -0.4057, 1024},
     {34, "null plot, to test iter/sec calc rate", 0.1, 0.09, 0.1, 0.09, 1024},
 };
+
+void PrintTo(const PresetRow& row, std::ostream* out)
+{
+    *out << "plot " << row.number;
+}
 
 class PresetRows : public ::testing::TestWithParam<PresetRow> {};
 
