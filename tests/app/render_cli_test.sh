@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# korvane-render as a script uses it: exit statuses, messages, and files written whole or not at all.
+set -u
+render=$(realpath "$1")
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Bad arguments: status 2, one line on standard error naming the argument, nothing on standard output.
+while IFS='|' read -r arguments mention; do
+  [ -z "$arguments" ] && continue
+  # shellcheck disable=SC2086
+  (cd "$work" && "$render" $arguments --png bad.png >out 2>err)
+  status=$?
+  [ "$status" -eq 2 ] || fail "'$arguments' exits with $status, not 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments' does not say one line: $(cat "$work/err")"
+  grep -q -- "$mention" "$work/err" || fail "'$arguments' message does not mention '$mention': $(cat "$work/err")"
+  [ -s "$work/out" ] && fail "'$arguments' wrote to standard output"
+  [ -e "$work/bad.png" ] && fail "'$arguments' left a PNG"
+  rm -f "$work/out" "$work/err"
+done <<'CASES'
+--plot 35|--plot
+--plot -1|--plot
+--plot 1.5|--plot
+--plot x|--plot
+--plot ''|--plot
+--plot|--plot
+--max-iter 0|--max-iter
+--max-iter 131073|--max-iter
+--max-iter 99999999999999999999|--max-iter
+--max-iter 12abc|--max-iter
+--max-iter +5|--max-iter
+--plot 1 --plot 2|--plot
+--scan --scan|--scan
+--json=yes|--json
+--frobnicate|--frobnicate
+-p|-p
+extra|extra
+CASES
+
+# A PNG path that cannot be written: status 1, a message, no file left behind.
+mkdir "$work/readonly" && chmod a-w "$work/readonly"
+targets=("$work/missing/dir/p.png" "$work" "/proc/version")
+[ "$(id -u)" -ne 0 ] && targets+=("$work/readonly/p.png")  # root writes anywhere
+for target in "${targets[@]}"; do
+  "$render" --png "$target" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "--png $target exits with $status, not 1"
+  [ -s "$work/err" ] || fail "--png $target gives no message"
+done
+[ -z "$(ls -A "$work/readonly")" ] || fail "something was left in the read-only folder"
+
+# A good PNG: exactly one pixel per raster pixel, indexed, nothing else left in the folder.
+"$render" --plot 0 --ega --png "$work/ega.png" >"$work/out" 2>"$work/err" || fail "--ega --png failed: $(cat "$work/err")"
+file "$work/ega.png" | grep -q "640 x 350, 8-bit colormap" || fail "ega.png is not 640x350 indexed: $(file "$work/ega.png")"
+[ "$(ls -A "$work" | grep -c '^\.korvane')" -eq 0 ] || fail "a temporary file was left behind"
+umask_now=$(umask)
+perms=$(stat -c %a "$work/ega.png")
+[ "$perms" = "$(printf '%o' $((0666 & ~8#$umask_now)))" ] || fail "ega.png has mode $perms"
+
+# The JSON object carries every key.
+json=$("$render" --plot 34 --max-iter 16 --scan --json)
+for key in plot max_iter strategy logged width height points_calculated points_at_max_iter bells iterations seconds; do
+  echo "$json" | grep -q "\"$key\":" || fail "JSON lacks $key: $json"
+done
+echo "$json" | grep -q '"points_calculated": 307200, "points_at_max_iter": 307200' || fail "plot 34 scan counts: $json"
+echo "$json" | grep -q '"iterations": 4915200,' || fail "plot 34 scan iterations: $json"
+
+# Standard output closed early: a message and status 1, not a crash.
+"$render" --help >&- 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "closed standard output gives $status, not 1"
+grep -q "standard output" "$work/err" || fail "closed standard output gives no message"
+
+"$render" --help | grep -q -- "--max-iter" || fail "--help does not list the flags"
+"$render" --version | grep -q "korvane-render 1.1" || fail "--version"
+
+[ "$failures" -eq 0 ] && echo "all korvane-render cases pass"
+exit $((failures > 0))
