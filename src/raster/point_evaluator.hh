@@ -4,11 +4,12 @@
 
 #include "plots/coordinate_tables.hh"
 #include "raster/color_table.hh"
+#include "raster/escape_count.hh"
 #include "raster/plot_raster.hh"
 
 namespace korvane {
 
-// Iterates z <- z^2 + c for one pixel, records and paints the result.
+// Iterates z <- z^2 + c for a pixel, then records and paints the result.
 class PointEvaluator {
 public:
     PointEvaluator(const CoordinateTables& tables, const ColorTable& colors, PlotRaster& raster,
@@ -18,7 +19,21 @@ public:
     }
 
     // The pixel's color_code: 1..15 for an escaped point, inside_code for one that reached max_iter.
-    int16_t evaluate_point(uint16_t byte_index, uint8_t bit);
+    int16_t evaluate_point(uint16_t byte_index, uint8_t bit)
+    {
+        const PlanePoint c = point_of(byte_index, bit);
+        return record(byte_index, bit, escape_count(c.cr, c.ci, m_max_iter));
+    }
+
+    // The two halves of evaluate_point, for callers that work out several pixels at once.
+    PlanePoint point_of(uint16_t byte_index, uint8_t bit) const
+    {
+        const unsigned row = byte_index / bytes_per_row;
+        const unsigned byte_col = byte_index % bytes_per_row;
+        return PlanePoint{static_cast<long double>(m_tables.x_of_byte[byte_col]) + m_tables.x_of_bit[bit],
+                          m_tables.y_of_row[row]};
+    }
+    int16_t record(uint16_t byte_index, uint8_t bit, uint32_t count);
 
     // z <- z^2 + c steps taken so far, by every evaluation.
     uint64_t iterations() const { return m_iterations; }
@@ -32,9 +47,5 @@ private:
     uint32_t m_max_iter;
     uint64_t m_iterations = 0;
 };
-
-// The escape count of c, or max_iter + 1 for a point that never escaped within max_iter steps.
-// All of it in x87 extended precision, with nothing rounded to double on the way.
-uint32_t escape_count(long double cr, long double ci, uint32_t max_iter);
 
 }  // namespace korvane

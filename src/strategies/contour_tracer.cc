@@ -168,13 +168,24 @@ void ContourTracer::flag_touching(int16_t k)
 
 void ContourTracer::expand_point()
 {
-    for (ring_slot& slot : neighbour_ring) {
-        if (slot.ring_code != not_calculated || !slot.wanted)
-            continue;
-        const uint8_t bit = static_cast<uint8_t>(slot.bit);
-        const int16_t code = m_context.evaluate(slot.byte_index, bit);
-        slot.ring_code = static_cast<int8_t>(code);
-        m_lists.push_point(code, pixel_ref{slot.byte_index, bit});
+    // The wanted neighbours are worked out together; each is then recorded and stored in
+    // ring order, as if they had been evaluated one after the other.
+    std::array<pixel_ref, 8> pixels;
+    std::array<uint8_t, 8> slots;
+    size_t count = 0;
+    for (uint8_t k = 0; k < 8; ++k) {
+        const ring_slot& slot = neighbour_ring[k];
+        if (slot.ring_code == not_calculated && slot.wanted) {
+            pixels[count] = pixel_ref{slot.byte_index, static_cast<uint8_t>(slot.bit)};
+            slots[count++] = k;
+        }
+    }
+    std::array<uint32_t, 8> counts;
+    m_context.escape_counts(std::span(pixels.data(), count), counts);
+    for (size_t i = 0; i < count; ++i) {
+        const int16_t code = m_context.record(pixels[i], counts[i]);
+        neighbour_ring[slots[i]].ring_code = static_cast<int8_t>(code);
+        m_lists.push_point(code, pixels[i]);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "raster/point_evaluator.hh"
 #include "strategies/plot_hooks.hh"
@@ -29,21 +31,21 @@ public:
         last_byte = tables.last_byte;
     }
 
-    // One evaluation as every strategy counts it; ticks the hooks every so much work.
+    // One evaluation as every strategy counts it.
     int16_t evaluate(uint16_t byte_index, uint8_t bit)
     {
-        const uint64_t before = m_evaluator.iterations();
-        const int16_t code = m_evaluator.evaluate_point(byte_index, bit);
-        ++m_counters.points_calculated;
-        if (code == inside_code)
-            ++m_counters.points_at_max_iter;
-        m_work_since_tick += m_evaluator.iterations() - before + 1;
-        if (m_work_since_tick >= work_per_tick) {
-            m_work_since_tick = 0;
-            hooks.tick();
-        }
-        return code;
+        const PlanePoint c = m_evaluator.point_of(byte_index, bit);
+        return record(pixel_ref{byte_index, bit}, escape_count(c.cr, c.ci, m_evaluator.max_iter()));
     }
+
+    // Pixels that depend on nothing of each other are worked out together, then recorded one
+    // by one in their order: the same as evaluating them one after the other.
+    void escape_counts(std::span<const pixel_ref> pixels, std::span<uint32_t> counts);
+    int16_t record(pixel_ref pixel, uint32_t count);
+
+    // How many pixels may be worked out together before the next tick is due.
+    size_t pixels_per_batch() const;
+    static constexpr size_t largest_batch = 512;
 
     PlotRaster& raster;
     PlotHooks& hooks;
@@ -57,6 +59,7 @@ private:
     PointEvaluator& m_evaluator;
     RunCounters& m_counters;
     uint64_t m_work_since_tick = 0;
+    std::array<PlanePoint, largest_batch> m_points;
 };
 
 }  // namespace korvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace korvane {
+
+// A point c of the plane as the evaluator forms it: the real part summed in extended
+// precision and never rounded to double, the imaginary part a row's double.
+struct PlanePoint {
+    long double cr = 0;
+    double ci = 0;
+};
+
+// An orbit of z <- z^2 + c on its way: z and the steps taken so far.
+struct Orbit {
+    long double zr = 0;
+    long double zi = 0;
+    long double cr = 0;
+    long double ci = 0;
+    uint32_t n = 0;
+};
+
+// The escape count of c: the steps taken before the squared modulus of z reached 4, or
+// max_iter + 1 (inside_count) for a point that had not escaped after max_iter steps.
+constexpr uint32_t inside_count(uint32_t max_iter) { return max_iter + 1; }
+
+// All in x87 extended precision, with nothing rounded to double on the way. The plain loop
+// and the reference for every faster path.
+uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter);
+uint32_t escape_count(long double cr, long double ci, uint32_t max_iter);
+
+// The escape counts of several independent points, two at a time; bit for bit those of
+// escape_count.
+void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter);
+
+}  // namespace korvane
