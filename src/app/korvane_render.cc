@@ -1,30 +1,27 @@
-// korvane-render: one plot without interaction, for scripts, pictures and measurement.
+// korvane-render: plots without interaction, for scripts, pictures and measurement.
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/plot_comparison.hh"
+#include "app/plot_render.hh"
 #include "app/render_options.hh"
 #include "platform/png_file.hh"
+#include "platform/standard_streams.hh"
 #include "plots/console_sink.hh"
 #include "screens/run_report.hh"
-#include "strategies/plot.hh"
 
 namespace korvane {
 namespace {
 
-constexpr const char* program = "korvane-render";
-
 void complain(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
 }
 
-// Standard output; a failed write is reported once, at the end.
+// Standard output; a failed write is reported, and the run then fails.
 bool print(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -35,74 +32,120 @@ bool print(const std::string& text)
     return true;
 }
 
-std::string json_report(const RenderOptions& options, const PlotChoice& choice, const Plot& plot,
-                        long bells, double seconds)
+// Opened before the work, so that a path that cannot be written fails at once.
+bool open_output(PendingFile& file, const std::string& path)
 {
+    if (path.empty())
+        return true;
+    if (const std::string error = file.open(path); !error.empty()) {
+        complain(error);
+        return false;
+    }
+    return true;
+}
+
+bool commit_picture(PendingFile& file, const IndexedImage& image)
+{
+    if (const std::string error = file.commit(encode_indexed_png(image)); !error.empty()) {
+        complain(error);
+        return false;
+    }
+    return true;
+}
+
+RenderSettings settings_of(const RenderOptions& options, int16_t plot, bool scan)
+{
+    return RenderSettings{plot,           options.max_iter, scan, options.logged, options.ega, options.threads,
+                          options.cycle_check};
+}
+
+std::string json_report(const RenderedPlot& rendered)
+{
+    const Plot& plot = *rendered.plot;
     const RunCounters& counters = plot.counters();
     return format_text(
         "{\"plot\": %d, \"max_iter\": %lu, \"strategy\": \"%s\", \"logged\": %s, \"width\": %d, "
         "\"height\": %d, \"points_calculated\": %ld, \"points_at_max_iter\": %ld, \"bells\": %ld, "
         "\"iterations\": %llu, \"seconds\": %.6f}\n",
-        choice.plot_number, static_cast<unsigned long>(choice.max_iter), options.scan ? "scan" : "contour",
-        options.logged ? "true" : "false", screen_width, plot.height(), static_cast<long>(counters.points_calculated),
-        static_cast<long>(counters.points_at_max_iter), bells, static_cast<unsigned long long>(plot.iterations()),
-        seconds);
+        rendered.choice.plot_number, static_cast<unsigned long>(rendered.choice.max_iter),
+        rendered.settings.scan ? "scan" : "contour", rendered.settings.logged ? "true" : "false", screen_width,
+        plot.height(), static_cast<long>(counters.points_calculated), static_cast<long>(counters.points_at_max_iter),
+        rendered.hooks->bells(), static_cast<unsigned long long>(plot.iterations()), rendered.seconds);
 }
 
-int render(const RenderOptions& options)
+std::string text_report(const RenderedPlot& rendered)
 {
-    PlotChoice choice;
-    choice.plot_number = options.plot;
-    const plot_preset& preset = preset_table[static_cast<size_t>(choice.plot_number)];
-    choice.view = View{preset.x_max, preset.x_min, preset.y_max, preset.y_min};
-    choice.max_iter = options.max_iter != 0 ? options.max_iter : preset.iterations;
-
-    PendingFile png;
-    if (!options.png.empty()) {
-        if (const std::string error = png.open(options.png); !error.empty()) {
-            complain(error);
-            return 1;
-        }
-    }
-
-    UninterruptedHooks hooks;
-    auto plot = std::make_unique<Plot>(hooks);
-    const int16_t height = options.ega ? 350 : 480;
-
     RunReport report;
-    report.start_time = std::time(nullptr);
-    const auto started = std::chrono::steady_clock::now();
-    plot->set_up(choice.view, choice.max_iter, options.logged ? ColorScheme::logged : ColorScheme::cyclic,
-                 screen_width, height);
-    if (options.scan)
-        plot->complete_scan();
-    else
-        plot->contour_plot();
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
-    report.end_time = std::time(nullptr);
-
-    if (!options.scan)
-        plot->interior_fill();
-    plot->blacken_inside();
-
-    if (!options.png.empty()) {
-        const IndexedImage image{screen_width, height,
-                                 std::span(plot->raster().pixels.data(), size_t{screen_width} * height)};
-        if (const std::string error = png.commit(encode_indexed_png(image)); !error.empty()) {
-            complain(error);
-            return 1;
-        }
-    }
-
-    if (options.json)
-        return print(json_report(options, choice, *plot, hooks.bells(), seconds.count())) ? 0 : 1;
-
+    report.start_time = rendered.start_time;
+    report.end_time = rendered.end_time;
     report.plot_completed = 1;
-    report.plot = choice;
-    take_plot_results(report, *plot);
+    report.plot = rendered.choice;
+    take_plot_results(report, *rendered.plot);
     StringSink text;
     print_run_report(report, text);
-    return print(text.text()) ? 0 : 1;
+    return text.text();
+}
+
+int render_one(const RenderOptions& options)
+{
+    PendingFile png;
+    if (!open_output(png, options.png))
+        return 1;
+    const RenderedPlot rendered = render_plot(settings_of(options, options.plot, options.scan));
+    const Plot& plot = *rendered.plot;
+    if (!options.png.empty() &&
+        !commit_picture(png, IndexedImage{screen_width, plot.height(),
+                                          std::span(plot.raster().pixels.data(),
+                                                    size_t{screen_width} * static_cast<size_t>(plot.height()))}))
+        return 1;
+    return print(options.json ? json_report(rendered) : text_report(rendered)) ? 0 : 1;
+}
+
+void show_progress(int done, int total)
+{
+    constexpr int width = 35;
+    const int filled = done * width / total;
+    std::fprintf(stderr, "\r[%s%s] %d/%d plots", std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(width - filled), '.').c_str(), done, total);
+    if (done == total)
+        std::fprintf(stderr, "\r\033[K");  // clear the line again
+    std::fflush(stderr);
+}
+
+int render_comparison(const RenderOptions& options)
+{
+    PendingFile diff;
+    if (!open_output(diff, options.diff_png))
+        return 1;
+
+    std::vector<int16_t> plots;
+    for (int16_t plot = options.all_plots ? 0 : options.plot; plot <= (options.all_plots ? last_plot_number : options.plot);
+         ++plot)
+        plots.push_back(plot);
+    const bool progress = options.all_plots && standard_error_is_terminal();
+
+    std::vector<Comparison> comparisons;
+    for (int16_t plot : plots) {
+        if (progress)
+            show_progress(static_cast<int>(comparisons.size()), static_cast<int>(plots.size()));
+        const RenderedPlot contour = render_plot(settings_of(options, plot, false));
+        const RenderedPlot scan = render_plot(settings_of(options, plot, true));
+        comparisons.push_back(compare(contour, scan));
+        if (!options.diff_png.empty()) {
+            const std::vector<uint8_t> picture = difference_picture(contour, scan);
+            if (!commit_picture(diff, IndexedImage{screen_width, scan.plot->height(), picture, diff_palette()}))
+                return 1;
+        }
+    }
+    if (progress)
+        show_progress(static_cast<int>(plots.size()), static_cast<int>(plots.size()));
+
+    std::string text;
+    if (options.json)
+        text = (options.all_plots ? comparison_json(comparisons) : comparison_json(comparisons.front())) + "\n";
+    else
+        text = options.all_plots ? comparison_rows(comparisons) : comparison_table(comparisons.front());
+    return print(text) ? 0 : 1;
 }
 
 }  // namespace
@@ -119,9 +162,10 @@ int main(int argc, char** argv)
         complain(parsed.error);
         return 2;
     }
-    if (parsed.options.help)
+    const RenderOptions& options = parsed.options;
+    if (options.help)
         return print(render_usage) ? 0 : 1;
-    if (parsed.options.version)
+    if (options.version)
         return print("korvane-render 1.1\n") ? 0 : 1;
-    return render(parsed.options);
+    return options.compare ? render_comparison(options) : render_one(options);
 }

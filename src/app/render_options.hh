@@ -9,12 +9,17 @@ namespace korvane {
 // What korvane-render was asked to do.
 struct RenderOptions {
     int16_t plot = 0;
-    uint32_t max_iter = 0;  // 0: the plot's own limit
+    bool all_plots = false;  // --plot all, with --compare
+    uint32_t max_iter = 0;   // 0: the plot's own limit
     bool scan = false;
     bool logged = false;
     bool ega = false;
     bool json = false;
     std::string png;
+    int threads = 1;
+    bool cycle_check = false;
+    bool compare = false;
+    std::string diff_png;
     bool help = false;
     bool version = false;
 };
@@ -26,6 +31,8 @@ struct ParsedOptions {
 };
 
 ParsedOptions parse_render_options(const std::vector<std::string>& arguments);
+
+inline constexpr int most_threads = 64;
 
 extern const char* const render_usage;
 

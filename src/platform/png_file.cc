@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,10 +69,11 @@ std::vector<uint8_t> encode_indexed_png(const IndexedImage& image)
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_color colors[16];
-    for (size_t i = 0; i < default_palette.size(); ++i)
-        colors[i] = png_color{default_palette[i].red, default_palette[i].green, default_palette[i].blue};
-    png_set_PLTE(png, info, colors, 16);
+    png_color colors[256];
+    const size_t palette_size = std::min<size_t>(image.palette.size(), 256);
+    for (size_t i = 0; i < palette_size; ++i)
+        colors[i] = png_color{image.palette[i].red, image.palette[i].green, image.palette[i].blue};
+    png_set_PLTE(png, info, colors, static_cast<int>(palette_size));
     png_write_info(png, info);
     for (int row = 0; row < image.height; ++row)
         png_write_row(png, image.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(image.width));

@@ -14,9 +14,10 @@ struct IndexedImage {
     int width = 0;
     int height = 0;
     std::span<const uint8_t> pixels;
+    std::span<const Rgb> palette = default_palette;  // at most 256 colours
 };
 
-// The picture as an 8-bit indexed PNG with the 16-colour palette.
+// The picture as an 8-bit indexed PNG.
 std::vector<uint8_t> encode_indexed_png(const IndexedImage& image);
 
 // A file that appears under its name complete or not at all: the bytes go to a new file

@@ -51,6 +51,34 @@ uint32_t escape_count(long double cr, long double ci, uint32_t max_iter)
     return continue_orbit(orbit, max_iter);
 }
 
+Escape escape_with_cycle_check(long double cr, long double ci, uint32_t max_iter)
+{
+    long double zr = cr;
+    long double zi = ci;
+    long double saved_zr = zr;
+    long double saved_zi = zi;
+    uint32_t next_checkpoint = 1;
+    for (uint32_t n = 0;; ++n) {
+        const long double zr2 = zr * zr;
+        const long double zi2 = zi * zi;
+        if (zr2 + zi2 >= escape_limit)
+            return Escape{n, n};
+        if (n >= max_iter)
+            return Escape{inside_count(max_iter), max_iter};
+        const long double product = zi * zr;
+        zi = (product + product) + ci;
+        zr = (zr2 - zi2) + cr;
+        // z is now the value after n + 1 steps.
+        if (zr == saved_zr && zi == saved_zi)
+            return Escape{inside_count(max_iter), n + 1};
+        if (n + 1 == next_checkpoint) {
+            saved_zr = zr;
+            saved_zi = zi;
+            next_checkpoint *= 2;
+        }
+    }
+}
+
 void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter)
 {
     assert(counts.size() >= points.size());

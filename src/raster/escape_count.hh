@@ -25,6 +25,12 @@ struct Orbit {
 // max_iter + 1 (inside_count) for a point that had not escaped after max_iter steps.
 constexpr uint32_t inside_count(uint32_t max_iter) { return max_iter + 1; }
 
+// A count and the z <- z^2 + c steps really taken to find it.
+struct Escape {
+    uint32_t count = 0;
+    uint32_t steps = 0;
+};
+
 // All in x87 extended precision, with nothing rounded to double on the way. The plain loop
 // and the reference for every faster path.
 uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter);
@@ -33,5 +39,10 @@ uint32_t escape_count(long double cr, long double ci, uint32_t max_iter);
 // The escape counts of several independent points, two at a time; bit for bit those of
 // escape_count.
 void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter);
+
+// The same count, found sooner for a point whose orbit comes back exactly to an earlier z
+// (both extended parts equal): from there the orbit repeats for ever and cannot escape.
+// z is saved at Brent's checkpoints, steps 1, 2, 4, 8, ...
+Escape escape_with_cycle_check(long double cr, long double ci, uint32_t max_iter);
 
 }  // namespace korvane

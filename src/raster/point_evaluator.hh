@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "plots/coordinate_tables.hh"
@@ -22,7 +23,8 @@ public:
     int16_t evaluate_point(uint16_t byte_index, uint8_t bit)
     {
         const PlanePoint c = point_of(byte_index, bit);
-        return record(byte_index, bit, escape_count(c.cr, c.ci, m_max_iter));
+        const uint32_t count = escape_count(c.cr, c.ci, m_max_iter);
+        return record(byte_index, bit, Escape{count, std::min(count, m_max_iter)});
     }
 
     // The two halves of evaluate_point, for callers that work out several pixels at once.
@@ -33,12 +35,13 @@ public:
         return PlanePoint{static_cast<long double>(m_tables.x_of_byte[byte_col]) + m_tables.x_of_bit[bit],
                           m_tables.y_of_row[row]};
     }
-    int16_t record(uint16_t byte_index, uint8_t bit, uint32_t count);
+    int16_t record(uint16_t byte_index, uint8_t bit, Escape escape);
 
     // z <- z^2 + c steps taken so far, by every evaluation.
     uint64_t iterations() const { return m_iterations; }
     uint32_t max_iter() const { return m_max_iter; }
     void set_max_iter(uint32_t max_iter) { m_max_iter = max_iter; }
+    void add_iterations(uint64_t steps) { m_iterations += steps; }
 
 private:
     const CoordinateTables& m_tables;

@@ -10,19 +10,22 @@ namespace {
 class ScanBatch {
 public:
     explicit ScanBatch(PlotContext& context) : m_context(context), m_capacity(context.pixels_per_batch()) {}
+    ~ScanBatch() { flush(); }
 
-    void add(pixel_ref pixel)
+    void add_byte(uint16_t byte_index)
     {
-        m_pixels[m_size++] = pixel;
-        if (m_size == m_capacity)
-            flush();
+        for (uint8_t bit = 0; bit < 8; ++bit) {
+            m_pixels[m_size++] = pixel_ref{byte_index, bit};
+            if (m_size == m_capacity)
+                flush();
+        }
     }
 
     void flush()
     {
-        m_context.escape_counts(std::span(m_pixels.data(), m_size), m_counts);
+        m_context.escapes(std::span(m_pixels.data(), m_size), m_escapes);
         for (size_t i = 0; i < m_size; ++i)
-            m_context.record(m_pixels[i], m_counts[i]);
+            m_context.record(m_pixels[i], m_escapes[i]);
         m_size = 0;
     }
 
@@ -31,7 +34,7 @@ private:
     size_t m_capacity;
     size_t m_size = 0;
     std::array<pixel_ref, PlotContext::largest_batch> m_pixels;
-    std::array<uint32_t, PlotContext::largest_batch> m_counts;
+    std::array<Escape, PlotContext::largest_batch> m_escapes;
 };
 
 }  // namespace
@@ -49,10 +52,15 @@ void complete_scan(PlotContext& context)
             if (context.hooks.key_waiting())
                 context.hooks.take_scan_key();
         }
-        for (uint8_t bit = 0; bit < 8; ++bit)
-            batch.add(pixel_ref{static_cast<uint16_t>(byte_index), bit});
+        batch.add_byte(static_cast<uint16_t>(byte_index));
     }
-    batch.flush();
+}
+
+void scan_bytes(PlotContext& context, uint16_t first, uint16_t last)
+{
+    ScanBatch batch(context);
+    for (uint32_t byte_index = first; byte_index <= last; ++byte_index)
+        batch.add_byte(static_cast<uint16_t>(byte_index));
 }
 
 }  // namespace korvane

@@ -180,10 +180,10 @@ void ContourTracer::expand_point()
             slots[count++] = k;
         }
     }
-    std::array<uint32_t, 8> counts;
-    m_context.escape_counts(std::span(pixels.data(), count), counts);
+    std::array<Escape, 8> escapes;
+    m_context.escapes(std::span(pixels.data(), count), escapes);
     for (size_t i = 0; i < count; ++i) {
-        const int16_t code = m_context.record(pixels[i], counts[i]);
+        const int16_t code = m_context.record(pixels[i], escapes[i]);
         neighbour_ring[slots[i]].ring_code = static_cast<int8_t>(code);
         m_lists.push_point(code, pixels[i]);
     }

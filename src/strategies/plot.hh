@@ -25,6 +25,10 @@ public:
 
     void contour_plot();  // seed the border, then trace
     void complete_scan();
+    // The same scan shared among threads, row by row, with nothing polled and no ticks:
+    // the same picture and counts.
+    void complete_scan(int threads);
+    void set_cycle_check(bool on) { m_context.set_cycle_check(on); }
     void interior_fill();
     void blacken_inside() { m_raster.blacken_inside(); }
 

@@ -5,21 +5,29 @@
 
 namespace korvane {
 
-void PlotContext::escape_counts(std::span<const pixel_ref> pixels, std::span<uint32_t> counts)
+void PlotContext::escapes(std::span<const pixel_ref> pixels, std::span<Escape> results)
 {
-    assert(pixels.size() <= largest_batch);
+    assert(pixels.size() <= largest_batch && results.size() >= pixels.size());
+    const uint32_t max_iter = m_evaluator.max_iter();
     for (size_t i = 0; i < pixels.size(); ++i)
         m_points[i] = m_evaluator.point_of(pixels[i].byte_index, pixels[i].bit);
-    korvane::escape_counts(std::span(m_points.data(), pixels.size()), counts, m_evaluator.max_iter());
+    if (m_cycle_check) {
+        for (size_t i = 0; i < pixels.size(); ++i)
+            results[i] = escape_with_cycle_check(m_points[i].cr, m_points[i].ci, max_iter);
+        return;
+    }
+    escape_counts(std::span(m_points.data(), pixels.size()), std::span(m_counts.data(), pixels.size()), max_iter);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        results[i] = Escape{m_counts[i], std::min(m_counts[i], max_iter)};
 }
 
-int16_t PlotContext::record(pixel_ref pixel, uint32_t count)
+int16_t PlotContext::record(pixel_ref pixel, Escape escape)
 {
-    const int16_t code = m_evaluator.record(pixel.byte_index, pixel.bit, count);
+    const int16_t code = m_evaluator.record(pixel.byte_index, pixel.bit, escape);
     ++m_counters.points_calculated;
     if (code == inside_code)
         ++m_counters.points_at_max_iter;
-    m_work_since_tick += std::min(count, m_evaluator.max_iter()) + 1;
+    m_work_since_tick += escape.steps + 1;
     if (m_work_since_tick >= work_per_tick) {
         m_work_since_tick = 0;
         hooks.tick();

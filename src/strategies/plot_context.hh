@@ -34,14 +34,20 @@ public:
     // One evaluation as every strategy counts it.
     int16_t evaluate(uint16_t byte_index, uint8_t bit)
     {
-        const PlanePoint c = m_evaluator.point_of(byte_index, bit);
-        return record(pixel_ref{byte_index, bit}, escape_count(c.cr, c.ci, m_evaluator.max_iter()));
+        const pixel_ref pixel{byte_index, bit};
+        Escape escape;
+        escapes(std::span(&pixel, 1), std::span(&escape, 1));
+        return record(pixel, escape);
     }
 
     // Pixels that depend on nothing of each other are worked out together, then recorded one
     // by one in their order: the same as evaluating them one after the other.
-    void escape_counts(std::span<const pixel_ref> pixels, std::span<uint32_t> counts);
-    int16_t record(pixel_ref pixel, uint32_t count);
+    void escapes(std::span<const pixel_ref> pixels, std::span<Escape> results);
+    int16_t record(pixel_ref pixel, Escape escape);
+
+    // Inside points found by their orbits' repeating; the pictures and counts stay the same.
+    void set_cycle_check(bool on) { m_cycle_check = on; }
+    bool cycle_check() const { return m_cycle_check; }
 
     // How many pixels may be worked out together before the next tick is due.
     size_t pixels_per_batch() const;
@@ -59,7 +65,9 @@ private:
     PointEvaluator& m_evaluator;
     RunCounters& m_counters;
     uint64_t m_work_since_tick = 0;
+    bool m_cycle_check = false;
     std::array<PlanePoint, largest_batch> m_points;
+    std::array<uint32_t, largest_batch> m_counts;
 };
 
 }  // namespace korvane

@@ -38,6 +38,13 @@ done <<'CASES'
 --frobnicate|--frobnicate
 -p|-p
 extra|extra
+--plot all|--plot all
+--diff-png d.png|--diff-png
+--compare --plot all --diff-png d.png|--diff-png
+--compare --scan|--compare
+--threads 0 --scan|--threads
+--threads 65 --scan|--threads
+--threads 2|--threads
 CASES
 
 # A PNG path that cannot be written: status 1, a message, no file left behind.

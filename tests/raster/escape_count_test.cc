@@ -47,6 +47,33 @@ INSTANTIATE_TEST_SUITE_P(Batches, PairedCounts,
                                            BatchCase{7, 2}, BatchCase{512, 256}, BatchCase{511, 4096},
                                            BatchCase{64, 131072}));
 
+TEST(CycleCheck, GivesThePlainCountsWithNoMoreSteps)
+{
+    // Inside points of the main cardioid and of a period-2 bulb repeat exactly after a while;
+    // the points near the edge mostly escape and must get their exact counts.
+    std::vector<PlanePoint> points = points_near_the_set(2000, 7);
+    points.push_back({0.25L, 0.0});     // the cusp: converges so slowly it never repeats in time
+    points.push_back({-1.0L, 0.0});     // period 2 at once
+    points.push_back({-0.1L, 0.1});     // an attracting fixed point
+    for (const uint32_t max_iter : {1u, 50u, 4096u}) {
+        int shortened = 0;
+        for (const PlanePoint& p : points) {
+            const uint32_t count = escape_count(p.cr, p.ci, max_iter);
+            const Escape escape = escape_with_cycle_check(p.cr, p.ci, max_iter);
+            ASSERT_EQ(escape.count, count) << p.cr << " " << p.ci << ", limit " << max_iter;
+            ASSERT_LE(escape.steps, std::min(count, max_iter));
+            if (count > max_iter) {
+                shortened += escape.steps < max_iter;
+            } else {
+                ASSERT_EQ(escape.steps, count);
+            }
+        }
+        if (max_iter == 4096) {
+            EXPECT_GT(shortened, 100) << "inside points should mostly be found by their cycles";
+        }
+    }
+}
+
 TEST(PairedCounts, HandleTheBoundaryCasesOfTheLoop)
 {
     // Escaping with s exactly 4 (c = 2 and c = -2, whose orbit stays at s = 4 for ever),

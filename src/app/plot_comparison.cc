@@ -1,0 +1,141 @@
+#include "app/plot_comparison.hh"
+
+#include <bit>
+
+#include "plots/console_sink.hh"
+
+namespace korvane {
+
+namespace {
+
+StrategyFigures figures_of(const RenderedPlot& rendered)
+{
+    const Plot& plot = *rendered.plot;
+    StrategyFigures figures;
+    figures.points_calculated = plot.counters().points_calculated;
+    figures.points_at_max_iter = plot.counters().points_at_max_iter;
+    for (int i = 0; i < bytes_per_row * plot.height(); ++i)
+        figures.pixels_evaluated += std::popcount(plot.raster().done_map[static_cast<size_t>(i)]);
+    figures.iterations = plot.iterations();
+    figures.seconds = rendered.seconds;
+    figures.bells = rendered.hooks->bells();
+    return figures;
+}
+
+std::string strategy_json(const StrategyFigures& f)
+{
+    return format_text("{\"points_calculated\": %ld, \"points_at_max_iter\": %ld, \"pixels_evaluated\": %ld, "
+                       "\"bells\": %ld, \"iterations\": %llu, \"seconds\": %.6f}",
+                       static_cast<long>(f.points_calculated), static_cast<long>(f.points_at_max_iter),
+                       static_cast<long>(f.pixels_evaluated), f.bells, static_cast<unsigned long long>(f.iterations),
+                       f.seconds);
+}
+
+std::string row_heading()
+{
+    return "plot  max_iter  contour points  scan points  evaluated  contour iterations  scan iterations"
+           "  contour s   scan s  speed-up  differing pixels\n";
+}
+
+std::string row(const Comparison& c)
+{
+    return format_text("%4d  %8lu  %14ld  %11ld  %7.1f %%  %18llu  %15llu  %9.3f  %7.3f  %7.1fx  %7ld (%.3f %%)\n",
+                       c.plot, static_cast<unsigned long>(c.max_iter), static_cast<long>(c.contour.points_calculated),
+                       static_cast<long>(c.scan.points_calculated), c.evaluated_share(),
+                       static_cast<unsigned long long>(c.contour.iterations),
+                       static_cast<unsigned long long>(c.scan.iterations), c.contour.seconds, c.scan.seconds,
+                       c.speed_up(), static_cast<long>(c.differing_pixels), c.differing_share());
+}
+
+}  // namespace
+
+Comparison compare(const RenderedPlot& contour, const RenderedPlot& scan)
+{
+    Comparison c;
+    c.plot = contour.choice.plot_number;
+    c.max_iter = contour.choice.max_iter;
+    c.logged = contour.settings.logged;
+    c.height = contour.plot->height();
+    c.contour = figures_of(contour);
+    c.scan = figures_of(scan);
+    const auto& ours = contour.plot->raster().pixels;
+    const auto& truth = scan.plot->raster().pixels;
+    for (int32_t i = 0; i < c.screen_pixels(); ++i)
+        c.differing_pixels += ours[static_cast<size_t>(i)] != truth[static_cast<size_t>(i)];
+    return c;
+}
+
+std::string comparison_table(const Comparison& c)
+{
+    std::string text = format_text("plot %d (\"%s\"), max_iter %lu, %s colours, %dx%d\n\n", c.plot,
+                                   preset_table[static_cast<size_t>(c.plot)].description,
+                                   static_cast<unsigned long>(c.max_iter), c.logged ? "logged" : "cyclic",
+                                   screen_width, c.height);
+    text += format_text("%-20s %18s %18s\n", "", "contour plot", "complete scan");
+    text += format_text("%-20s %18ld %18ld\n", "points calculated", static_cast<long>(c.contour.points_calculated),
+                        static_cast<long>(c.scan.points_calculated));
+    text += format_text("%-20s %16.1f %% %16.1f %%\n", "screen evaluated", c.evaluated_share(),
+                        100.0 * c.scan.pixels_evaluated / c.screen_pixels());
+    text += format_text("%-20s %18llu %18llu\n", "iterations", static_cast<unsigned long long>(c.contour.iterations),
+                        static_cast<unsigned long long>(c.scan.iterations));
+    text += format_text("%-20s %18.3f %18.3f\n", "seconds", c.contour.seconds, c.scan.seconds);
+    text += format_text("%-20s %17.1fx\n", "speed-up", c.speed_up());
+    text += format_text("%-20s %18ld (%.3f %% of the screen)\n", "differing pixels",
+                        static_cast<long>(c.differing_pixels), c.differing_share());
+    return text;
+}
+
+std::string comparison_rows(const std::vector<Comparison>& comparisons)
+{
+    std::string text = row_heading();
+    for (const Comparison& c : comparisons)
+        text += row(c);
+    return text;
+}
+
+std::string comparison_json(const Comparison& c)
+{
+    return format_text("{\"plot\": %d, \"max_iter\": %lu, \"logged\": %s, \"width\": %d, \"height\": %d, "
+                       "\"contour\": %s, \"scan\": %s, \"evaluated_percent\": %.4f, \"speed_up\": %.4f, "
+                       "\"differing_pixels\": %ld, \"differing_percent\": %.4f}",
+                       c.plot, static_cast<unsigned long>(c.max_iter), c.logged ? "true" : "false", screen_width,
+                       c.height, strategy_json(c.contour).c_str(), strategy_json(c.scan).c_str(),
+                       c.evaluated_share(), c.speed_up(), static_cast<long>(c.differing_pixels),
+                       c.differing_share());
+}
+
+std::string comparison_json(const std::vector<Comparison>& comparisons)
+{
+    std::string text = "{\"plots\": [";
+    for (size_t i = 0; i < comparisons.size(); ++i)
+        text += (i ? ",\n  " : "\n  ") + comparison_json(comparisons[i]);
+    return text + "\n]}";
+}
+
+const std::array<Rgb, diff_palette_size>& diff_palette()
+{
+    static const std::array<Rgb, diff_palette_size> palette = [] {
+        std::array<Rgb, diff_palette_size> p{};
+        for (size_t i = 0; i < default_palette.size(); ++i) {
+            const Rgb c = default_palette[i];
+            p[i] = Rgb{static_cast<uint8_t>(c.red / 3), static_cast<uint8_t>(c.green / 3),
+                       static_cast<uint8_t>(c.blue / 3)};
+            p[16 + i] = i == 0 ? Rgb{0xFF, 0xFF, 0xFF} : c;
+        }
+        return p;
+    }();
+    return palette;
+}
+
+std::vector<uint8_t> difference_picture(const RenderedPlot& contour, const RenderedPlot& scan)
+{
+    const size_t pixels = size_t{screen_width} * static_cast<size_t>(scan.plot->height());
+    const auto& ours = contour.plot->raster().pixels;
+    const auto& truth = scan.plot->raster().pixels;
+    std::vector<uint8_t> picture(pixels);
+    for (size_t i = 0; i < pixels; ++i)
+        picture[i] = static_cast<uint8_t>(ours[i] == truth[i] ? truth[i] : 16 + truth[i]);
+    return picture;
+}
+
+}  // namespace korvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/plot_render.hh"
+#include "raster/palette.hh"
+
+namespace korvane {
+
+// What one strategy did for the comparison.
+struct StrategyFigures {
+    int32_t points_calculated = 0;
+    int32_t points_at_max_iter = 0;
+    int32_t pixels_evaluated = 0;  // distinct pixels, whatever was evaluated twice
+    uint64_t iterations = 0;
+    double seconds = 0;
+    long bells = 0;
+};
+
+// The contour plot against the complete scan of the same plot.
+struct Comparison {
+    int16_t plot = 0;
+    uint32_t max_iter = 0;
+    bool logged = false;
+    int16_t height = 0;
+    StrategyFigures contour;
+    StrategyFigures scan;
+    int32_t differing_pixels = 0;  // of the two finished screens
+
+    int32_t screen_pixels() const { return int32_t{screen_width} * height; }
+    double evaluated_share() const { return 100.0 * contour.pixels_evaluated / screen_pixels(); }
+    double differing_share() const { return 100.0 * differing_pixels / screen_pixels(); }
+    double speed_up() const { return contour.seconds > 0 ? scan.seconds / contour.seconds : 0; }
+};
+
+Comparison compare(const RenderedPlot& contour, const RenderedPlot& scan);
+
+// The table of one plot, with a heading and a column per strategy.
+std::string comparison_table(const Comparison& comparison);
+// One row per plot, under one heading.
+std::string comparison_rows(const std::vector<Comparison>& comparisons);
+std::string comparison_json(const Comparison& comparison);
+std::string comparison_json(const std::vector<Comparison>& comparisons);
+
+// The scan's picture dimmed, with the pixels that the contour picture got wrong drawn in
+// their true colour at full brightness (black ones in white): palette indices into
+// diff_palette, one per pixel.
+inline constexpr size_t diff_palette_size = 32;
+std::vector<uint8_t> difference_picture(const RenderedPlot& contour, const RenderedPlot& scan);
+const std::array<Rgb, diff_palette_size>& diff_palette();
+
+}  // namespace korvane

@@ -1,0 +1,41 @@
+#include "app/plot_render.hh"
+
+#include <chrono>
+
+namespace korvane {
+
+RenderedPlot render_plot(const RenderSettings& settings)
+{
+    RenderedPlot rendered;
+    rendered.settings = settings;
+    PlotChoice& choice = rendered.choice;
+    choice.plot_number = settings.plot;
+    const plot_preset& preset = preset_table[static_cast<size_t>(choice.plot_number)];
+    choice.view = View{preset.x_max, preset.x_min, preset.y_max, preset.y_min};
+    choice.max_iter = settings.max_iter != 0 ? settings.max_iter : preset.iterations;
+
+    rendered.hooks = std::make_unique<UninterruptedHooks>();
+    rendered.plot = std::make_unique<Plot>(*rendered.hooks);
+    Plot& plot = *rendered.plot;
+    plot.set_cycle_check(settings.cycle_check);
+
+    // Timed as the program times a plot: the set-up and the strategy, not the fill.
+    rendered.start_time = std::time(nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    plot.set_up(choice.view, choice.max_iter, settings.logged ? ColorScheme::logged : ColorScheme::cyclic,
+                screen_width, settings.ega ? 350 : 480);
+    if (settings.scan)
+        plot.complete_scan(settings.threads);
+    else
+        plot.contour_plot();
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+    rendered.seconds = seconds.count();
+    rendered.end_time = std::time(nullptr);
+
+    if (!settings.scan)
+        plot.interior_fill();
+    plot.blacken_inside();
+    return rendered;
+}
+
+}  // namespace korvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ctime>
+#include <memory>
+
+#include "plots/preset_table.hh"
+#include "strategies/plot.hh"
+
+namespace korvane {
+
+// One plot to make without interaction.
+struct RenderSettings {
+    int16_t plot = 0;
+    uint32_t max_iter = 0;  // 0: the plot's own limit
+    bool scan = false;
+    bool logged = false;
+    bool ega = false;
+    int threads = 1;
+    bool cycle_check = false;
+};
+
+// A finished plot: the screen after the interior fill (contour plots) and the blackening,
+// its counters, and how long the set-up and the strategy took.
+struct RenderedPlot {
+    RenderSettings settings;
+    PlotChoice choice;
+    std::unique_ptr<UninterruptedHooks> hooks;
+    std::unique_ptr<Plot> plot;
+    double seconds = 0;
+    std::time_t start_time = 0;
+    std::time_t end_time = 0;
+};
+
+RenderedPlot render_plot(const RenderSettings& settings);
+
+}  // namespace korvane

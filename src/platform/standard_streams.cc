@@ -1,0 +1,12 @@
+#include "platform/standard_streams.hh"
+
+#include <unistd.h>
+
+namespace korvane {
+
+bool standard_error_is_terminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace korvane

@@ -1,0 +1,88 @@
+// The comparison of the two strategies: its figures are those of the two single runs.
+
+#include <gtest/gtest.h>
+
+#include "app/plot_comparison.hh"
+
+namespace korvane {
+namespace {
+
+struct ComparedPlot {
+    int16_t plot;
+    uint32_t max_iter;
+    bool logged;
+    bool ega;
+};
+
+class Comparing : public ::testing::TestWithParam<ComparedPlot> {};
+
+TEST_P(Comparing, AddsUpTheTwoRuns)
+{
+    const ComparedPlot p = GetParam();
+    const RenderedPlot contour = render_plot(RenderSettings{p.plot, p.max_iter, false, p.logged, p.ega, 1, false});
+    const RenderedPlot scan = render_plot(RenderSettings{p.plot, p.max_iter, true, p.logged, p.ega, 1, false});
+    const Comparison c = compare(contour, scan);
+
+    EXPECT_EQ(c.contour.points_calculated, contour.plot->counters().points_calculated);
+    EXPECT_EQ(c.contour.points_at_max_iter, contour.plot->counters().points_at_max_iter);
+    EXPECT_EQ(c.contour.iterations, contour.plot->iterations());
+    EXPECT_EQ(c.scan.points_calculated, scan.plot->counters().points_calculated);
+    EXPECT_EQ(c.scan.iterations, scan.plot->iterations());
+    EXPECT_EQ(c.scan.pixels_evaluated, c.screen_pixels());
+    EXPECT_EQ(c.height, p.ega ? 350 : 480);
+
+    int32_t differing = 0;
+    int32_t evaluated = 0;
+    for (int row = 0; row < c.height; ++row)
+        for (int column = 0; column < screen_width; ++column) {
+            differing += contour.plot->raster().pixel(column, row) != scan.plot->raster().pixel(column, row);
+            const size_t byte = size_t(row) * bytes_per_row + size_t(column) / 8;
+            evaluated += (contour.plot->raster().done_map[byte] & bit_mask[column % 8]) != 0;
+        }
+    EXPECT_EQ(c.differing_pixels, differing);
+    EXPECT_EQ(c.contour.pixels_evaluated, evaluated);
+}
+
+// Plot 34 lies wholly inside: the contour plot evaluates only its border and misses nothing.
+INSTANTIATE_TEST_SUITE_P(Plots, Comparing,
+                         ::testing::Values(ComparedPlot{0, 0, false, false}, ComparedPlot{13, 0, true, false},
+                                           ComparedPlot{31, 0, false, false}, ComparedPlot{0, 64, false, true},
+                                           ComparedPlot{34, 16, false, false}));
+
+TEST(Comparing, PlotThatLiesInsideMissesNothing)
+{
+    const RenderedPlot contour = render_plot(RenderSettings{34, 16, false, false, false, 1, false});
+    const RenderedPlot scan = render_plot(RenderSettings{34, 16, true, false, false, 1, false});
+    const Comparison c = compare(contour, scan);
+    EXPECT_EQ(c.contour.points_calculated, 2236);
+    EXPECT_EQ(c.differing_pixels, 0);
+}
+
+TEST(DifferencePicture, DimsAgreementAndBrightensEveryWrongPixel)
+{
+    RenderedPlot contour = render_plot(RenderSettings{34, 1, false, false, false, 1, false});
+    RenderedPlot scan = render_plot(RenderSettings{34, 1, true, false, false, 1, false});
+    // Every pixel is inside and black in both; make three of the contour picture's wrong.
+    PlotRaster& ours = contour.plot->raster();
+    ours.pixels[0] = 5;
+    ours.pixels[641] = 9;
+    scan.plot->raster().pixels[641] = 12;
+    ours.pixels[642] = 12;
+    const std::vector<uint8_t> picture = difference_picture(contour, scan);
+    ASSERT_EQ(picture.size(), 640u * 480u);
+    EXPECT_EQ(picture[0], 16);       // should be black: shown in white
+    EXPECT_EQ(picture[641], 16 + 12);  // should be 12: shown as bright 12
+    EXPECT_EQ(picture[642], 16);     // should be black
+    EXPECT_EQ(picture[1], 0);        // agreed black: dim black
+    EXPECT_EQ(compare(contour, scan).differing_pixels, 3);
+
+    const auto& palette = diff_palette();
+    EXPECT_EQ(palette[16].red, 0xFF);
+    EXPECT_EQ(palette[16 + 12].red, default_palette[12].red);
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_LT(palette[i].red + palette[i].green + palette[i].blue,
+                  default_palette[i].red + default_palette[i].green + default_palette[i].blue + 1);
+}
+
+}  // namespace
+}  // namespace korvane
