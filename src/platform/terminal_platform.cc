@@ -1,0 +1,160 @@
+#include "platform/terminal_platform.hh"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/symbol_presenter.hh"
+#include "raster/plot_raster.hh"
+
+namespace korvane {
+
+namespace {
+
+// Often enough to watch the plot grow, seldom enough to leave the plot the time.
+constexpr std::chrono::milliseconds frame_interval{100};
+// A frame that takes long waits longer for the next: drawing takes at most a fifth of the time.
+constexpr int frame_cost_share = 4;
+constexpr WindowSize fallback_window{80, 24, 0, 0};
+
+SymbolPresenter::Colors colors_of_terminal()
+{
+    const char* colorterm = std::getenv("COLORTERM");
+    const std::string_view said = colorterm ? colorterm : "";
+    return said == "truecolor" || said == "24bit" ? SymbolPresenter::Colors::truecolor
+                                                  : SymbolPresenter::Colors::ansi16;
+}
+
+WindowSize window_size()
+{
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return fallback_window;
+    return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+}
+
+int picture_height(int16_t mode)
+{
+    return mode == ega_mode ? 350 : 480;
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform()
+    : m_session(STDIN_FILENO, STDOUT_FILENO),
+      m_keys(STDIN_FILENO),
+      m_presenter(std::make_unique<SymbolPresenter>(colors_of_terminal()))
+{
+}
+
+void TerminalPlatform::write(std::string_view text)
+{
+    m_session.write(text);
+}
+
+// The picture is complete whenever the program waits, and follows the window while it does.
+uint8_t TerminalPlatform::read_char()
+{
+    while (graphics_on() && !m_keys.key_waiting()) {
+        present();
+        if (!wait_for_wake())
+            break;
+    }
+    return m_keys.read_char();
+}
+
+// Waits for input or a wake-up by a signal. False when the input has something: a key, part
+// of one, or its end, all of which the key input's own read takes care of.
+bool TerminalPlatform::wait_for_wake()
+{
+    std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {m_signals.wake_fd(), POLLIN, 0}}};
+    if (::poll(waits.data(), waits.size(), -1) < 0)
+        return errno == EINTR;
+    if (waits[0].revents != 0)
+        return false;
+    m_signals.drain();
+    return true;
+}
+
+video_config TerminalPlatform::query_video_config()
+{
+    switch (m_mode) {
+    case vga_mode:
+        return {640, 480, vga_mode};
+    case ega_mode:
+        return {640, 350, ega_mode};
+    default:
+        return {720, 400, text_mode};
+    }
+}
+
+int16_t TerminalPlatform::set_video_mode(int16_t mode)
+{
+    switch (mode) {
+    case text_mode:
+        m_session.leave_alternate_screen();
+        break;
+    case vga_mode:
+    case ega_mode:
+        m_session.enter_alternate_screen();
+        m_session.write("\033[2J");  // clear the screen: a mode starts blank
+        m_presenter->screen_cleared();
+        m_window = window_size();
+        m_next_frame = Clock::now();
+        break;
+    default:
+        return 0;
+    }
+    m_mode = mode;
+    return 1;
+}
+
+void TerminalPlatform::clear_screen()
+{
+    m_session.write("\033[H"    // cursor home
+                    "\033[2J");  // clear the screen
+}
+
+std::time_t TerminalPlatform::calendar_seconds()
+{
+    return std::time(nullptr);
+}
+
+void TerminalPlatform::tick()
+{
+    if (graphics_on() && Clock::now() >= m_next_frame)
+        present();
+}
+
+void TerminalPlatform::present()
+{
+    if (!m_raster)
+        return;
+    const WindowSize window = window_size();
+    if (m_signals.take_continued() || window != m_window) {
+        m_window = window;
+        m_session.write("\033[2J");  // clear the screen: the picture moves, or came back empty
+        m_presenter->screen_cleared();
+    }
+    const Clock::time_point start = Clock::now();
+    const int height = picture_height(m_mode);
+    const IndexedImage picture{screen_width, height,
+                               std::span(m_raster->pixels.data(), size_t{screen_width} * size_t(height))};
+    std::string bytes;
+    {
+        // The library's worker threads are started in here: they must never take these signals.
+        DeferredSignals deferred;
+        bytes = m_presenter->frame(picture, window);
+    }
+    m_session.write(bytes);
+    const Clock::time_point end = Clock::now();
+    m_next_frame = end + std::max<Clock::duration>(frame_interval, (end - start) * frame_cost_share);
+}
+
+}  // namespace korvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "platform/frame_presenter.hh"
+#include "platform/key_input.hh"
+#include "platform/platform.hh"
+#include "platform/terminal_session.hh"
+#include "platform/terminal_signals.hh"
+
+namespace korvane {
+
+// The real terminal: keys in raw mode, the text pages on the normal screen, the graphics
+// modes on the alternate screen with the raster drawn live, and the terminal given back on
+// every way out.
+class TerminalPlatform final : public Platform {
+public:
+    TerminalPlatform();
+
+    void write(std::string_view text) override;
+    uint8_t read_char() override;
+    bool key_waiting() override { return m_keys.key_waiting(); }
+    video_config query_video_config() override;
+    int16_t set_video_mode(int16_t mode) override;
+    void clear_screen() override;
+    std::time_t calendar_seconds() override;
+    void show_raster(const PlotRaster& raster) override { m_raster = &raster; }
+    void tick() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool graphics_on() const { return m_mode != text_mode; }
+    void present();
+    bool wait_for_wake();
+
+    TerminalSignals m_signals;  // first, so that no signal finds the terminal changed and unguarded
+    TerminalSession m_session;
+    KeyInput m_keys;
+    std::unique_ptr<FramePresenter> m_presenter;
+    const PlotRaster* m_raster = nullptr;
+    int16_t m_mode = text_mode;
+    WindowSize m_window;
+    Clock::time_point m_next_frame;
+};
+
+}  // namespace korvane

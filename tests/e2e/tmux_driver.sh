@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Shared by the terminal tests: korvane runs in a detached tmux session of its own, the test
+# types keys into it and reads its screen. Source it with the path of korvane as $1.
+set -u
+
+korvane=$(realpath "$1")
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 77
+fi
+
+work=$(mktemp -d)
+socket="korvane-e2e-$$"
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# A pane whose shell dies stays, so that its last screen can be shown.
+echo "set -g remain-on-exit on" >"$work/tmux.conf"
+
+t() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+keys() { t send-keys -t e2e "$@"; }
+pane() { t display -p -t e2e "$1" 2>/dev/null; }
+visible() { t capture-pane -p -J -t e2e 2>/dev/null; }
+everything() { t capture-pane -p -J -S - -t e2e 2>/dev/null; }
+korvane_pid() { cat "$work/pid"; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- the pane, history included:"
+  everything
+  exit 1
+}
+
+# Polls until the command succeeds; 30 seconds at most.
+wait_until() {
+  local what=$1
+  shift
+  local tries=600
+  until "$@"; do
+    pane_is '#{pane_dead}' 0 || fail "the pane's shell died while waiting for $what"
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "timed out waiting for $what"
+    sleep 0.05
+  done
+}
+
+on_screen() { visible | grep -qF -- "$1"; }
+pane_is() { [ "$(pane "$1")" = "$2" ]; }
+ended() { everything | grep -q '^korvane exit status '; }
+wait_for_text() { wait_until "'$1' on the screen" on_screen "$1"; }
+wait_for_graphics() { wait_until "the alternate screen" pane_is '#{alternate_on}' 1; }
+# A detached session keeps the flag of the first bell until the end.
+wait_for_bell() { wait_until "the bell" pane_is '#{window_bell_flag}' 1; }
+
+# korvane in a 100 x 40 pane, up to its title page. When it has ended, the pane shows its
+# exit status and then the terminal's settings.
+start_korvane() {
+  cat >"$work/run.sh" <<'SCRIPT'
+sh -c 'echo $$ >"$1"; exec "$2"' sh "$1" "$2"
+echo "korvane exit status $?"
+stty -a
+exec sleep 600
+SCRIPT
+  t new-session -d -s e2e -x 100 -y 40 "sh '$work/run.sh' '$work/pid' '$korvane'"
+  wait_for_text "F10 to exit"
+}
+
+# Each flag must stand in the settings as a word of its own ("-echo" is not "echo").
+expect_flags() {
+  local settings=$1
+  shift
+  for flag in "$@"; do
+    tr ' ' '\n' <<<"$settings" | grep -qx -- "$flag" || fail "stty -a lacks '$flag'"
+  done
+}
+
+expect_raw_mode() {
+  expect_flags "$(stty -a -F "$(pane '#{pane_tty}')")" -echo -icanon -isig -iexten -ixon -icrnl opost onlcr
+}
+
+# After the end: the exit status, the normal screen, and the terminal as a shell wants it.
+expect_exit() {
+  wait_until "korvane to end" ended
+  local status
+  status=$(everything | sed -n 's/^korvane exit status //p')
+  [ "$status" = "$1" ] || fail "exit status $status, not $1"
+  pane_is '#{alternate_on}' 0 || fail "the alternate screen is still on"
+  expect_flags "$(everything | sed -n '/^korvane exit status /,$p')" echo icanon isig icrnl ixon
+}
+
+expect_no_report() {
+  everything | grep -qF "Calculation time was" && fail "a run report was printed"
+  return 0
+}
+
+expect_report() {
+  for line in "$@"; do
+    everything | grep -qF -- "$line" || fail "the report lacks '$line'"
+  done
+}
