@@ -20,6 +20,19 @@ inline constexpr int16_t text_mode = 3;
 inline constexpr int16_t vga_mode = 18;  // 640x480, 16 colours
 inline constexpr int16_t ega_mode = 16;  // 640x350, 16 colours
 
+// What the query reports in each mode the program uses; the text mode's size is nominal.
+constexpr video_config config_of_mode(int16_t mode)
+{
+    switch (mode) {
+    case vga_mode:
+        return {640, 480, vga_mode};
+    case ega_mode:
+        return {640, 350, ega_mode};
+    default:
+        return {720, 400, mode};
+    }
+}
+
 // Everything the program needs of the machine it runs on, and nothing more.
 // Console output (bell included) is the ConsoleSink part.
 class Platform : public ConsoleSink {

@@ -1,5 +1,7 @@
 #include "platform/png_file.hh"
 
+#include "platform/write_all.hh"
+
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,20 +35,6 @@ std::string folder_of(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool write_all(int fd, const std::vector<uint8_t>& bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -118,7 +106,7 @@ std::string PendingFile::commit(const std::vector<uint8_t>& bytes)
     // mkstemp makes the file 0600; the finished picture gets what any new file would.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    bool ok = ::fchmod(m_fd, 0666 & ~mask) == 0 && write_all(m_fd, bytes);
+    bool ok = ::fchmod(m_fd, 0666 & ~mask) == 0 && write_all(m_fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     int error = errno;
     if (::close(m_fd) != 0 && ok) {
         ok = false;

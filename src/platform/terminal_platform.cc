@@ -84,14 +84,7 @@ bool TerminalPlatform::wait_for_wake()
 
 video_config TerminalPlatform::query_video_config()
 {
-    switch (m_mode) {
-    case vga_mode:
-        return {640, 480, vga_mode};
-    case ega_mode:
-        return {640, 350, ega_mode};
-    default:
-        return {720, 400, text_mode};
-    }
+    return config_of_mode(m_mode);
 }
 
 int16_t TerminalPlatform::set_video_mode(int16_t mode)

@@ -1,12 +1,12 @@
 #include "platform/terminal_session.hh"
 
-#include <poll.h>
+#include "platform/write_all.hh"
+
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 
 namespace korvane {
 
@@ -49,17 +49,7 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 // Async-signal-safe.
 void write_all(std::string_view bytes) noexcept
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(record.output_fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<size_t>(n));
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd output{record.output_fd, POLLOUT, 0};
-            ::poll(&output, 1, -1);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;  // the terminal is gone
-        }
-    }
+    korvane::write_all(record.output_fd, bytes);
 }
 
 termios raw_mode_of(const termios& saved)

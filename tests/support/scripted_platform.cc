@@ -47,14 +47,7 @@ bool ScriptedPlatform::key_waiting()
 
 video_config ScriptedPlatform::query_video_config()
 {
-    switch (m_mode) {
-    case vga_mode:
-        return {640, 480, m_mode};
-    case ega_mode:
-        return {640, 350, m_mode};
-    default:
-        return {720, 400, m_mode};  // a text screen
-    }
+    return config_of_mode(m_mode);
 }
 
 int16_t ScriptedPlatform::set_video_mode(int16_t mode)
