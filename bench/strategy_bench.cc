@@ -1,0 +1,77 @@
+// Whole strategies on plot 0 at 640 x 480, timed as the program times a plot: the set-up
+// and the strategy. Each pass gets a fresh plot, made outside the timing.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "strategies/plot.hh"
+#include "strategies/plot_hooks.hh"
+
+namespace korvane {
+namespace {
+
+constexpr int16_t plot_number = 0;
+
+struct FreshPlot {
+    UninterruptedHooks hooks;
+    std::unique_ptr<Plot> plot = std::make_unique<Plot>(hooks);
+
+    void set_up()
+    {
+        const plot_preset& preset = preset_table[plot_number];
+        plot->set_up(View{preset.x_max, preset.x_min, preset.y_max, preset.y_min}, preset.iterations,
+                     ColorScheme::cyclic, screen_width, largest_screen_height);
+    }
+};
+
+template <typename Strategy>
+void run_fresh(benchmark::State& state, Strategy strategy)
+{
+    uint64_t evaluated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshPlot fresh;
+        state.ResumeTiming();
+        fresh.set_up();
+        strategy(*fresh.plot);
+        evaluated = static_cast<uint64_t>(fresh.plot->counters().points_calculated);
+        benchmark::DoNotOptimize(fresh.plot->raster().pixels.data());
+    }
+    state.counters["points_calculated"] = static_cast<double>(evaluated);
+}
+
+void BM_contour_plot(benchmark::State& state)
+{
+    run_fresh(state, [](Plot& plot) { plot.contour_plot(); });
+}
+
+void BM_complete_scan(benchmark::State& state)
+{
+    run_fresh(state, [](Plot& plot) { plot.complete_scan(); });
+}
+
+// The fill of plot 0's traced raster, put back from a saved copy before every pass.
+void BM_interior_fill(benchmark::State& state)
+{
+    FreshPlot traced;
+    traced.set_up();
+    traced.plot->contour_plot();
+    const auto saved = std::make_unique<PlotRaster>(traced.plot->raster());
+    PlotRaster& raster = traced.plot->raster();
+    for (auto _ : state) {
+        state.PauseTiming();
+        raster = *saved;
+        state.ResumeTiming();
+        traced.plot->interior_fill();
+        benchmark::DoNotOptimize(raster.pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_contour_plot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_complete_scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_interior_fill)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvane
