@@ -54,6 +54,11 @@ std::vector<uint8_t> encode_indexed_png(const IndexedImage& image)
     }
 
     png_set_write_fn(png, &out, append_bytes, no_flush);
+    // Pictures of a few flat colour bands: run-length coding at zlib's fastest level packs them
+    // nearly as small as its best effort, in a fraction of the time. Palette rows need no filter.
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, 3);  // Z_RLE
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

@@ -1,5 +1,7 @@
 #include "raster/escape_count.hh"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 
@@ -24,7 +26,7 @@ extern "C" int korvane_escape_pair(EscapeLanes* lanes, uint32_t max_iter);
 
 }  // namespace
 
-uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter)
+uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter, uint32_t until)
 {
     long double zr = orbit.zr;
     long double zi = orbit.zi;
@@ -39,6 +41,10 @@ uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter)
             return n;
         if (n >= max_iter)
             return inside_count(max_iter);
+        if (n >= until) {
+            orbit = Orbit{zr, zi, cr, ci, n};
+            return unfinished;
+        }
         const long double product = zi * zr;
         zi = (product + product) + ci;
         zr = (zr2 - zi2) + cr;
@@ -79,12 +85,28 @@ Escape escape_with_cycle_check(long double cr, long double ci, uint32_t max_iter
     }
 }
 
-void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter)
+namespace {
+
+void escape_counts_of_batch(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter)
 {
-    assert(counts.size() >= points.size());
-    if (points.size() < 2) {
-        if (!points.empty())
-            counts[0] = escape_count(points[0].cr, points[0].ci, max_iter);
+
+    // Most orbits that escape do so within a few steps, quicker alone than through the
+    // kernel's set-up; the others go on from where they are in the kernel, two at a time.
+    constexpr uint32_t alone_steps = 12;
+    std::array<Orbit, max_points> orbits;
+    std::array<size_t, max_points> orbit_point;
+    size_t long_orbits = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Orbit orbit{points[i].cr, points[i].ci, points[i].cr, points[i].ci, 0};
+        counts[i] = continue_orbit(orbit, max_iter, alone_steps);
+        if (counts[i] == unfinished) {
+            orbits[long_orbits] = orbit;
+            orbit_point[long_orbits++] = i;
+        }
+    }
+    if (long_orbits < 2) {
+        if (long_orbits == 1)
+            counts[orbit_point[0]] = continue_orbit(orbits[0], max_iter);
         return;
     }
 
@@ -92,11 +114,13 @@ void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> count
     size_t lane_point[2];
     size_t next = 0;
     const auto start = [&](int lane) {
-        const PlanePoint& c = points[next];
-        lanes.zr[lane] = lanes.cr[lane] = c.cr;
-        lanes.zi[lane] = lanes.ci[lane] = c.ci;
-        lanes.n[lane] = 0;
-        lane_point[lane] = next++;
+        const Orbit& orbit = orbits[next];
+        lanes.zr[lane] = orbit.zr;
+        lanes.zi[lane] = orbit.zi;
+        lanes.cr[lane] = orbit.cr;
+        lanes.ci[lane] = static_cast<double>(orbit.ci);  // a row's double, exactly
+        lanes.n[lane] = orbit.n;
+        lane_point[lane] = orbit_point[next++];
     };
     start(0);
     start(1);
@@ -106,7 +130,7 @@ void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> count
         const int stopped = korvane_escape_pair(&lanes, max_iter);
         const int lane = stopped >> 1;
         counts[lane_point[lane]] = (stopped & 1) ? inside_count(max_iter) : lanes.n[lane];
-        if (next < points.size()) {
+        if (next < long_orbits) {
             start(lane);
             continue;
         }
@@ -114,6 +138,17 @@ void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> count
         Orbit rest{lanes.zr[other], lanes.zi[other], lanes.cr[other], lanes.ci[other], lanes.n[other]};
         counts[lane_point[other]] = continue_orbit(rest, max_iter);
         return;
+    }
+}
+
+}  // namespace
+
+void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter)
+{
+    assert(counts.size() >= points.size());
+    for (size_t first = 0; first < points.size(); first += max_points) {
+        const size_t size = std::min(max_points, points.size() - first);
+        escape_counts_of_batch(points.subspan(first, size), counts.subspan(first, size), max_iter);
     }
 }
 

@@ -12,13 +12,14 @@ struct PlanePoint {
     double ci = 0;
 };
 
-// An orbit of z <- z^2 + c on its way: z and the steps taken so far.
+// An orbit of z <- z^2 + c on its way: z and the steps taken so far. Plain, so that arrays
+// of them cost nothing until filled.
 struct Orbit {
-    long double zr = 0;
-    long double zi = 0;
-    long double cr = 0;
-    long double ci = 0;
-    uint32_t n = 0;
+    long double zr;
+    long double zi;
+    long double cr;
+    long double ci;
+    uint32_t n;
 };
 
 // The escape count of c: the steps taken before the squared modulus of z reached 4, or
@@ -32,12 +33,15 @@ struct Escape {
 };
 
 // All in x87 extended precision, with nothing rounded to double on the way. The plain loop
-// and the reference for every faster path.
-uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter);
+// and the reference for every faster path. With until, it stops before step until + 1 if the
+// orbit is still undecided, leaves it where it got to and returns unfinished.
+inline constexpr uint32_t unfinished = UINT32_MAX;
+uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter, uint32_t until = unfinished);
 uint32_t escape_count(long double cr, long double ci, uint32_t max_iter);
 
-// The escape counts of several independent points, two at a time; bit for bit those of
-// escape_count.
+// The escape counts of independent points, two at a time; bit for bit those of
+// escape_count. Worked in batches of max_points.
+inline constexpr size_t max_points = 512;
 void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter);
 
 // The same count, found sooner for a point whose orbit comes back exactly to an earlier z
