@@ -51,7 +51,7 @@ public:
 
     // How many pixels may be worked out together before the next tick is due.
     size_t pixels_per_batch() const;
-    static constexpr size_t largest_batch = 512;
+    static constexpr size_t largest_batch = max_points;
 
     PlotRaster& raster;
     PlotHooks& hooks;
