@@ -15,7 +15,7 @@ static_assert(std::numeric_limits<long double>::digits == 64, "long double must 
 inline constexpr uint16_t bytes_per_row = 80;
 inline constexpr int16_t screen_width = 640;
 inline constexpr int16_t largest_screen_height = 480;
-inline constexpr size_t raster_bytes = bytes_per_row * largest_screen_height;  // 38400
+inline constexpr size_t raster_bytes = size_t{bytes_per_row} * largest_screen_height;  // 38400
 
 // The screen limits and the pixel-to-plane mapping of one plot.
 struct CoordinateTables {

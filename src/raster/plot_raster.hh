@@ -78,7 +78,7 @@ public:
     int16_t read_point(uint16_t byte_index, uint8_t bit) const
     {
         const int16_t code = code_from_maps(byte_index, bit);
-        return code != screen_holds_code ? code : pixels[size_t{byte_index} * 8 + bit];
+        return code != screen_holds_code ? code : static_cast<int16_t>(pixels[size_t{byte_index} * 8 + bit]);
     }
 
     void draw_run(uint8_t color, uint8_t mask, uint16_t start, uint16_t byte_count)

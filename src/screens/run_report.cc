@@ -23,9 +23,10 @@ void print_run_report(const RunReport& report, ConsoleSink& console)
     double iterations_per_second = 0.0;
     int32_t elapsed_seconds = static_cast<int32_t>(report.end_time - report.start_time);
     // Plot 34 lies wholly inside the set, so every point ran the full max_iter steps.
-    if (rate_test && elapsed_seconds > 0)
-        iterations_per_second = static_cast<double>(
-            int64_t{report.plot.max_iter} * report.points_at_max_iter / elapsed_seconds);
+    if (rate_test && elapsed_seconds > 0) {
+        const int64_t whole_rate = int64_t{report.plot.max_iter} * report.points_at_max_iter / elapsed_seconds;
+        iterations_per_second = static_cast<double>(whole_rate);  // the quotient truncates first
+    }
 
     const auto hours = static_cast<int16_t>(elapsed_seconds / seconds_per_hour);
     elapsed_seconds -= hours * seconds_per_hour;
