@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
-#include <string_view>
 
-#include "platform/symbol_presenter.hh"
+#include "platform/terminal_query.hh"
 #include "raster/plot_raster.hh"
 
 namespace korvane {
@@ -19,25 +17,9 @@ namespace {
 
 // Often enough to watch the plot grow, seldom enough to leave the plot the time.
 constexpr std::chrono::milliseconds frame_interval{100};
-// A frame that takes long waits longer for the next: drawing takes at most a fifth of the time.
-constexpr int frame_cost_share = 4;
+// A frame that takes long waits longer for the next: drawing takes less than a tenth of the time.
+constexpr int frame_cost_share = 11;
 constexpr WindowSize fallback_window{80, 24, 0, 0};
-
-SymbolPresenter::Colors colors_of_terminal()
-{
-    const char* colorterm = std::getenv("COLORTERM");
-    const std::string_view said = colorterm ? colorterm : "";
-    return said == "truecolor" || said == "24bit" ? SymbolPresenter::Colors::truecolor
-                                                  : SymbolPresenter::Colors::ansi16;
-}
-
-WindowSize window_size()
-{
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
-        return fallback_window;
-    return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
-}
 
 int picture_height(int16_t mode)
 {
@@ -48,9 +30,27 @@ int picture_height(int16_t mode)
 
 TerminalPlatform::TerminalPlatform()
     : m_session(STDIN_FILENO, STDOUT_FILENO),
-      m_keys(STDIN_FILENO),
-      m_presenter(std::make_unique<SymbolPresenter>(colors_of_terminal()))
+      m_keys(STDIN_FILENO)
 {
+    // Before any key is read, so that the replies are not taken for keys.
+    const TerminalEnvironment environment = TerminalEnvironment::current();
+    const TerminalQuery query = query_terminal(STDIN_FILENO, STDOUT_FILENO, environment);
+    m_keys.take_bytes(query.keys);
+    m_output = choose_picture_output(query.answers, environment);
+}
+
+// The window's pixels, from its cell size where the window does not give them.
+WindowSize TerminalPlatform::window_size() const
+{
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return fallback_window;
+    WindowSize window{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+    if (window.pixel_width == 0 || window.pixel_height == 0) {
+        window.pixel_width = window.columns * m_output.cell.width;
+        window.pixel_height = window.rows * m_output.cell.height;
+    }
+    return window;
 }
 
 void TerminalPlatform::write(std::string_view text)
@@ -95,9 +95,9 @@ int16_t TerminalPlatform::set_video_mode(int16_t mode)
         break;
     case vga_mode:
     case ega_mode:
-        m_session.enter_alternate_screen();
+        m_session.enter_alternate_screen(m_output.teardown);
         m_session.write("\033[2J");  // clear the screen: a mode starts blank
-        m_presenter->screen_cleared();
+        m_output.presenter->screen_cleared();
         m_window = window_size();
         m_next_frame = Clock::now();
         break;
@@ -133,7 +133,7 @@ void TerminalPlatform::present()
     if (m_signals.take_continued() || window != m_window) {
         m_window = window;
         m_session.write("\033[2J");  // clear the screen: the picture moves, or came back empty
-        m_presenter->screen_cleared();
+        m_output.presenter->screen_cleared();
     }
     const Clock::time_point start = Clock::now();
     const int height = picture_height(m_mode);
@@ -143,11 +143,14 @@ void TerminalPlatform::present()
     {
         // The library's worker threads are started in here: they must never take these signals.
         DeferredSignals deferred;
-        bytes = m_presenter->frame(picture, window);
+        bytes = m_output.presenter->frame(picture, window);
     }
     m_session.write(bytes);
     const Clock::time_point end = Clock::now();
-    m_next_frame = end + std::max<Clock::duration>(frame_interval, (end - start) * frame_cost_share);
+    // Paced from when this frame was due, so that late ticks do not slow the pace down; after
+    // a long wait, from now.
+    const Clock::time_point due = std::max(m_next_frame + frame_interval, start + frame_interval / 2);
+    m_next_frame = std::max(due, start + (end - start) * frame_cost_share);
 }
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 
 #include "platform/frame_presenter.hh"
 #include "platform/key_input.hh"
+#include "platform/picture_output.hh"
 #include "platform/platform.hh"
 #include "platform/terminal_session.hh"
 #include "platform/terminal_signals.hh"
@@ -32,13 +33,14 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool graphics_on() const { return m_mode != text_mode; }
+    WindowSize window_size() const;
     void present();
     bool wait_for_wake();
 
     TerminalSignals m_signals;  // first, so that no signal finds the terminal changed and unguarded
     TerminalSession m_session;
     KeyInput m_keys;
-    std::unique_ptr<FramePresenter> m_presenter;
+    PictureOutput m_output;
     const PlotRaster* m_raster = nullptr;
     int16_t m_mode = text_mode;
     WindowSize m_window;

@@ -40,6 +40,7 @@ struct Record {
     std::atomic<bool> raw_mode{false};
     std::array<const Step*, 4> steps{};
     std::atomic<int> step_count{0};
+    std::string_view picture_teardown;  // changed only while the alternate screen is off
 };
 
 Record record;
@@ -106,16 +107,20 @@ TerminalSession::~TerminalSession()
     }
 }
 
-void TerminalSession::enter_alternate_screen()
+void TerminalSession::enter_alternate_screen(std::string_view picture_teardown)
 {
-    if (!on_alternate_screen())
-        push(alternate_screen);
+    if (on_alternate_screen())
+        return;
+    record.picture_teardown = picture_teardown;
+    push(alternate_screen);
 }
 
 void TerminalSession::leave_alternate_screen()
 {
-    if (on_alternate_screen())
-        pop();
+    if (!on_alternate_screen())
+        return;
+    write_all(record.picture_teardown);
+    pop();
 }
 
 bool TerminalSession::on_alternate_screen() const
@@ -134,6 +139,10 @@ void TerminalSession::emergency_restore() noexcept
     const int count = record.step_count.load();
     if (count == 0 && !record.raw_mode.load())
         return;
+    // An image's data swallows everything after it: it is ended before anything else.
+    for (int i = 0; i < count; ++i)
+        if (record.steps[static_cast<size_t>(i)] == &alternate_screen)
+            write_all(record.picture_teardown);
     write_all("\030"      // CAN: ends an escape sequence that the signal cut short
               "\033[0m");  // attributes to the default
     for (int i = count - 1; i >= 0; --i)

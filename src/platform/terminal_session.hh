@@ -16,7 +16,9 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    void enter_alternate_screen();
+    // picture_teardown: what ends an image cut short and takes the picture away, written
+    // first whenever the alternate screen is left; it must outlive the session.
+    void enter_alternate_screen(std::string_view picture_teardown = {});
     void leave_alternate_screen();
     bool on_alternate_screen() const;
 
