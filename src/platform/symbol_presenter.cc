@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "plots/console_sink.hh"
+#include "platform/window_notice.hh"
 #include "raster/palette.hh"
 
 namespace korvane {
@@ -17,12 +17,6 @@ constexpr int symbol_pixels = 8;       // the library matches symbols on 8 x 8 p
 constexpr PixelSize assumed_cell{8, 16};  // where the terminal does not tell its cell size
 constexpr int min_columns = 8;         // smaller than this shows nothing of the plot
 constexpr int min_rows = 3;
-constexpr std::string_view too_small = "Window too small for the plot";
-
-std::string move_to(int row, int column)
-{
-    return format_text("\033[%d;%dH", row + 1, column + 1);  // cursor to the 1-based row and column
-}
 
 }  // namespace
 
@@ -129,11 +123,10 @@ std::string SymbolPresenter::frame(const IndexedImage& picture, const WindowSize
 
 std::string SymbolPresenter::notice(const WindowSize& window)
 {
-    if (m_notice_shown || window.columns <= 0 || window.rows <= 0)
+    if (m_notice_shown)
         return {};
     m_notice_shown = true;
-    const std::string_view text = too_small.substr(0, static_cast<size_t>(window.columns));
-    return move_to(window.rows / 2, (window.columns - static_cast<int>(text.size())) / 2) + std::string(text);
+    return window_notice(window);
 }
 
 // Rows first_row..end_row - 1 of cells, each at its place in the window.
@@ -160,7 +153,7 @@ void SymbolPresenter::draw_rows(const IndexedImage& scaled, int first_row, int e
     std::string_view lines(printed->str, printed->len);
     for (int row = first_row; row < end_row && !lines.empty(); ++row) {
         const size_t end = std::min(lines.find('\n'), lines.size());
-        out += move_to(m_layout.top + row, m_layout.left);
+        out += cursor_to(m_layout.top + row, m_layout.left);
         out += lines.substr(0, end);
         lines.remove_prefix(std::min(end + 1, lines.size()));
     }
