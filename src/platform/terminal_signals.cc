@@ -15,6 +15,7 @@ constexpr size_t alternate_stack_size = 64 * 1024;  // room to restore after a s
 
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resumed = 0;  // set by SIGCONT while a stop is taken
 alignas(16) char alternate_stack[alternate_stack_size];
 
 void wake() noexcept
@@ -81,8 +82,16 @@ void on_stop(int signal_number)
 {
     const int saved_errno = errno;
     TerminalSession::emergency_restore();
+    resumed = 0;
     take_default_action(signal_number);
-    // Here again after SIGCONT, whose handler has made the changes again.
+    // Here again after SIGCONT, whose handler has made the changes again. In a process group
+    // that no shell controls (an orphaned one) the kernel drops the stop instead: the program
+    // goes on, and takes the terminal back itself.
+    if (!resumed) {
+        TerminalSession::reenter();
+        continued = 1;
+        wake();
+    }
     set_handler(signal_number, on_stop, false);
     errno = saved_errno;
 }
@@ -93,6 +102,7 @@ void on_continue(int)
     const int saved_errno = errno;
     TerminalSession::reenter();
     continued = 1;
+    resumed = 1;
     wake();
     errno = saved_errno;
 }

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SIGTSTP at every phase of a run, korvane started from a shell with job control: it gives
+# the terminal back and stops; fg (SIGCONT) makes it take the terminal again and redraw, and
+# the run then goes on to a normal end with status 0.
+. "$(dirname "$0")/tmux_driver.sh" "$1"
+. "$(dirname "$0")/robust_driver.sh"
+
+# What is left of the run after it has been resumed, up to its end.
+finish_phase() {
+  case $1 in
+  title)
+    keys F2
+    wait_for_text "This program is a Beta Test version!"
+    keys F10
+    expect_exit 0
+    expect_no_report
+    ;;
+  chooser)
+    keys Right
+    wait_for_text "PLOT NUMBER 1,"
+    keys Enter Space Space Space
+    expect_exit 0
+    expect_report_of 1
+    ;;
+  contour)
+    # Still plotting: the first key stops it, the next two pass the waits.
+    keys Space Space Space
+    expect_exit 0
+    expect_report_of 30
+    expect_report "The plot was not completed."
+    ;;
+  scan)
+    keys F10
+    expect_exit 0
+    expect_no_report
+    ;;
+  contour_wait)
+    keys Space Space
+    expect_exit 0
+    expect_report "The plot was completed."
+    ;;
+  scan_wait)
+    keys Space
+    expect_exit 0
+    expect_report "The plot was completed."
+    ;;
+  esac
+}
+
+for phase in $phases; do
+  echo "--- SIGTSTP, then fg, at $phase"
+  start_korvane_in_shell
+  enter_phase "$phase"
+  graphics=$(pane '#{alternate_on}')
+  kill -TSTP "$(korvane_pid)"
+
+  wait_for_text "korvane stopped"
+  stopped || fail "korvane is not stopped"
+  pane_is '#{alternate_on}' 0 || fail "the alternate screen is on while korvane is stopped"
+  expect_flags "$(stty -a -F "$(pane '#{pane_tty}')")" echo icanon isig icrnl ixon
+
+  keys Enter  # to the shell, which then runs fg
+  wait_until "raw mode again" raw_mode
+  expect_raw_mode
+  if [ "$graphics" = 1 ]; then
+    wait_for_graphics
+    wait_for_picture 100 40  # drawn anew on the alternate screen, which came back empty
+  fi
+  finish_phase "$phase"
+done
+echo PASS
