@@ -241,23 +241,29 @@ void KeyDecoder::sequence_byte(uint8_t byte, std::vector<KeyCode>& keys)
     else
         s.malformed = true;
 
-    if (byte >= 0x40) {  // the final byte
-        if (m_state == State::csi && s.length == 1 && byte == '[') {
+    const bool csi = m_state == State::csi;
+    // rxvt ends a numbered key with $ (Shift), ^ (Ctrl) or @ (both) in place of ~ and a modifier.
+    const uint16_t rxvt_modifier = !csi || s.parameter_count != 1 ? 0
+                                   : byte == '$'                  ? 2
+                                   : byte == '^'                  ? 5
+                                   : byte == '@'                  ? 6
+                                                                  : 0;
+    if (byte >= 0x40 || rxvt_modifier != 0) {  // the final byte
+        if (csi && s.length == 1 && byte == '[') {
             m_state = State::linux_function;
             return;
         }
-        const bool csi = m_state == State::csi;
         m_state = State::ground;
         if (s.malformed)
             return;
         const uint16_t number = std::max<uint16_t>(s.parameters[0], 1);
         const PcKey* key = nullptr;
-        if (byte == '~' && csi)
+        if (csi && (byte == '~' || rxvt_modifier != 0))
             key = find_key(numbered_keys, [&](const NumberedKey& k) { return k.number == number; });
         else if (byte != '~' && number == 1)
             key = find_key(letter_keys, [&](const LetterKey& k) { return k.final == byte; });
         if (key)
-            keys.push_back(scan_key(modified_scan_code(*key, s.parameters[1])));
+            keys.push_back(scan_key(modified_scan_code(*key, rxvt_modifier != 0 ? rxvt_modifier : s.parameters[1])));
         return;
     }
 

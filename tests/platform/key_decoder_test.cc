@@ -68,6 +68,8 @@ TEST(KeyDecoder, DecodesBytesIntoKeys)
         {"Ctrl with PgUp, PgDn", "\033[5;5~\033[6;5~", {scan_key(132), scan_key(118)}},
         {"Ctrl+Up and Shift+F11 of the enhanced keyboard", "\033[1;5A\033[23;2~", {scan_key(141), scan_key(135)}},
         {"Shift on an arrow or PgUp is the key alone", "\033[1;2A\033[5;2~", {up, scan_key(73)}},
+        {"rxvt's $ ^ @ endings: Shift, Ctrl, both; the next key is kept", "\033[7$a\033[5^\033[2@",
+         {scan_key(71), 'a', scan_key(132), scan_key(146)}},
         {"Meta has no PC code: the key alone", "\033[1;9A", {up}},
 
         {"Alt+p is 0 then 25", "\033p", {alt_p}},
