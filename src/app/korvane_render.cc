@@ -75,14 +75,8 @@ std::string json_report(const RenderedPlot& rendered)
 
 std::string text_report(const RenderedPlot& rendered)
 {
-    RunReport report;
-    report.start_time = rendered.start_time;
-    report.end_time = rendered.end_time;
-    report.plot_completed = 1;
-    report.plot = rendered.choice;
-    take_plot_results(report, *rendered.plot);
     StringSink text;
-    print_run_report(report, text);
+    print_run_report(report_of(*rendered.plot, rendered.choice, rendered.start_time, rendered.end_time, 1), text);
     return text.text();
 }
 

@@ -7,6 +7,9 @@
 
 namespace korvane {
 
+namespace {
+
+// The strategy and the colours that the key leaving the pages asks for.
 bool starts_complete_scan(uint16_t key_code)
 {
     return key_code == key_alt_p || key_code == 'p' || key_code == 'P';
@@ -17,6 +20,8 @@ ColorScheme colors_for_key(uint16_t key_code)
     return key_code == 'l' || key_code == 'L' || key_code == key_alt_p ? ColorScheme::logged
                                                                              : ColorScheme::cyclic;
 }
+
+}  // namespace
 
 // How the strategies reach the program while a plot runs.
 class ProgramFlow::Hooks final : public PlotHooks {
@@ -119,13 +124,8 @@ void ProgramFlow::finish_complete_plot()
 void ProgramFlow::shut_down()
 {
     m_platform.set_video_mode(m_state.saved_video_config.mode);
-    RunReport report;
-    report.start_time = m_state.start_time;
-    report.end_time = m_state.end_time;
-    report.plot_completed = m_state.plot_completed;
-    report.plot = m_state.plot;
-    take_plot_results(report, *m_plot);
-    print_run_report(report, m_platform);
+    print_run_report(report_of(*m_plot, m_state.plot, m_state.start_time, m_state.end_time, m_state.plot_completed),
+                     m_platform);
     throw ProgramExit{0};
 }
 

@@ -40,8 +40,4 @@ private:
     std::unique_ptr<Plot> m_plot;
 };
 
-// The strategy and the colours that the key leaving the pages asks for.
-bool starts_complete_scan(uint16_t key_code);
-ColorScheme colors_for_key(uint16_t key_code);
-
 }  // namespace korvane

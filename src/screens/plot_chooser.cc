@@ -57,14 +57,15 @@ void change_field(PlotChoice& plot, int16_t chooser_field, int step)
     }
 }
 
-}  // namespace
-
+// The keys that leave the chooser, in the order they are tested.
 bool is_leaving_key(uint16_t key_code)
 {
     constexpr std::array<uint16_t, 8> leaving_keys = {key_f10, key_enter, key_line_feed, 'L', 'l',
                                                       key_alt_p, 'p', 'P'};
     return std::find(leaving_keys.begin(), leaving_keys.end(), key_code) != leaving_keys.end();
 }
+
+}  // namespace
 
 void plot_chooser(PageContext& pages)
 {

@@ -8,7 +8,4 @@ namespace korvane {
 // in key_code and the plot to make in the run state.
 void plot_chooser(PageContext& pages);
 
-// The keys that leave the chooser, in the order they are tested.
-bool is_leaving_key(uint16_t key_code);
-
 }  // namespace korvane

@@ -10,11 +10,18 @@ constexpr int32_t seconds_per_hour = 3600;
 constexpr int32_t seconds_per_minute = 60;
 }  // namespace
 
-void take_plot_results(RunReport& report, const Plot& plot)
+RunReport report_of(const Plot& plot, const PlotChoice& choice, std::time_t start_time, std::time_t end_time,
+                    int16_t plot_completed)
 {
+    RunReport report;
+    report.start_time = start_time;
+    report.end_time = end_time;
+    report.plot_completed = plot_completed;
+    report.plot = choice;
     report.points_calculated = plot.counters().points_calculated;
     report.points_at_max_iter = plot.counters().points_at_max_iter;
     report.log_colors = static_cast<int16_t>(plot.colors().log_colors);
+    return report;
 }
 
 void print_run_report(const RunReport& report, ConsoleSink& console)

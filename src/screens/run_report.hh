@@ -23,8 +23,9 @@ struct RunReport {
 
 inline constexpr int16_t rate_test_plot = 34;
 
-// The counters and the log switch as the plot left them.
-void take_plot_results(RunReport& report, const Plot& plot);
+// The report of a run that made this plot: its counters and log switch as the plot left them.
+RunReport report_of(const Plot& plot, const PlotChoice& choice, std::time_t start_time, std::time_t end_time,
+                    int16_t plot_completed);
 
 void print_run_report(const RunReport& report, ConsoleSink& console);
 void print_report_parameters(const RunReport& report, ConsoleSink& console);

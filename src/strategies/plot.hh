@@ -43,7 +43,6 @@ public:
     PlotRaster& raster() { return m_raster; }
     WorkLists& work_lists() { return m_lists; }
     ContourTracer& tracer() { return m_tracer; }
-    PlotContext& context() { return m_context; }
 
 private:
     CoordinateTables m_tables;
