@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/plot_render.hh"
-#include "platform/kitty_encoder.hh"
-#include "platform/pixel_presenter.hh"
-#include "platform/sixel_encoder.hh"
-#include "platform/symbol_presenter.hh"
+#include "platform/pictures/kitty_encoder.hh"
+#include "platform/pictures/pixel_presenter.hh"
+#include "platform/pictures/sixel_encoder.hh"
+#include "platform/pictures/symbol_presenter.hh"
 
 namespace korvane {
 namespace {

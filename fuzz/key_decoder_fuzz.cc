@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/key_decoder.hh"
+#include "platform/keys/key_decoder.hh"
 
 namespace {
 

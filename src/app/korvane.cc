@@ -1,7 +1,7 @@
 // korvane: the interactive program, from its title page to its run report.
 
 #include "control/program_exit.hh"
-#include "control/program_flow.hh"
+#include "flow/program_flow.hh"
 #include "platform/open_platform.hh"
 
 int main()

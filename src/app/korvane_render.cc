@@ -8,9 +8,10 @@
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
 #include "app/render_options.hh"
-#include "platform/png_file.hh"
-#include "platform/standard_streams.hh"
-#include "plots/console_sink.hh"
+#include "files/pending_file.hh"
+#include "files/png_encoder.hh"
+#include "files/standard_streams.hh"
+#include "base/console_sink.hh"
 #include "screens/run_report.hh"
 
 namespace korvane {

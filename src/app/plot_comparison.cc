@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "plots/console_sink.hh"
+#include "base/console_sink.hh"
 
 namespace korvane {
 

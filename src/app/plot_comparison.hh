@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/plot_render.hh"
-#include "raster/palette.hh"
+#include "base/palette.hh"
 
 namespace korvane {
 

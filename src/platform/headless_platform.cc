@@ -1,6 +1,6 @@
 #include "platform/headless_platform.hh"
 
-#include "platform/write_all.hh"
+#include "files/write_all.hh"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/key_input.hh"
+#include "platform/keys/key_input.hh"
 #include "platform/platform.hh"
 
 namespace korvane {
@@ -18,7 +18,7 @@ public:
     int16_t set_video_mode(int16_t mode) override;
     void clear_screen() override {}
     std::time_t calendar_seconds() override;
-    void show_raster(const PlotRaster&) override {}
+    void show_picture(const IndexedImage&) override {}
     void tick() override {}
 
 private:

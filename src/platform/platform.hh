@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <ctime>
 
-#include "plots/console_sink.hh"
+#include "base/console_sink.hh"
+#include "base/indexed_image.hh"
 
 namespace korvane {
-
-class PlotRaster;
 
 // What the program reads of the screen: its size in pixels and the mode number.
 struct video_config {
@@ -50,9 +49,10 @@ public:
 
     virtual std::time_t calendar_seconds() = 0;
 
-    // The pixel store that a graphics mode shows; presented at ticks and before every
+    // The picture that a graphics mode shows, one palette index a pixel; its pixels stay
+    // where they are and change as the plot runs. Presented at ticks and before every
     // blocking read while a graphics mode is on.
-    virtual void show_raster(const PlotRaster& raster) = 0;
+    virtual void show_picture(const IndexedImage& picture) = 0;
     // The raster may have changed. Tests no keys.
     virtual void tick() = 0;
 

@@ -8,8 +8,7 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/terminal_query.hh"
-#include "raster/plot_raster.hh"
+#include "platform/terminal/terminal_query.hh"
 
 namespace korvane {
 
@@ -20,11 +19,6 @@ constexpr std::chrono::milliseconds frame_interval{100};
 // A frame that takes long waits longer for the next: drawing takes less than a tenth of the time.
 constexpr int frame_cost_share = 11;
 constexpr WindowSize fallback_window{80, 24, 0, 0};
-
-int picture_height(int16_t mode)
-{
-    return mode == ega_mode ? 350 : 480;
-}
 
 }  // namespace
 
@@ -127,7 +121,7 @@ void TerminalPlatform::tick()
 
 void TerminalPlatform::present()
 {
-    if (!m_raster)
+    if (m_picture.pixels.empty())
         return;
     const WindowSize window = window_size();
     if (m_signals.take_continued() || window != m_window) {
@@ -136,14 +130,11 @@ void TerminalPlatform::present()
         m_output.presenter->screen_cleared();
     }
     const Clock::time_point start = Clock::now();
-    const int height = picture_height(m_mode);
-    const IndexedImage picture{screen_width, height,
-                               std::span(m_raster->pixels.data(), size_t{screen_width} * size_t(height))};
     std::string bytes;
     {
         // The library's worker threads are started in here: they must never take these signals.
         DeferredSignals deferred;
-        bytes = m_output.presenter->frame(picture, window);
+        bytes = m_output.presenter->frame(m_picture, window);
     }
     m_session.write(bytes);
     const Clock::time_point end = Clock::now();

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/frame_presenter.hh"
-#include "platform/key_input.hh"
-#include "platform/picture_output.hh"
+#include "platform/pictures/frame_presenter.hh"
+#include "platform/keys/key_input.hh"
+#include "platform/pictures/picture_output.hh"
 #include "platform/platform.hh"
-#include "platform/terminal_session.hh"
-#include "platform/terminal_signals.hh"
+#include "platform/terminal/terminal_session.hh"
+#include "platform/terminal/terminal_signals.hh"
 
 namespace korvane {
 
@@ -26,7 +26,7 @@ public:
     int16_t set_video_mode(int16_t mode) override;
     void clear_screen() override;
     std::time_t calendar_seconds() override;
-    void show_raster(const PlotRaster& raster) override { m_raster = &raster; }
+    void show_picture(const IndexedImage& picture) override { m_picture = picture; }
     void tick() override;
 
 private:
@@ -41,7 +41,7 @@ private:
     TerminalSession m_session;
     KeyInput m_keys;
     PictureOutput m_output;
-    const PlotRaster* m_raster = nullptr;
+    IndexedImage m_picture;  // empty until a plot is set up
     int16_t m_mode = text_mode;
     WindowSize m_window;
     Clock::time_point m_next_frame;

@@ -1,6 +1,6 @@
 #include "plots/preset_table.hh"
 
-#include "plots/console_sink.hh"
+#include "base/console_sink.hh"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #include "screens/run_report.hh"
 
-#include "plots/console_sink.hh"
+#include "base/console_sink.hh"
 #include "strategies/plot.hh"
 
 namespace korvane {

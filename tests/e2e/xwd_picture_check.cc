@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/palette.hh"
+#include "base/palette.hh"
 
 namespace {
 

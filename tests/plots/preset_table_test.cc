@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "plots/console_sink.hh"
+#include "base/console_sink.hh"
 
 namespace korvane {
 namespace {

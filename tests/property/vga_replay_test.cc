@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "property/random_plots.hh"
-#include "raster/vga_adapter.hh"
-#include "raster/vga_raster.hh"
+#include "raster/vga/vga_adapter.hh"
+#include "raster/vga/vga_raster.hh"
 
 namespace korvane {
 namespace {

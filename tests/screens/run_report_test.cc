@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "plots/console_sink.hh"
+#include "base/console_sink.hh"
 
 namespace korvane {
 namespace {

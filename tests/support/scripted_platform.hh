@@ -46,7 +46,7 @@ public:
     int16_t set_video_mode(int16_t mode) override;
     void clear_screen() override { m_transcript += "<clear>"; }
     std::time_t calendar_seconds() override;
-    void show_raster(const PlotRaster& raster) override { m_shown = &raster; }
+    void show_picture(const IndexedImage& picture) override { m_shown = picture; }
     void tick() override { ++m_ticks; }
     void write(std::string_view text) override;
 
@@ -56,7 +56,7 @@ public:
     long key_tests() const { return m_key_tests; }
     // Keys of the script that no read has taken yet.
     size_t keys_left() const { return m_keys.size() - m_next_key; }
-    const PlotRaster* shown_raster() const { return m_shown; }
+    const IndexedImage& shown_picture() const { return m_shown; }
 
 private:
     std::vector<ScriptedKey> m_keys;
@@ -71,7 +71,7 @@ private:
     std::vector<std::time_t> m_clock;
     size_t m_clock_reads = 0;
     long m_ticks = 0;
-    const PlotRaster* m_shown = nullptr;
+    IndexedImage m_shown;
 };
 
 }  // namespace korvane::testing

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/palette.hh"
+
+namespace korvane {
+
+// A picture of palette indices, one byte a pixel, row after row from the top.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::span<const uint8_t> pixels;
+    std::span<const Rgb> palette = default_palette;  // at most 256 colours
+};
+
+}  // namespace korvane

@@ -1,0 +1,355 @@
+#include "platform/keys/key_decoder.hh"
+
+#include <algorithm>
+#include <string_view>
+
+namespace korvane {
+namespace {
+
+constexpr uint8_t escape = 0x1B;
+constexpr uint8_t bell = 0x07;
+constexpr uint8_t del = 0x7F;
+constexpr uint8_t pc_backspace = 8;
+constexpr uint8_t ctrl_at_scan_code = 3;  // the PC gave 0, 3 for Ctrl+@: a bare 0 is never a key
+constexpr uint8_t max_sequence_length = 16;  // bytes after ESC [ or ESC O; a key needs at most 6
+constexpr uint16_t max_parameter = 999;
+
+// What the PC's keyboard gave for a key alone and with Shift, Ctrl or Alt held;
+// 0 where that combination had no code of its own.
+struct PcKey {
+    uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr PcKey up{scan_code::up, 0, 141, 152};
+constexpr PcKey down{scan_code::down, 0, 145, 160};
+constexpr PcKey left{scan_code::left, 0, 115, 155};
+constexpr PcKey right{scan_code::right, 0, 116, 157};
+constexpr PcKey home{71, 0, 119, 151};
+constexpr PcKey end{79, 0, 117, 159};
+constexpr PcKey page_up{73, 0, 132, 153};
+constexpr PcKey page_down{81, 0, 118, 161};
+constexpr PcKey insert{82, 0, 146, 162};
+constexpr PcKey delete_key{83, 0, 147, 163};
+constexpr PcKey back_tab{15, 0, 0, 0};
+constexpr PcKey f1{scan_code::f1, 84, 94, 104};
+constexpr PcKey f2{scan_code::f2, 85, 95, 105};
+constexpr PcKey f3{61, 86, 96, 106};
+constexpr PcKey f4{62, 87, 97, 107};
+constexpr PcKey f5{63, 88, 98, 108};
+constexpr PcKey f6{64, 89, 99, 109};
+constexpr PcKey f7{65, 90, 100, 110};
+constexpr PcKey f8{66, 91, 101, 111};
+constexpr PcKey f9{67, 92, 102, 112};
+constexpr PcKey f10{scan_code::f10, 93, 103, 113};
+constexpr PcKey f11{133, 135, 137, 139};
+constexpr PcKey f12{134, 136, 138, 140};
+
+struct LetterKey {
+    char final;
+    PcKey key;
+};
+
+struct NumberedKey {
+    uint16_t number;
+    PcKey key;
+};
+
+// ESC [ x or ESC O x; with a modifier m, ESC [ 1 ; m x.
+constexpr std::array<LetterKey, 11> letter_keys{{
+    {'A', up},
+    {'B', down},
+    {'C', right},
+    {'D', left},
+    {'H', home},
+    {'F', end},
+    {'P', f1},
+    {'Q', f2},
+    {'R', f3},
+    {'S', f4},
+    {'Z', back_tab},
+}};
+
+// ESC [ n ~; with a modifier m, ESC [ n ; m ~.
+constexpr std::array<NumberedKey, 20> numbered_keys{{
+    {1, home},
+    {2, insert},
+    {3, delete_key},
+    {4, end},
+    {5, page_up},
+    {6, page_down},
+    {7, home},
+    {8, end},
+    {11, f1},
+    {12, f2},
+    {13, f3},
+    {14, f4},
+    {15, f5},
+    {17, f6},
+    {18, f7},
+    {19, f8},
+    {20, f9},
+    {21, f10},
+    {23, f11},
+    {24, f12},
+}};
+
+// The Linux console's ESC [ [ x.
+constexpr std::array<LetterKey, 5> linux_function_keys{{
+    {'A', f1},
+    {'B', f2},
+    {'C', f3},
+    {'D', f4},
+    {'E', f5},
+}};
+
+// Alt with a character: along each row of the keyboard the PC's codes count up.
+struct AltRow {
+    std::string_view characters;
+    uint8_t first_scan_code;
+};
+
+constexpr std::array<AltRow, 4> alt_rows{{
+    {"1234567890-=", 120},
+    {"QWERTYUIOP", 16},
+    {"ASDFGHJKL", 30},
+    {"ZXCVBNM", 44},
+}};
+
+bool is_printable(uint8_t byte)
+{
+    return byte >= 0x20 && byte < del;
+}
+
+// 0 for an Alt combination the PC had no code for.
+uint8_t alt_scan_code(uint8_t byte)
+{
+    const char character = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+    for (const AltRow& row : alt_rows) {
+        const std::size_t at = row.characters.find(character);
+        if (at != std::string_view::npos)
+            return static_cast<uint8_t>(row.first_scan_code + at);
+    }
+    return 0;
+}
+
+// The modifier parameter is 1 + a set of bits: 1 Shift, 2 Alt, 4 Ctrl (8, Meta, the PC lacked).
+// With several held, the PC's keyboard took Alt before Ctrl before Shift.
+uint8_t modified_scan_code(const PcKey& key, uint16_t modifier)
+{
+    const unsigned held = modifier > 1 ? modifier - 1u : 0u;
+    if ((held & 2u) && key.alt)
+        return key.alt;
+    if ((held & 4u) && key.ctrl)
+        return key.ctrl;
+    if ((held & 1u) && key.shift)
+        return key.shift;
+    return key.plain;
+}
+
+template <typename Table, typename Matches>
+const PcKey* find_key(const Table& table, Matches matches)
+{
+    const auto row = std::find_if(table.begin(), table.end(), matches);
+    return row != table.end() ? &row->key : nullptr;
+}
+
+}  // namespace
+
+PcChars pc_chars(KeyCode key)
+{
+    if (key < 256)
+        return {{static_cast<uint8_t>(key), 0}, 1};
+    return {{0, static_cast<uint8_t>(key - 256)}, 2};
+}
+
+void KeyDecoder::feed(uint8_t byte, std::chrono::milliseconds now, std::vector<KeyCode>& keys)
+{
+    expire(now, keys);
+    m_last_byte = now;
+    switch (m_state) {
+    case State::ground: start(byte, keys); break;
+    case State::escape: escape_byte(byte, keys); break;
+    case State::csi:
+    case State::ss3: sequence_byte(byte, keys); break;
+    case State::linux_function: linux_function_byte(byte, keys); break;
+    case State::control_string: control_string_byte(byte); break;
+    case State::utf8: utf8_byte(byte, keys); break;
+    }
+}
+
+void KeyDecoder::expire(std::chrono::milliseconds now, std::vector<KeyCode>& keys)
+{
+    if (pending() && now >= *deadline())
+        give_up(keys);
+}
+
+void KeyDecoder::finish(std::vector<KeyCode>& keys)
+{
+    give_up(keys);
+}
+
+std::optional<std::chrono::milliseconds> KeyDecoder::deadline() const
+{
+    if (!pending())
+        return std::nullopt;
+    return m_last_byte + escape_timeout;
+}
+
+void KeyDecoder::start(uint8_t byte, std::vector<KeyCode>& keys)
+{
+    if (byte == escape)
+        m_state = State::escape;
+    else if (byte == 0)
+        keys.push_back(scan_key(ctrl_at_scan_code));
+    else if (byte == del)
+        keys.push_back(pc_backspace);
+    else if (byte < 0x80)
+        keys.push_back(byte);  // the terminal is raw: control bytes are keys like any other
+    else
+        start_utf8(byte, false);
+}
+
+void KeyDecoder::escape_byte(uint8_t byte, std::vector<KeyCode>& keys)
+{
+    if (byte == '[' || byte == 'O') {
+        m_state = byte == '[' ? State::csi : State::ss3;
+        m_sequence = {};
+    } else if (byte == ']' || byte == '_') {
+        m_state = State::control_string;
+    } else if (is_printable(byte)) {
+        m_state = State::ground;
+        if (const uint8_t scan_code = alt_scan_code(byte))
+            keys.push_back(scan_key(scan_code));
+    } else if (byte >= 0x80) {
+        start_utf8(byte, true);
+    } else {
+        // Before a control byte (another ESC too) the ESC stands alone.
+        keys.push_back(escape);
+        restart(byte, keys);
+    }
+}
+
+void KeyDecoder::sequence_byte(uint8_t byte, std::vector<KeyCode>& keys)
+{
+    if (!is_printable(byte)) {
+        restart(byte, keys);
+        return;
+    }
+    Sequence& s = m_sequence;
+    if (s.length < max_sequence_length)
+        ++s.length;
+    else
+        s.malformed = true;
+
+    const bool csi = m_state == State::csi;
+    // rxvt ends a numbered key with $ (Shift), ^ (Ctrl) or @ (both) in place of ~ and a modifier.
+    const uint16_t rxvt_modifier = !csi || s.parameter_count != 1 ? 0
+                                   : byte == '$'                  ? 2
+                                   : byte == '^'                  ? 5
+                                   : byte == '@'                  ? 6
+                                                                  : 0;
+    if (byte >= 0x40 || rxvt_modifier != 0) {  // the final byte
+        if (csi && s.length == 1 && byte == '[') {
+            m_state = State::linux_function;
+            return;
+        }
+        m_state = State::ground;
+        if (s.malformed)
+            return;
+        const uint16_t number = std::max<uint16_t>(s.parameters[0], 1);
+        const PcKey* key = nullptr;
+        if (csi && (byte == '~' || rxvt_modifier != 0))
+            key = find_key(numbered_keys, [&](const NumberedKey& k) { return k.number == number; });
+        else if (byte != '~' && number == 1)
+            key = find_key(letter_keys, [&](const LetterKey& k) { return k.final == byte; });
+        if (key)
+            keys.push_back(scan_key(modified_scan_code(*key, rxvt_modifier != 0 ? rxvt_modifier : s.parameters[1])));
+        return;
+    }
+
+    if (s.malformed)
+        return;
+    if (byte >= '0' && byte <= '9') {
+        if (s.parameter_count == 0)
+            s.parameter_count = 1;
+        uint16_t& parameter = s.parameters[s.parameter_count - 1];
+        parameter = static_cast<uint16_t>(parameter * 10 + (byte - '0'));
+        s.malformed = parameter > max_parameter;
+    } else if (byte == ';') {
+        s.malformed = s.parameter_count == 2;
+        s.parameter_count = s.parameter_count == 0 ? 2 : s.parameter_count + 1;
+    } else {
+        s.malformed = true;  // private markers, sub-parameters, intermediates: not keys
+    }
+}
+
+void KeyDecoder::linux_function_byte(uint8_t byte, std::vector<KeyCode>& keys)
+{
+    if (!is_printable(byte)) {
+        restart(byte, keys);
+        return;
+    }
+    m_state = State::ground;
+    if (const PcKey* key = find_key(linux_function_keys, [&](const LetterKey& k) { return k.final == byte; }))
+        keys.push_back(scan_key(key->plain));
+}
+
+void KeyDecoder::control_string_byte(uint8_t byte)
+{
+    // Its end, ESC \, then reads as Alt+\, which has no code.
+    if (byte == bell)
+        m_state = State::ground;
+    else if (byte == escape)
+        m_state = State::escape;
+}
+
+void KeyDecoder::start_utf8(uint8_t lead, bool alt)
+{
+    // C0, C1 and F5..FF begin nothing; the rest say how many continuation bytes follow.
+    uint8_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0) {
+        m_state = State::ground;
+        return;
+    }
+    m_utf8 = {static_cast<char32_t>(lead & (0x7F >> length)), length, static_cast<uint8_t>(length - 1), alt};
+    m_state = State::utf8;
+}
+
+void KeyDecoder::utf8_byte(uint8_t byte, std::vector<KeyCode>& keys)
+{
+    if ((byte & 0xC0) != 0x80) {
+        restart(byte, keys);  // cut short: the byte is not swallowed
+        return;
+    }
+    m_utf8.code_point = (m_utf8.code_point << 6) | (byte & 0x3F);
+    if (--m_utf8.remaining > 0)
+        return;
+    m_state = State::ground;
+    // Three and four bytes carry 0x800 and above, or are overlong: never a key of ours.
+    if (!m_utf8.alt && m_utf8.length == 2 && m_utf8.code_point <= 0xFF)
+        keys.push_back(static_cast<KeyCode>(m_utf8.code_point));
+}
+
+// Drops what is held and reads the byte as the start of something new.
+void KeyDecoder::restart(uint8_t byte, std::vector<KeyCode>& keys)
+{
+    m_state = State::ground;
+    start(byte, keys);
+}
+
+void KeyDecoder::give_up(std::vector<KeyCode>& keys)
+{
+    if (m_state == State::escape)
+        keys.push_back(escape);
+    else if (m_state == State::ss3 && m_sequence.length == 0)
+        keys.push_back(scan_key(alt_scan_code('O')));  // ESC O alone was Alt+Shift+O
+    m_state = State::ground;
+}
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+#include "platform/pictures/picture_output.hh"
+
+#include "platform/pictures/kitty_encoder.hh"
+#include "platform/pictures/pixel_presenter.hh"
+#include "platform/pictures/sixel_encoder.hh"
+#include "platform/pictures/symbol_presenter.hh"
+
+namespace korvane {
+
+namespace {
+constexpr PixelSize assumed_cell{8, 16};  // where a chosen pixel output meets a silent terminal
+}
+
+PictureOutput choose_picture_output(const TerminalAnswers& answers, const TerminalEnvironment& environment)
+{
+    const bool cell_known = answers.cell.width > 0 && answers.cell.height > 0;
+    std::string_view choice = environment.graphics;
+    if (choice != "kitty" && choice != "sixel" && choice != "symbols")
+        choice = !cell_known ? "symbols" : answers.kitty ? "kitty" : answers.sixel ? "sixel" : "symbols";
+
+    PictureOutput output;
+    output.cell = cell_known ? answers.cell : assumed_cell;
+    if (choice == "kitty") {
+        output.presenter = std::make_unique<PixelPresenter>(std::make_unique<KittyEncoder>(), PixelSize{});
+        output.teardown = KittyEncoder::teardown;
+    } else if (choice == "sixel") {
+        output.presenter = std::make_unique<PixelPresenter>(std::make_unique<SixelEncoder>(), answers.sixel_limit);
+        output.teardown = SixelEncoder::teardown;
+    } else {
+        output.presenter = std::make_unique<SymbolPresenter>(environment.truecolor ? SymbolPresenter::Colors::truecolor
+                                                                                   : SymbolPresenter::Colors::ansi16);
+        if (!cell_known)
+            output.cell = {};  // the symbols assume a cell of their own
+    }
+    return output;
+}
+
+}  // namespace korvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/pictures/pixel_presenter.hh"
+
+namespace korvane {
+
+// Sixel images: one colour register for each of the picture's 16 colours, set to it as
+// exactly as sixel's percentages allow, and every pixel drawn in its own register, with no
+// dithering.
+class SixelEncoder final : public ImageEncoder {
+public:
+    SixelEncoder();
+    ~SixelEncoder() override;
+
+    void encode(const IndexedImage& picture, std::string& out) override;
+    int height_step() const override { return 6; }  // a sixel is six pixels high
+    bool draws_bands() const override { return true; }  // an image is drawn over what is there
+
+    // Ends an image cut short and takes the terminal out of sixel data; safe to write at any
+    // time, from a signal handler too.
+    static constexpr std::string_view teardown =
+        "\030"      // CAN: abandons an unfinished sixel image
+        "\033\\";  // ST: ends its control string, wherever the terminal is in it
+
+private:
+    struct Library;
+    std::unique_ptr<Library> m_library;
+};
+
+}  // namespace korvane

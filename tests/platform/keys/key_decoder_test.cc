@@ -1,0 +1,185 @@
+#include "platform/keys/key_decoder.hh"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using Keys = std::vector<KeyCode>;
+
+constexpr KeyCode esc = 27;
+constexpr KeyCode alt_p = 281;
+constexpr KeyCode up = 328;
+constexpr KeyCode f1 = 315;
+constexpr KeyCode f10 = 324;
+
+Keys decode(const std::string& bytes)
+{
+    KeyDecoder decoder;
+    Keys keys;
+    for (const char byte : bytes)
+        decoder.feed(static_cast<uint8_t>(byte), 0ms, keys);
+    decoder.finish(keys);
+    return keys;
+}
+
+bool is_key(KeyCode key)
+{
+    return (key >= 1 && key <= 255) || (key >= 257 && key <= 511);
+}
+
+// Octal escapes for ESC: a hex escape would swallow the letters and digits after it.
+TEST(KeyDecoder, DecodesBytesIntoKeys)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Keys keys;
+    };
+    const Case cases[] = {
+        {"printable characters", "aZ~ ", {'a', 'Z', '~', ' '}},
+        {"control bytes are themselves", "\r\n\t\x03\x08", {13, 10, 9, 3, 8}},
+        {"DEL is the PC's backspace", "\x7f", {8}},
+        {"a bare 0 is 0 then 3", "\0x"s, {scan_key(3), 'x'}},
+
+        {"CSI arrows", "\033[A\033[B\033[D\033[C", {up, scan_key(80), scan_key(75), scan_key(77)}},
+        {"SS3 arrows", "\033OA\033OB\033OD\033OC", {up, scan_key(80), scan_key(75), scan_key(77)}},
+        {"Home and End by letter", "\033[H\033[F\033OH\033OF", {scan_key(71), scan_key(79), scan_key(71), scan_key(79)}},
+        {"editing keys by number", "\033[1~\033[2~\033[3~\033[4~\033[5~\033[6~\033[7~\033[8~",
+         {scan_key(71), scan_key(82), scan_key(83), scan_key(79), scan_key(73), scan_key(81), scan_key(71),
+          scan_key(79)}},
+        {"F1..F4 as SS3", "\033OP\033OQ\033OR\033OS", {f1, scan_key(60), scan_key(61), scan_key(62)}},
+        {"F1..F12 by number",
+         "\033[11~\033[12~\033[13~\033[14~\033[15~\033[17~\033[18~\033[19~\033[20~\033[21~\033[23~\033[24~",
+         {f1, scan_key(60), scan_key(61), scan_key(62), scan_key(63), scan_key(64), scan_key(65), scan_key(66),
+          scan_key(67), f10, scan_key(133), scan_key(134)}},
+        {"Linux console F1..F5", "\033[[A\033[[B\033[[C\033[[D\033[[E",
+         {f1, scan_key(60), scan_key(61), scan_key(62), scan_key(63)}},
+
+        {"Shift, Ctrl, Alt with F1", "\033[1;2P\033[1;5P\033[1;3P", {scan_key(84), scan_key(94), scan_key(104)}},
+        {"Shift, Ctrl, Alt with F10", "\033[21;2~\033[21;5~\033[21;3~", {scan_key(93), scan_key(103), scan_key(113)}},
+        {"Ctrl with Left, Right, Home, End", "\033[1;5D\033[1;5C\033[1;5H\033[1;5F",
+         {scan_key(115), scan_key(116), scan_key(119), scan_key(117)}},
+        {"Ctrl with PgUp, PgDn", "\033[5;5~\033[6;5~", {scan_key(132), scan_key(118)}},
+        {"Ctrl+Up and Shift+F11 of the enhanced keyboard", "\033[1;5A\033[23;2~", {scan_key(141), scan_key(135)}},
+        {"Shift on an arrow or PgUp is the key alone", "\033[1;2A\033[5;2~", {up, scan_key(73)}},
+        {"rxvt's $ ^ @ endings: Shift, Ctrl, both; the next key is kept", "\033[7$a\033[5^\033[2@",
+         {scan_key(71), 'a', scan_key(132), scan_key(146)}},
+        {"Meta has no PC code: the key alone", "\033[1;9A", {up}},
+
+        {"Alt+p is 0 then 25", "\033p", {alt_p}},
+        {"Alt+P too", "\033P", {alt_p}},
+        {"Alt+letter at the ends of the rows", "\033q\033a\033z\033m\033L",
+         {scan_key(16), scan_key(30), scan_key(44), scan_key(50), scan_key(38)}},
+        {"Alt+digits, minus, equals", "\0331\0339\0330\033-\033=",
+         {scan_key(120), scan_key(128), scan_key(129), scan_key(130), scan_key(131)}},
+        {"other Alt characters are dropped", "\033!\033 \033/\033\xc3\xa9x", {'x'}},
+        {"ESC O with nothing after is Alt+O", "\033O", {scan_key(24)}},
+
+        {"a lone ESC at the end", "\033", {esc}},
+        {"ESC ESC: the second starts anew", "\033\033[A", {esc, up}},
+        {"ESC before a control byte stands alone", "\033\r\033\x7f", {esc, 13, esc, 8}},
+
+        {"UTF-8 up to 255", "\xc3\xa9\xc2\x80\xc3\xbf", {233, 128, 255}},
+        {"UTF-8 above 255 is dropped whole", "a\xe2\x82\xac\xf0\x9f\x98\x80" "b", {'a', 'b'}},
+        {"stray continuation bytes", "\x80\xbfx", {'x'}},
+        {"a cut-short sequence keeps what follows", "\xc3x\xe2\x82\033[A\xc3", {'x', up}},
+        {"overlong forms are not characters", "\xc0\xa1\xe0\x80\xa1\xf0\x80\x80\xa1x", {'x'}},
+        {"bytes that begin nothing", "\xf5\xf8\xffx", {'x'}},
+
+        {"device attributes reply", "\033[?62;4cx", {'x'}},
+        {"bracketed paste mark", "\033[200~x", {'x'}},
+        {"too many parameters", "\033[1;5;2Ax", {'x'}},
+        {"a number beyond any key", "\033[99999999999999999999~x", {'x'}},
+        {"an endless sequence", "\033["s + std::string(1000, '0') + "1~x", {'x'}},
+        {"sub-parameters", "\033[1;5:1Ax", {'x'}},
+        {"unknown finals", "\033[J\033OM\033O~\033[2A\033[[Zx", {'x'}},
+        {"a control byte cuts a sequence short", "\033[1;5\r\033[[\tx", {13, 9, 'x'}},
+        {"a colour reply ended by ESC \\", "\033]11;rgb:0000/0000/0000\033\\x", {'x'}},
+        {"a graphics reply ended by BEL", "\033_Gi=31;OK\ax", {'x'}},
+        {"unfinished sequences at the end", "\033[1;", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(KeyDecoder, TimeBetweenBytes)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        std::chrono::milliseconds gap;
+        std::string after;
+        Keys keys;
+    };
+    const Case cases[] = {
+        {"ESC then p within the timeout is Alt+P", "\033", 10ms, "p", {alt_p}},
+        {"ESC then p after the timeout is ESC and p", "\033", 60ms, "p", {esc, 'p'}},
+        {"a sequence in two parts within the timeout", "\033[", 10ms, "A", {up}},
+        {"an unfinished sequence does not swallow a later key", "\033[1;", 60ms, "A", {'A'}},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        Keys keys;
+        const auto start = 1000ms;
+        for (const char byte : c.before)
+            decoder.feed(static_cast<uint8_t>(byte), start, keys);
+        for (const char byte : c.after)
+            decoder.feed(static_cast<uint8_t>(byte), start + c.gap, keys);
+        decoder.finish(keys);
+        EXPECT_EQ(keys, c.keys) << c.name;
+    }
+}
+
+TEST(KeyDecoder, LoneEscapeExpiresAtItsDeadline)
+{
+    KeyDecoder decoder;
+    Keys keys;
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+
+    decoder.feed(27, 1000ms, keys);
+    EXPECT_TRUE(decoder.pending());
+    EXPECT_EQ(decoder.deadline(), 1050ms);
+
+    decoder.expire(1049ms, keys);
+    EXPECT_TRUE(keys.empty());
+    decoder.expire(*decoder.deadline(), keys);
+    EXPECT_EQ(keys, Keys{esc});
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+// Whatever two bytes follow nothing, ESC, ESC [ or ESC O: never a 0, a 256 or a code beyond 511.
+TEST(KeyDecoder, EveryShortInputGivesOnlyKeys)
+{
+    for (const std::string& prefix : {""s, "\033"s, "\033["s, "\033O"s}) {
+        for (int first = 0; first < 256; ++first) {
+            for (int second = 0; second < 256; ++second) {
+                const Keys keys = decode(prefix + static_cast<char>(first) + static_cast<char>(second));
+                for (const KeyCode key : keys)
+                    ASSERT_TRUE(is_key(key)) << key << " from " << prefix.size() << ' ' << first << ' ' << second;
+            }
+        }
+    }
+}
+
+TEST(KeyDecoder, PcCharsAreTheCharacterOrZeroThenScanCode)
+{
+    struct Case {
+        KeyCode key;
+        std::vector<uint8_t> chars;
+    };
+    for (const Case& c : {Case{'a', {'a'}}, Case{233, {233}}, Case{alt_p, {0, 25}}, Case{f10, {0, 68}}}) {
+        const PcChars chars = pc_chars(c.key);
+        EXPECT_EQ(std::vector<uint8_t>(chars.begin(), chars.end()), c.chars) << c.key;
+    }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,118 @@
+#include "platform/pictures/symbol_presenter.hh"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+using Layout = SymbolPresenter::Layout;
+
+TEST(SymbolPresenter, PlacesTheLargestFourByThreePictureInTheMiddle)
+{
+    struct Case {
+        WindowSize window;
+        Layout layout;
+    };
+    const Case cases[] = {
+        // Cells taken as 8 x 16 pixels where the terminal does not say.
+        {{80, 24, 0, 0}, {64, 24, 8, 0}},     // 640 x 384 holds 512 x 384
+        {{100, 40, 0, 0}, {100, 37, 0, 1}},   // 800 x 640 holds 800 x 600
+        // The terminal's own pixels: 8 x 20 cells; 1600 x 1000 holds 1332 x 999.
+        {{200, 50, 1600, 1000}, {166, 49, 17, 0}},
+        {{10, 2, 0, 0}, {}},                  // too small for any picture
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SymbolPresenter::layout_for(c.window), c.layout) << c.window.columns << "x" << c.window.rows;
+}
+
+class Frames : public ::testing::Test {
+protected:
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{640} * 480, 9);
+    IndexedImage picture() const { return {640, 480, pixels}; }
+
+    static std::vector<std::string> cursor_moves(const std::string& bytes)
+    {
+        static const std::regex move("\033\\[[0-9]+;[0-9]+H");
+        std::vector<std::string> moves;
+        for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), move); it != std::sregex_iterator(); ++it)
+            moves.push_back(it->str());
+        return moves;
+    }
+
+    // The numbers of every SGR sequence in the bytes.
+    static std::set<int> sgr_parameters(const std::string& bytes)
+    {
+        static const std::regex sgr("\033\\[([0-9;]*)m");
+        std::set<int> parameters;
+        for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), sgr); it != std::sregex_iterator(); ++it) {
+            const std::string list = (*it)[1];
+            size_t start = 0;
+            while (start <= list.size()) {
+                const size_t end = std::min(list.find(';', start), list.size());
+                if (end > start)
+                    parameters.insert(std::stoi(list.substr(start, end - start)));
+                start = end + 1;
+            }
+        }
+        return parameters;
+    }
+
+    SymbolPresenter presenter{SymbolPresenter::Colors::ansi16};
+    const WindowSize window{80, 24, 0, 0};  // the picture: 64 x 24 cells from column 8
+};
+
+TEST_F(Frames, DrawsOnlyTheRowsThatChanged)
+{
+    const std::vector<std::string> first = cursor_moves(presenter.frame(picture(), window));
+    ASSERT_EQ(first.size(), 24u);
+    EXPECT_EQ(first.front(), "\033[1;9H");
+    EXPECT_EQ(first.back(), "\033[24;9H");
+
+    EXPECT_EQ(presenter.frame(picture(), window), "") << "nothing changed";
+
+    // Cell row 5 shows raster rows 101..118; its neighbours end at 98 and start at 121.
+    std::fill(pixels.begin() + 100 * 640, pixels.begin() + 120 * 640, 14);
+    EXPECT_EQ(cursor_moves(presenter.frame(picture(), window)), std::vector<std::string>{"\033[6;9H"});
+
+    presenter.screen_cleared();
+    EXPECT_EQ(cursor_moves(presenter.frame(picture(), window)).size(), 24u);
+
+    const WindowSize wider{100, 40, 0, 0};
+    EXPECT_EQ(cursor_moves(presenter.frame(picture(), wider)).size(), 37u) << "a new window is drawn whole";
+}
+
+TEST_F(Frames, ShowsTheSixteenColoursAsTheirAnsiColours)
+{
+    // VGA numbers blue, green, red as bits 0, 1, 2; ANSI numbers red, green, blue.
+    const int ansi_of_vga[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (uint8_t color = 0; color < 16; ++color) {
+        std::fill(pixels.begin(), pixels.end(), color);
+        presenter.screen_cleared();
+        std::set<int> used = sgr_parameters(presenter.frame(picture(), window));
+        used.erase(0);  // the reset at the ends of the rows
+        const int ansi = ansi_of_vga[color];
+        const int foreground = ansi < 8 ? 30 + ansi : 90 + ansi - 8;
+        const int background = ansi < 8 ? 40 + ansi : 100 + ansi - 8;
+        // A one-colour picture is drawn in that colour alone, as full blocks or as empty cells.
+        EXPECT_TRUE(used == std::set<int>{foreground} || used == std::set<int>{background})
+            << "colour " << int(color) << ": " << ::testing::PrintToString(used);
+    }
+}
+
+TEST_F(Frames, ShowsANoticeOnceInAWindowTooSmall)
+{
+    const WindowSize tiny{10, 2, 0, 0};
+    const std::string notice = presenter.frame(picture(), tiny);
+    EXPECT_NE(notice.find("Window too"), std::string::npos) << notice;
+    EXPECT_EQ(presenter.frame(picture(), tiny), "");
+    presenter.screen_cleared();
+    EXPECT_EQ(presenter.frame(picture(), tiny), notice);
+}
+
+}  // namespace
+}  // namespace korvane
