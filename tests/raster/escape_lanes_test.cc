@@ -26,7 +26,8 @@ std::array<unsigned char, 10> bits_of(long double x)
     return bits;
 }
 
-// Where the plain loop stops an orbit that may run to limit.
+// Where the kernel must stop an orbit that may run to limit: where the plain loop has it
+// escape before the limit, else at the limit, before the escape test there.
 struct PlainStop {
     bool at_limit;
     uint32_t n;
@@ -34,8 +35,8 @@ struct PlainStop {
 PlainStop plain_stop(const Orbit& orbit, uint32_t limit)
 {
     Orbit rest = orbit;
-    const uint32_t count = continue_orbit(rest, limit);
-    return count > limit ? PlainStop{true, limit} : PlainStop{false, count};
+    const uint32_t count = continue_orbit(rest, UINT32_MAX - 1, limit);
+    return count < limit ? PlainStop{false, count} : PlainStop{true, limit};
 }
 
 struct Lane {
@@ -43,19 +44,11 @@ struct Lane {
     uint32_t limit;
 };
 
-void load(EscapeLanes& lanes, int lane, const Lane& state)
-{
-    lanes.zr[lane] = state.orbit.zr;
-    lanes.zi[lane] = state.orbit.zi;
-    lanes.cr[lane] = state.orbit.cr;
-    lanes.ci[lane] = state.orbit.ci;
-    lanes.n[lane] = state.orbit.n;
-    lanes.limit[lane] = state.limit;
-}
+void load(EscapeLanes& lanes, int lane, const Lane& state) { load_lane(lanes, lane, state.orbit, state.limit); }
 
 // Lane `lane` of `lanes` holds `start` as far as the plain loop has it after the lane's n
-// steps, and c and the limit untouched. A lane that has not yet made the escape test of its
-// n may have escaped there; it stops at its next test.
+// steps, and c and the limit untouched. Where the plain loop escapes at that n (the lane
+// has yet to make its escape test there), the lane's z must escape there too.
 void expect_lane_holds(const EscapeLanes& lanes, int lane, const Lane& start, const std::string& what)
 {
     Orbit plain = start.orbit;
@@ -63,6 +56,8 @@ void expect_lane_holds(const EscapeLanes& lanes, int lane, const Lane& start, co
         const uint32_t count = continue_orbit(plain, UINT32_MAX - 1, lanes.n[lane]);
         if (count != unfinished) {
             EXPECT_EQ(count, lanes.n[lane]) << what << ": lane " << lane << " went on after escaping";
+            Orbit held = lane_orbit(lanes, lane);
+            EXPECT_EQ(continue_orbit(held, UINT32_MAX - 1, held.n), held.n) << what << ": z of lane " << lane;
             return;
         }
     }
@@ -98,6 +93,8 @@ struct LaneCase {
     Lane lane;
 };
 
+// Most cases have a ci of 80 bits; those with a double ci take the kernel's other way of
+// adding it.
 const uint32_t slow_escape = escape_count(-0.75L, 0.01L, 100000);  // about 300 steps
 
 const LaneCase lane_cases[] = {
@@ -108,8 +105,9 @@ const LaneCase lane_cases[] = {
     {"s exactly 4 after one step", {Orbit{0, 0, exact_x, exact_y, 33}, 100}},
     {"s exactly 4 after one step, c = -2 staying at 4", {Orbit{0, 0, -2, 0, 13}, 100}},
     {"s just below 4 after one step, then escaping", {Orbit{0, 0, below_x, exact_y, 33}, 100}},
-    {"s exactly 4 at the limit: escaped", {Orbit{0, 2, 0.3L, 0, 40}, 40}},
-    {"s exactly 4 one step after the limit: at the limit", {Orbit{0, 0, exact_x, exact_y, 40}, 40}},
+    {"s exactly 4 at the limit, left to the caller", {Orbit{0, 2, 0.3L, 0, 40}, 40}},
+    {"s exactly 4 one step after the limit", {Orbit{0, 0, exact_x, exact_y, 40}, 40}},
+    {"s exactly 4 one step before the limit", {Orbit{0, 0, exact_x, exact_y, 39}, 41}},
     {"the limit on entry", {Orbit{0, 0, -1, 0, 40}, 40}},
     {"the limit after the first dozen steps", mandelbrot(-0.1L, 0.1L, 12, 200)},
     {"the limit of a period-2 orbit", mandelbrot(-1, 0, 12, 13)},
@@ -117,7 +115,11 @@ const LaneCase lane_cases[] = {
     {"a slow escape", mandelbrot(-0.75L, 0.01L, 12, 100000)},
     {"a slow escape at exactly the limit", mandelbrot(-0.75L, 0.01L, 12, slow_escape)},
     {"a slow escape one step after the limit", mandelbrot(-0.75L, 0.01L, 12, slow_escape - 1)},
+    {"s exactly 4 after one step, c = 2i, a double", {Orbit{0, 0, 0, 2, 7}, 100}},
+    {"the limit after the first dozen steps, ci a double", mandelbrot(-0.1L, 0.1, 12, 200)},
+    {"a slow escape, ci a double", mandelbrot(-0.75L, 0.01, 12, 100000)},
     {"NaN never escapes", {Orbit{nan, 0, 0, 0, 5}, 30}},
+    {"NaN in ci never escapes", {Orbit{0, 0, 0, nan, 5}, 30}},
     {"infinity escapes", {Orbit{infinity, 0, 0, 0, 5}, 30}},
 };
 
@@ -158,7 +160,7 @@ TEST(KernelLanes, GoOnWhereTheyWereWhenOneIsRefilled)
     std::uniform_real_distribution<double> re(-2.1, 0.6);
     std::uniform_real_distribution<double> im(-1.2, 1.2);
     for (int i = 0; i < 200; ++i)
-        queue.push_back(mandelbrot(re(random), im(random), 0, 3000));
+        queue.push_back(mandelbrot(re(random), im(random) + (i % 2) * 0x1p-60L, 0, 3000));
 
     EscapeLanes lanes{};
     std::array<Lane, EscapeLanes::size> started{};
