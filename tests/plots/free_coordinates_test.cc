@@ -21,7 +21,7 @@ TEST(FreeCoordinates, EveryPresetAtTheClassicSizesGivesTheClassicTables)
 {
     for (size_t plot = 0; plot < preset_table.size(); ++plot) {
         for (uint32_t height : {480u, 350u}) {
-            SCOPED_TRACE(testing::Message() << "plot " << plot << " height " << height);
+            SCOPED_TRACE(::testing::Message() << "plot " << plot << " height " << height);
             const FreeView view = preset_free_view(plot, height);
             const plot_preset& row = preset_table[plot];
             CoordinateTables classic;
