@@ -15,7 +15,11 @@ constexpr uint32_t steps_between_stop_tests = 65536;
 FreeEvaluator::FreeEvaluator(const FreeView& view, const FreeCoordinates& coordinates, const ColorTable& colors,
                              bool cycle_check, const std::atomic<bool>& stop)
     : m_view(view), m_coordinates(coordinates), m_colors(colors), m_cycle_check(cycle_check),
-      m_paired_kernel(!view.julia && !cycle_check && coordinates.y.accumulated()), m_stop(stop)
+      // A batch in the paired kernel cannot be stopped, so it takes only limits short enough
+      // that a batch ends soon.
+      m_paired_kernel(!view.julia && !cycle_check && coordinates.y.accumulated() &&
+                      view.max_iter <= steps_between_stop_tests),
+      m_stop(stop)
 {
 }
 
