@@ -61,14 +61,10 @@ public:
     static constexpr size_t largest_batch = max_points;
 
 private:
-    Escape one_orbit(long double x, long double y) const;
-
     const FreeView& m_view;
     const FreeCoordinates& m_coordinates;
     const ColorTable& m_colors;
-    bool m_cycle_check;
-    // The paired kernel takes z = c with the imaginary part a double.
-    bool m_paired_kernel;
+    EscapeRules m_rules;
     const std::atomic<bool>& m_stop;
 };
 
