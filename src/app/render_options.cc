@@ -13,16 +13,27 @@ const char* const render_usage =
     "Renders one plot without interaction and prints its run report.\n"
     "\n"
     "  --plot N          preset plot 0..34 (default 0); all with --compare\n"
-    "  --max-iter M      iteration limit 1..131072 (default: the plot's own)\n"
+    "  --max-iter M      iteration limit 1..131072, up to 1073741824 for free views\n"
+    "                    (default: the plot's own)\n"
     "  --scan            complete scan instead of the contour plot\n"
     "  --logged          logged colours\n"
     "  --ega             the 640x350 screen\n"
     "  --png FILE        write the final screen as a PNG, one pixel per screen pixel\n"
     "  --json            print one JSON object instead of the report\n"
-    "  --threads N       run the complete scan on N threads (1..64), same result\n"
+    "  --threads N       N threads (1..64), same result; the complete scan of a classic\n"
+    "                    plot, any free view (default there: every core)\n"
     "  --cycle-check     find inside points by their repeating orbits, same result\n"
     "  --compare         run the contour plot and the complete scan and compare them\n"
     "  --diff-png FILE   with --compare: the scan dimmed, the contour plot's wrong pixels bright\n"
+    "\n"
+    "Free views (any window, any size; tiled, on every core):\n"
+    "  --size WxH        the picture's size, 1..65535 each way\n"
+    "  --window XMIN,XMAX,YMIN,YMAX  the window on the plane\n"
+    "  --center RE,IM --span WIDTH   the window by its centre and width (square pixels)\n"
+    "  --julia RE,IM     the Julia set of c = RE + IM i over the window\n"
+    "  --plot N          with a free view: the preset's window and limit\n"
+    "  --png FILE        written band by band as the picture is made; - is standard output\n"
+    "\n"
     "  --help            show this text\n"
     "  --version         show the version\n";
 
@@ -50,6 +61,12 @@ std::string check_combination(const RenderOptions& options)
         return "--compare runs the complete scan itself; leave out --scan";
     if (options.compare && !options.png.empty())
         return "--png shows one plot; with --compare use --diff-png";
+    const FreeRequest free = free_request_of(options);
+    if (is_free_run(free)) {
+        if (!options.diff_png.empty())
+            return "--diff-png compares classic plots; a free view's --compare prints its figures";
+        return free_combination_fault(free);
+    }
     if (options.threads > 1 && !options.scan && !options.compare)
         return "--threads applies to the complete scan: add --scan or --compare";
     return {};
@@ -68,7 +85,8 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
         {"--plot", true},     {"--max-iter", true}, {"--png", true},         {"--threads", true},
         {"--diff-png", true}, {"--scan", false},    {"--logged", false},     {"--ega", false},
         {"--json", false},    {"--compare", false}, {"--cycle-check", false}, {"--help", false},
-        {"--version", false},
+        {"--version", false}, {"--window", true},    {"--center", true},      {"--span", true},
+        {"--size", true},     {"--julia", true},
     };
 
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -100,7 +118,11 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
         }
 
         long number = 0;
-        if (flag == "--plot") {
+        if (is_free_flag(flag)) {
+            if (std::string error = parse_free_flag(flag, value, options.free); !error.empty())
+                return fail(error);
+        } else if (flag == "--plot") {
+            options.plot_given = true;
             if (value == "all")
                 options.all_plots = true;
             else if (parse_number(value, 0, last_plot_number, number))
@@ -108,13 +130,14 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
             else
                 return fail("--plot '" + value + "' is not a plot number 0..34 (or all, with --compare)");
         } else if (flag == "--max-iter") {
-            if (!parse_number(value, lowest_max_iter, highest_max_iter, number))
-                return fail("--max-iter '" + value + "' is not a whole number 1..131072");
+            if (!parse_number(value, lowest_max_iter, highest_free_max_iter, number))
+                return fail("--max-iter '" + value + "' is not a whole number 1..131072 (1..1073741824 for free views)");
             options.max_iter = static_cast<uint32_t>(number);
         } else if (flag == "--threads") {
             if (!parse_number(value, 1, most_threads, number))
                 return fail("--threads '" + value + "' is not a whole number 1..64");
             options.threads = static_cast<int>(number);
+            options.threads_given = true;
         } else if (flag == "--png" || flag == "--diff-png") {
             if (value.empty())
                 return fail(flag + " needs a file name");
@@ -134,6 +157,11 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
     if (!options.help && !options.version)
         parsed.error = check_combination(options);
     return parsed;
+}
+
+FreeRequest free_request_of(const RenderOptions& options)
+{
+    return FreeRequest{options.free, options.plot, options.plot_given, options.max_iter, options.ega, options.all_plots};
 }
 
 }  // namespace korvane

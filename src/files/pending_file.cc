@@ -54,6 +54,13 @@ std::string PendingFile::open(const std::string& path)
     return {};
 }
 
+std::string PendingFile::append(std::span<const uint8_t> bytes)
+{
+    if (!write_all(m_fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return "cannot write " + m_path + ": " + std::strerror(errno);
+    return {};
+}
+
 std::string PendingFile::commit(const std::vector<uint8_t>& bytes)
 {
     // mkstemp makes the file 0600; the finished picture gets what any new file would.

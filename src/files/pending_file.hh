@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     // An empty string, or what went wrong.
     std::string open(const std::string& path);
     std::string commit(const std::vector<uint8_t>& bytes);
+    // Bytes written ahead of the commit, for a file made as it streams.
+    std::string append(std::span<const uint8_t> bytes);
 
 private:
     void discard();
