@@ -1,12 +1,9 @@
 #include "platform/terminal_platform.hh"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 
 #include "platform/terminal/terminal_query.hh"
 
@@ -24,7 +21,7 @@ constexpr WindowSize fallback_window{80, 24, 0, 0};
 
 TerminalPlatform::TerminalPlatform()
     : m_session(STDIN_FILENO, STDOUT_FILENO),
-      m_keys(STDIN_FILENO)
+      m_keys(STDIN_FILENO, m_signals.wake_fd())
 {
     // Before any key is read, so that the replies are not taken for keys.
     const TerminalEnvironment environment = TerminalEnvironment::current();
@@ -52,28 +49,17 @@ void TerminalPlatform::write(std::string_view text)
     m_session.write(text);
 }
 
-// The picture is complete whenever the program waits, and follows the window while it does.
+// The picture is complete whenever the program waits, and follows the window while it does:
+// a resize, or the return from a stop, wakes the wait.
 uint8_t TerminalPlatform::read_char()
 {
     while (graphics_on() && !m_keys.key_waiting()) {
         present();
-        if (!wait_for_wake())
+        if (m_keys.wait_for_key())
             break;
+        m_signals.drain();
     }
     return m_keys.read_char();
-}
-
-// Waits for input or a wake-up by a signal. False when the input has something: a key, part
-// of one, or its end, all of which the key input's own read takes care of.
-bool TerminalPlatform::wait_for_wake()
-{
-    std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {m_signals.wake_fd(), POLLIN, 0}}};
-    if (::poll(waits.data(), waits.size(), -1) < 0)
-        return errno == EINTR;
-    if (waits[0].revents != 0)
-        return false;
-    m_signals.drain();
-    return true;
 }
 
 video_config TerminalPlatform::query_video_config()

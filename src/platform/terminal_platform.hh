@@ -35,7 +35,6 @@ private:
     bool graphics_on() const { return m_mode != text_mode; }
     WindowSize window_size() const;
     void present();
-    bool wait_for_wake();
 
     TerminalSignals m_signals;  // first, so that no signal finds the terminal changed and unguarded
     TerminalSession m_session;
