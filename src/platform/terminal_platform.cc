@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "files/write_all.hh"
 #include "platform/terminal/terminal_query.hh"
 
 namespace korvane {
@@ -25,6 +26,7 @@ TerminalPlatform::TerminalPlatform()
 {
     // Before any key is read, so that the replies are not taken for keys.
     const TerminalEnvironment environment = TerminalEnvironment::current();
+    write_all(STDERR_FILENO, graphics_choice_warning(environment));
     const TerminalQuery query = query_terminal(STDIN_FILENO, STDOUT_FILENO, environment);
     m_keys.take_bytes(query.keys);
     m_output = choose_picture_output(query.answers, environment);
