@@ -40,6 +40,8 @@ bool parse_number(const std::string& text, long low, long high, long& value)
 // Checks that hold between flags, once all are read.
 std::string check_combination(const RenderOptions& options)
 {
+    if (options.png == "-" && options.diff_png == "-")
+        return "--png - and --diff-png - cannot both go to standard output";
     if (options.all_plots && !options.compare)
         return "--plot all needs --compare";
     if (!options.diff_png.empty() && !options.compare)

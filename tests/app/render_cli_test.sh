@@ -47,6 +47,13 @@ extra|extra
 --threads 2|--threads
 CASES
 
+# Two pictures cannot share standard output.
+"$render" --compare --png - --diff-png - >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "--png - --diff-png - exits with $status, not 2"
+grep -q "standard output" "$work/err" || fail "--png - --diff-png - does not say why: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "--png - --diff-png - wrote to standard output"
+
 # A PNG path that cannot be written: status 1, a message, no file left behind.
 mkdir "$work/readonly" && chmod a-w "$work/readonly"
 targets=("$work/missing/dir/p.png" "$work" "/proc/version")
