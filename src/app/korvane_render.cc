@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     }
     const RenderOptions& options = parsed.options;
     if (options.help)
-        return print(render_usage) ? 0 : 1;
+        return print(render_usage()) ? 0 : 1;
     if (options.version)
         return print("korvane-render 1.1\n") ? 0 : 1;
     return options.compare ? render_comparison(options) : render_one(options);
