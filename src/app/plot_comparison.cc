@@ -114,13 +114,16 @@ std::string comparison_json(const std::vector<Comparison>& comparisons)
 
 const std::array<Rgb, diff_palette_size>& diff_palette()
 {
+    // Agreement at a third of its brightness, no channel above 0x55; every wrong pixel at full
+    // red, from red (it should be black) through orange to yellow (it should be white), so
+    // that none can pass for a dimmed one, dark grey included.
     static const std::array<Rgb, diff_palette_size> palette = [] {
         std::array<Rgb, diff_palette_size> p{};
         for (size_t i = 0; i < default_palette.size(); ++i) {
             const Rgb c = default_palette[i];
             p[i] = Rgb{static_cast<uint8_t>(c.red / 3), static_cast<uint8_t>(c.green / 3),
                        static_cast<uint8_t>(c.blue / 3)};
-            p[16 + i] = i == 0 ? Rgb{0xFF, 0xFF, 0xFF} : c;
+            p[16 + i] = Rgb{0xFF, static_cast<uint8_t>(i * 0x11), 0x00};
         }
         return p;
     }();

@@ -95,7 +95,7 @@ constexpr std::array flag_rules = {
     FlagRule{"--compare", "", "", switch_on<&RenderOptions::compare>,
              "run the contour plot and the complete scan and compare them"},
     FlagRule{"--diff-png", "", "FILE", set_file<&RenderOptions::diff_png>,
-             "with --compare: the scan dimmed, the contour plot's wrong pixels bright"},
+             "with --compare: the scan dimmed, the contour plot's wrong pixels red to yellow"},
     FlagRule{"--help", "-h", "", switch_on<&RenderOptions::help>, "show this text"},
     FlagRule{"--version", "", "", switch_on<&RenderOptions::version>, "show the version"},
 };

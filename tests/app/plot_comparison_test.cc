@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/plot_comparison.hh"
 
 namespace korvane {
@@ -70,18 +73,31 @@ TEST(DifferencePicture, DimsAgreementAndBrightensEveryWrongPixel)
     ours.pixels[642] = 12;
     const std::vector<uint8_t> picture = difference_picture(contour, scan);
     ASSERT_EQ(picture.size(), 640u * 480u);
-    EXPECT_EQ(picture[0], 16);       // should be black: shown in white
-    EXPECT_EQ(picture[641], 16 + 12);  // should be 12: shown as bright 12
+    EXPECT_EQ(picture[0], 16);       // should be black: shown as wrong black
+    EXPECT_EQ(picture[641], 16 + 12);  // should be 12: shown as wrong 12
     EXPECT_EQ(picture[642], 16);     // should be black
     EXPECT_EQ(picture[1], 0);        // agreed black: dim black
     EXPECT_EQ(compare(contour, scan).differing_pixels, 3);
 
     const auto& palette = diff_palette();
-    EXPECT_EQ(palette[16].red, 0xFF);
-    EXPECT_EQ(palette[16 + 12].red, default_palette[12].red);
     for (size_t i = 0; i < 16; ++i)
         EXPECT_LT(palette[i].red + palette[i].green + palette[i].blue,
                   default_palette[i].red + default_palette[i].green + default_palette[i].blue + 1);
+}
+
+TEST(DifferencePicture, WrongPixelsStandOutFromEveryDimmedOne)
+{
+    const auto& palette = diff_palette();
+    const auto distance = [](const Rgb& a, const Rgb& b) {
+        return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+    };
+    for (size_t i = 0; i < palette.size(); ++i)
+        for (size_t j = i + 1; j < palette.size(); ++j)
+            EXPECT_GT(distance(palette[i], palette[j]), 0) << "entries " << i << " and " << j << " are alike";
+    for (size_t wrong = 16; wrong < palette.size(); ++wrong)
+        for (size_t dimmed = 0; dimmed < 16; ++dimmed)
+            EXPECT_GE(distance(palette[wrong], palette[dimmed]), 128)
+                << "wrong entry " << wrong << " is near dimmed entry " << dimmed;
 }
 
 }  // namespace
