@@ -11,6 +11,7 @@ namespace korvane {
 
 // What one strategy did for the comparison.
 struct StrategyFigures {
+    int threads = 1;
     int32_t points_calculated = 0;
     int32_t points_at_max_iter = 0;
     int32_t pixels_evaluated = 0;  // distinct pixels, whatever was evaluated twice

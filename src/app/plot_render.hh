@@ -33,4 +33,10 @@ struct RenderedPlot {
 
 RenderedPlot render_plot(const RenderSettings& settings);
 
+// The threads a plot runs on: the complete scan its own count, the contour plot one.
+inline int threads_of(const RenderSettings& settings)
+{
+    return settings.scan ? settings.threads : 1;
+}
+
 }  // namespace korvane
