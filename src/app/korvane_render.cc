@@ -9,7 +9,6 @@
 #include "app/plot_render.hh"
 #include "app/render_options.hh"
 #include "files/pending_file.hh"
-#include "files/png_encoder.hh"
 #include "files/standard_streams.hh"
 #include "base/console_sink.hh"
 #include "screens/run_report.hh"
@@ -49,7 +48,7 @@ bool open_output(PendingFile& file, const std::string& path)
 
 bool write_picture(PendingFile& file, const IndexedImage& image)
 {
-    std::string error = write_indexed_png(image, std::nullopt, file);
+    std::string error = write_screen_png(image, file);
     if (error.empty())
         error = file.commit();
     if (!error.empty()) {
@@ -97,11 +96,7 @@ int render_one(const RenderOptions& options)
     if (!open_output(png, options.png))
         return 1;
     const RenderedPlot rendered = render_plot(settings_of(options, options.plot, options.scan));
-    const Plot& plot = *rendered.plot;
-    if (!options.png.empty() &&
-        !write_picture(png, IndexedImage{screen_width, plot.height(),
-                                         std::span(plot.raster().pixels.data(),
-                                                   size_t{screen_width} * static_cast<size_t>(plot.height()))}))
+    if (!options.png.empty() && !write_picture(png, screen_image(rendered)))
         return 1;
     return print(options.json ? json_report(rendered) : text_report(rendered), picture_on_standard_output(options))
                ? 0
