@@ -40,7 +40,7 @@ std::string end_of_links(std::string path)
         if (length <= 0)
             return path;
         target.resize(static_cast<size_t>(length));
-        path = target.front() == '/' ? target : folder_of(path) + "/" + target;
+        path = target.front() == '/' ? target : folder_of(path).append("/").append(target);
     }
     return path;
 }
@@ -113,7 +113,7 @@ std::string PendingFile::failed(int error)
 std::string PendingFile::open(const std::string& name)
 {
     abandon();
-    m_name = name;
+    m_name = is_standard_output(name) ? "standard output" : name;
     if (is_standard_output(name)) {
         m_fd = STDOUT_FILENO;
         m_owns_fd = false;
