@@ -48,35 +48,43 @@ bool parse_side(const std::string& text, uint32_t& side)
 
 }  // namespace
 
-bool is_free_flag(const std::string& flag)
-{
-    return flag == "--window" || flag == "--center" || flag == "--span" || flag == "--size" || flag == "--julia";
-}
-
-std::string parse_free_flag(const std::string& flag, const std::string& value, FreeOptions& options)
+std::string read_window(std::string_view flag, const std::string& value, std::optional<FreeWindow>& window)
 {
     std::vector<long double> values;
-    if (flag == "--window") {
-        if (!parse_reals(value, 4, values))
-            return "--window '" + value + "' is not four finite numbers XMIN,XMAX,YMIN,YMAX";
-        options.window = FreeWindow{values[0], values[1], values[2], values[3]};
-    } else if (flag == "--center" || flag == "--julia") {
-        if (!parse_reals(value, 2, values))
-            return flag + " '" + value + "' is not two finite numbers RE,IM";
-        (flag == "--center" ? options.center : options.julia) = std::pair{values[0], values[1]};
-    } else if (flag == "--span") {
-        long double span = 0;
-        if (!parse_real(value, span) || !(span > 0))
-            return "--span '" + value + "' is not a finite number above 0";
-        options.span = span;
-    } else {
-        const size_t x = value.find('x');
-        uint32_t width = 0;
-        uint32_t height = 0;
-        if (x == std::string::npos || !parse_side(value.substr(0, x), width) || !parse_side(value.substr(x + 1), height))
-            return "--size '" + value + "' is not WxH with each side 1..65535";
-        options.size = std::pair{width, height};
-    }
+    if (!parse_reals(value, 4, values))
+        return std::string(flag) + " '" + value + "' is not four finite numbers XMIN,XMAX,YMIN,YMAX";
+    window = FreeWindow{values[0], values[1], values[2], values[3]};
+    return {};
+}
+
+std::string read_point(std::string_view flag, const std::string& value,
+                       std::optional<std::pair<long double, long double>>& point)
+{
+    std::vector<long double> values;
+    if (!parse_reals(value, 2, values))
+        return std::string(flag) + " '" + value + "' is not two finite numbers RE,IM";
+    point = std::pair{values[0], values[1]};
+    return {};
+}
+
+std::string read_span(std::string_view flag, const std::string& value, std::optional<long double>& span)
+{
+    long double number = 0;
+    if (!parse_real(value, number) || !(number > 0))
+        return std::string(flag) + " '" + value + "' is not a finite number above 0";
+    span = number;
+    return {};
+}
+
+std::string read_size(std::string_view flag, const std::string& value,
+                      std::optional<std::pair<uint32_t, uint32_t>>& size)
+{
+    const size_t x = value.find('x');
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (x == std::string::npos || !parse_side(value.substr(0, x), width) || !parse_side(value.substr(x + 1), height))
+        return std::string(flag) + " '" + value + "' is not WxH with each side 1..65535";
+    size = std::pair{width, height};
     return {};
 }
 

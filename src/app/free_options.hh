@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "plots/free_view.hh"
 
@@ -19,9 +21,14 @@ struct FreeOptions {
     bool any() const { return window || center || span || size || julia; }
 };
 
-bool is_free_flag(const std::string& flag);
-// Reads one free flag's value; an empty string, or the one-line message.
-std::string parse_free_flag(const std::string& flag, const std::string& value, FreeOptions& options);
+// Each reads one flag's value (--window; --center or --julia; --span; --size) into its
+// field: an empty string, or the one-line message.
+std::string read_window(std::string_view flag, const std::string& value, std::optional<FreeWindow>& window);
+std::string read_point(std::string_view flag, const std::string& value,
+                       std::optional<std::pair<long double, long double>>& point);
+std::string read_span(std::string_view flag, const std::string& value, std::optional<long double>& span);
+std::string read_size(std::string_view flag, const std::string& value,
+                      std::optional<std::pair<uint32_t, uint32_t>>& size);
 
 // The view a run asks for: the preset's window and limit unless the flags give their own.
 // A run is classic exactly when it has no free flag and a limit the classic plots take.

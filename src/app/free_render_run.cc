@@ -1,7 +1,6 @@
 #include "app/free_render_run.hh"
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +15,6 @@
 #include "files/pending_file.hh"
 #include "files/png_writer.hh"
 #include "files/standard_streams.hh"
-#include "files/write_all.hh"
 #include "strategies/free_render.hh"
 
 namespace korvane {
@@ -36,23 +34,6 @@ void complain(const std::string& message)
 {
     std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
 }
-
-// The PNG's bytes into the pending file, or onto standard output.
-class RenderOutput final : public ByteOutput {
-public:
-    explicit RenderOutput(PendingFile* file) : m_file(file) {}
-    std::string write(std::span<const uint8_t> bytes) override
-    {
-        if (m_file != nullptr)
-            return m_file->append(bytes);
-        if (!write_all(STDOUT_FILENO, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-            return "cannot write to standard output";
-        return {};
-    }
-
-private:
-    PendingFile* m_file;
-};
 
 // Bands to the PNG as they finish, compressed on the pool; a progress bar after each.
 class PngSink final : public RowSink {
@@ -240,16 +221,14 @@ int render_free(const RenderOptions& options)
         return compare_free(settings, options);
 
     PendingFile file;
-    const bool to_stdout = options.png == "-";
-    if (!options.png.empty() && !to_stdout) {
+    if (!options.png.empty()) {
         if (const std::string error = file.open(options.png); !error.empty()) {
             complain(error);
             return 1;
         }
     }
-    RenderOutput output(to_stdout ? nullptr : &file);
     const PngFormat format{static_cast<int>(view.width), static_cast<int>(view.height), std::span<const Rgb>(default_palette), std::nullopt};
-    PngSink sink(format, options.png.empty() ? nullptr : &output, standard_error_is_terminal());
+    PngSink sink(format, options.png.empty() ? nullptr : &file, standard_error_is_terminal());
     if (const std::string error = sink.begin(); !error.empty()) {
         complain(error);
         return 1;
@@ -267,8 +246,8 @@ int render_free(const RenderOptions& options)
         complain(error);
         return 1;
     }
-    if (!options.png.empty() && !to_stdout) {
-        if (const std::string error = file.commit({}); !error.empty()) {
+    if (!options.png.empty()) {
+        if (const std::string error = file.commit(); !error.empty()) {
             complain(error);
             return 1;
         }
@@ -306,7 +285,7 @@ int render_free(const RenderOptions& options)
                             static_cast<unsigned long long>(counters.iterations), timed.seconds,
                             static_cast<double>(peak_memory_bytes()) / (1024.0 * 1024.0));
     }
-    return print(text, to_stdout) ? 0 : 1;
+    return print(text, PendingFile::is_standard_output(options.png)) ? 0 : 1;
 }
 
 }  // namespace korvane

@@ -42,6 +42,7 @@ FreeRequest free_request_of(const RenderOptions& options);
 
 inline constexpr int most_threads = 64;
 
-extern const char* const render_usage;
+// What --help prints: every flag, from the same table the parsing reads.
+std::string render_usage();
 
 }  // namespace korvane
