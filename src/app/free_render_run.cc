@@ -1,5 +1,6 @@
 #include "app/free_render_run.hh"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -210,6 +211,11 @@ int render_free(const RenderOptions& options)
 {
     std::signal(SIGINT, request_stop);
     std::signal(SIGTERM, request_stop);
+    // The workers' allocations of a band's size (deflated rows, zlib's state) are freed again
+    // on the next band; glibc would raise its mmap threshold past them and keep them in every
+    // worker's arena, a few MiB per thread, so a tall picture would need more than a short one.
+    // A fixed threshold gives them back to the system as they are freed.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     const FreeView view = free_view_of(free_request_of(options));
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

@@ -49,11 +49,14 @@ private:
 };
 
 // One band of tiles on its way: the codes of its rows (the first shared with the band
-// above), then its rows' colours, then their encoding.
+// above), then its rows' colours, then their encoding. Its buffers are sized once and kept
+// from band to band: a band's worth freed on a worker each time would stay with that
+// worker's allocator arena, and the peak would grow with the threads and the height.
 struct BandSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
     std::vector<int8_t> codes;
+    std::vector<uint8_t> colors;
     std::vector<PicturePlace> seams;
     EncodedRows encoded;
     std::atomic<uint32_t> tiles_left{0};
@@ -68,8 +71,10 @@ public:
           m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads))
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors);
-        for (BandSlot& slot : m_slots)
+        for (BandSlot& slot : m_slots) {
             slot.codes.resize(size_t{m_view.width} * (m_grid.side + 1));
+            slot.colors.reserve(slot.codes.size());  // touched only as far as the bands need
+        }
     }
 
     FreeRenderResult run()
@@ -202,7 +207,8 @@ private:
     {
         const uint32_t first = first_output_row(slot);
         const uint32_t rows = slot.last_row + 1 - first;
-        std::vector<uint8_t> colors(size_t{rows} * m_view.width);
+        slot.colors.resize(size_t{rows} * m_view.width);
+        const std::span<uint8_t> colors(slot.colors);
         const size_t offset = size_t{first - slot.first_row} * m_view.width;
         for (size_t i = 0; i < colors.size(); ++i)
             colors[i] = shown_color(slot.codes[offset + i]);

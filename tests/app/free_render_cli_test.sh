@@ -120,6 +120,19 @@ for signal in INT TERM; do
   [ -n "$(ls -A "$work" | grep -e deep -e '^\.korvane')" ] && fail "SIG$signal left a file: $(ls -A "$work")"
 done
 
+# Memory grows with the width, not the height: a view eight times as tall, on eight threads,
+# peaks within a tenth of the short one. (AddressSanitizer's quarantine keeps what is freed.)
+if ! ldd "$render" 2>/dev/null | grep -q libasan; then
+  peak() {
+    "$render" --size "$1" --max-iter 8 --threads 8 --png "$work/wide.png" --json |
+      python3 -c "import json, sys; print(json.load(sys.stdin)['peak_memory_bytes'])"
+  }
+  short=$(peak 65535x1024)
+  tall=$(peak 65535x8192)
+  [ "$tall" -le $((short + short / 10)) ] || fail "65535x8192 peaks at $tall bytes, 65535x1024 at $short"
+  rm -f "$work/wide.png"
+fi
+
 # A full disk midway: status 1, no file.
 if [ "$(id -u)" -eq 0 ] && mkdir "$work/small" && mount -t tmpfs -o size=64k tmpfs "$work/small" 2>/dev/null; then
   "$render" --plot 12 --size 2000x2000 --png "$work/small/big.png" >/dev/null 2>"$work/full.err"
