@@ -72,7 +72,7 @@ done <<'CASES'
 --size 10x10 --ega|--ega
 --size 10x10 --max-iter 0|--max-iter
 --center 1,0 --span 1e-18 --size 100x100|too fine
---size 10x10 --diff-png d.png --compare|--diff-png
+--size 10x10 --diff-png d.png|--compare
 CASES
 
 # The precision edge on both sides: 16 extended ulps of 1 a pixel is plotted, 15 refused.
@@ -97,6 +97,37 @@ grep -q "points calculated" "$work/j5.err" || fail "no report on standard error 
 read -r w h _ < <(pixels "$work/j1.png")
 [ "$w x $h" = "700 x 401" ] || fail "the PNG is $w x $h"
 
+# --compare of a free view: the difference picture is the scan's where the contour plot agrees
+# and 16 + the scan's colour where it does not, and the count is of those pixels; with
+# --diff-png - the picture goes to standard output, the figures to standard error.
+view="--plot 30 --size 700x500 --threads 3"
+# shellcheck disable=SC2086
+{
+  "$render" $view --png "$work/contour.png" >/dev/null &&
+    "$render" $view --scan --png "$work/scan.png" >/dev/null &&
+    "$render" $view --compare --json --diff-png "$work/diff.png" >"$work/compare.json" &&
+    "$render" $view --compare --diff-png - >"$work/diff-out.png" 2>"$work/compare.err"
+} || fail "the free comparison"
+for picture in contour scan diff; do pixels "$work/$picture.png" >"$work/$picture.hex"; done
+python3 - "$work"/{contour,scan,diff}.hex "$work/compare.json" <<'PY' || fail "the free difference picture or its count"
+import json, sys
+ours, truth, diff = (bytes.fromhex(open(a).read().split()[2]) for a in sys.argv[1:4])
+expected = bytes(t if o == t else 16 + t for o, t in zip(ours, truth))
+wrong = sum(o != t for o, t in zip(ours, truth))
+figures = json.load(open(sys.argv[4]))
+assert diff == expected, 'the difference picture'
+assert wrong > 0 and figures['differing_pixels'] == wrong, (wrong, figures)
+PY
+cmp -s "$work/diff.png" "$work/diff-out.png" || fail "--diff-png - gives other bytes"
+grep -q "differing pixels" "$work/compare.err" || fail "no figures on standard error with --diff-png -"
+
+# The contour picture is kept in $TMPDIR: where it cannot be, one line, status 1, no picture.
+TMPDIR="$work/missing" "$render" --size 64x64 --compare --diff-png "$work/nodiff.png" >/dev/null 2>"$work/spool.err"
+status=$?
+[ "$status" -eq 1 ] || fail "an unusable TMPDIR gave status $status"
+[ "$(wc -l <"$work/spool.err")" -eq 1 ] || fail "an unusable TMPDIR: $(cat "$work/spool.err")"
+[ -e "$work/nodiff.png" ] && fail "an unusable TMPDIR left a difference picture"
+
 # JSON: the view with 21 significant digits, tiles and threads.
 "$render" --center -0.75,0.1 --span 0.05 --size 300x200 --threads 2 --json >"$work/view.json" || fail "json"
 python3 -c "
@@ -120,16 +151,24 @@ for signal in INT TERM; do
   [ -n "$(ls -A "$work" | grep -e deep -e '^\.korvane')" ] && fail "SIG$signal left a file: $(ls -A "$work")"
 done
 
-# Memory grows with the width, not the height: a view eight times as tall, on eight threads,
-# peaks within a tenth of the short one. (AddressSanitizer's quarantine keeps what is freed.)
+# Memory grows with the width, not the height: a view several times as tall, on eight threads,
+# peaks within a tenth of the short one, also compared with its scan. (AddressSanitizer's
+# quarantine keeps what is freed.)
 if ! ldd "$render" 2>/dev/null | grep -q libasan; then
   peak() {
-    "$render" --size "$1" --max-iter 8 --threads 8 --png "$work/wide.png" --json |
+    "$render" --max-iter 8 --threads 8 "$@" --json |
       python3 -c "import json, sys; print(json.load(sys.stdin)['peak_memory_bytes'])"
   }
-  short=$(peak 65535x1024)
-  tall=$(peak 65535x8192)
-  [ "$tall" -le $((short + short / 10)) ] || fail "65535x8192 peaks at $tall bytes, 65535x1024 at $short"
+  while read -r tall how; do
+    # shellcheck disable=SC2086
+    short=$(peak --size 65535x1024 $how "$work/wide.png")
+    # shellcheck disable=SC2086
+    high=$(peak --size "$tall" $how "$work/wide.png")
+    [ "$high" -le $((short + short / 10)) ] || fail "$how: $tall peaks at $high bytes, 65535x1024 at $short"
+  done <<'CASES'
+65535x8192 --png
+65535x4096 --compare --diff-png
+CASES
   rm -f "$work/wide.png"
 fi
 
