@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# korvane-render's free views as a script uses them: bad input, streamed PNGs read back,
+# korvane-render's free views as a script uses them (their bad input is in render_cli_test.sh):
+# streamed PNGs read back, comparisons, memory that grows with the width alone,
 # the classic scan's picture from a free view of its window, and signals leaving no file.
 set -u
 render=$(realpath "$1")
@@ -35,45 +36,6 @@ for y in range(height):
 print(width, height, out.hex())
 PY
 }
-
-while IFS='|' read -r arguments mention; do
-  [ -z "$arguments" ] && continue
-  # shellcheck disable=SC2086
-  (cd "$work" && "$render" $arguments --png bad.png >out 2>err)
-  status=$?
-  [ "$status" -eq 2 ] || fail "'$arguments' exits with $status, not 2"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments' does not say one line: $(cat "$work/err")"
-  grep -q -- "$mention" "$work/err" || fail "'$arguments' does not mention '$mention': $(cat "$work/err")"
-  [ -s "$work/out" ] && fail "'$arguments' wrote to standard output"
-  [ -e "$work/bad.png" ] && fail "'$arguments' left a PNG"
-  rm -f "$work/out" "$work/err" "$work/bad.png"
-done <<'CASES'
---size 0x10|--size
---size 65536x10|--size
---size 10|--size
---size 10x|--size
---size axb|--size
---window 1,0,-1,1|minimum
---window -2,1,1,1|minimum
---window -2,1,-1|--window
---window nan,1,-1,1|--window
---window -2,inf,-1,1|--window
---window -2,1e99999,-1,1|--window
---window 1x,2,3,4|--window
---center 0,0|--span
---span 2|--span
---center 0,0 --span 0|--span
---center 0,0 --span -1|--span
---center 0 --span 1|--center
---window -2,1,-1,1 --center 0,0 --span 1|choose one
---plot 3 --window -2,1,-1,1|--plot
---julia 0|--julia
---julia 0,nan|--julia
---size 10x10 --ega|--ega
---size 10x10 --max-iter 0|--max-iter
---center 1,0 --span 1e-18 --size 100x100|too fine
---size 10x10 --diff-png d.png|--compare
-CASES
 
 # The precision edge on both sides: 16 extended ulps of 1 a pixel is plotted, 15 refused.
 "$render" --window 1,1.0000000000000000017348,0,1 --size 2x2 >/dev/null 2>&1 || fail "16 ulps a pixel was refused"
