@@ -192,9 +192,9 @@ private:
         else
             contour_plot_tile(*m_evaluator, origin, scratch);
 
-        for (uint32_t row = 1; row + 1 < tile_height; ++row)
-            for (uint32_t column = 1; column + 1 < tile_width; ++column)
-                band_code(column, row) = static_cast<int8_t>(raster.code(raster.index(column, row)));
+        if (tile_width > 2)
+            for (uint32_t row = 1; row + 1 < tile_height; ++row)
+                raster.copy_row(row, 1, tile_width - 2, &band_code(1, row));
 
         if (--slot.tiles_left == 0)
             encode_band(slot);
@@ -209,9 +209,8 @@ private:
         const uint32_t rows = slot.last_row + 1 - first;
         slot.colors.resize(size_t{rows} * m_view.width);
         const std::span<uint8_t> colors(slot.colors);
-        const size_t offset = size_t{first - slot.first_row} * m_view.width;
-        for (size_t i = 0; i < colors.size(); ++i)
-            colors[i] = shown_color(slot.codes[offset + i]);
+        const int8_t* codes = slot.codes.data() + size_t{first - slot.first_row} * m_view.width;
+        std::transform(codes, codes + colors.size(), colors.begin(), [](int8_t code) { return shown_color(code); });
         slot.encoded = m_sink.encode(colors, m_view.width, first, rows);
         slot.finished.done();
     }
