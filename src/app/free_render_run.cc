@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/plot_comparison.hh"
+#include "app/render_messages.hh"
 #include "base/console_sink.hh"
 #include "base/palette.hh"
 #include "files/band_spool.hh"
@@ -34,11 +35,6 @@ extern "C" void request_stop(int signal)
 {
     stop_signal = signal;
     stop_requested = true;
-}
-
-void complain(const std::string& message)
-{
-    std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
 }
 
 // A bar of how far a render has come and how long is left, on a watched standard error.
@@ -201,17 +197,6 @@ bool succeeded(const std::string& error)
     if (!error.empty())
         complain(error);
     return error.empty();
-}
-
-bool print(const std::string& text, bool to_error)
-{
-    FILE* stream = to_error ? stderr : stdout;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
-        complain("cannot write the report");
-        return false;
-    }
-    return true;
 }
 
 PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette)
