@@ -37,6 +37,18 @@ extern "C" void request_stop(int signal)
     stop_requested = true;
 }
 
+// SIGINT and SIGTERM stop the render, unless the run was started to ignore them (as a
+// script's background jobs ignore SIGINT): then they are not ours to take.
+void take_stop_signals()
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        if (current.sa_handler != SIG_IGN)
+            std::signal(signal, request_stop);
+    }
+}
+
 // A bar of how far a render has come and how long is left, on a watched standard error.
 class Progress {
 public:
@@ -280,8 +292,7 @@ int compare_free(const FreeRenderSettings& contour_settings, const RenderOptions
 
 int render_free(const RenderOptions& options)
 {
-    std::signal(SIGINT, request_stop);
-    std::signal(SIGTERM, request_stop);
+    take_stop_signals();
     // The workers' allocations of a band's size (deflated rows, zlib's state) are freed again
     // on the next band; glibc would raise its mmap threshold past them and keep them in every
     // worker's arena, a few MiB per thread, so a tall picture would need more than a short one.

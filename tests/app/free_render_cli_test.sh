@@ -100,11 +100,22 @@ assert abs((j['window'][0] + j['window'][1]) / 2 + 0.75) < 1e-15, j
 assert j['julia'] is None and j['points_calculated'] < 300 * 200, j
 " || fail "the JSON: $(cat "$work/view.json")"
 
+# Waits until the render in the background has opened its PNG, and so taken its signals.
+started() {
+  for _ in $(seq 200); do
+    [ -n "$(ls -A "$work" | grep '^\.korvane')" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # A signal ends a deep view at once: status 128 + the signal and no file, nothing left beside it.
+# Job control, so that the background run has SIGINT as a foreground one would.
+set -m
 for signal in INT TERM; do
   "$render" --center 0.25,0 --span 1e-3 --size 400x400 --max-iter 1073741824 --png "$work/deep.png" >/dev/null 2>&1 &
   pid=$!
-  sleep 0.5
+  started || fail "SIG$signal: the render did not start"
   kill -"$signal" "$pid"
   wait "$pid"
   status=$?
@@ -112,6 +123,18 @@ for signal in INT TERM; do
   [ "$status" -eq "$expected" ] || fail "SIG$signal gave status $status, not $expected"
   [ -n "$(ls -A "$work" | grep -e deep -e '^\.korvane')" ] && fail "SIG$signal left a file: $(ls -A "$work")"
 done
+set +m
+
+# A SIGINT that the run was started to ignore, as a script's background jobs are, is left alone.
+"$render" --plot 0 --size 1500x1000 --scan --threads 1 --png "$work/ignored.png" >/dev/null 2>&1 &
+pid=$!
+started || fail "the render with SIGINT ignored did not start"
+kill -INT "$pid" 2>/dev/null
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "an ignored SIGINT gave status $status"
+[ -s "$work/ignored.png" ] || fail "an ignored SIGINT left no picture"
+rm -f "$work/ignored.png"
 
 # Memory grows with the width, not the height: a view several times as tall, on eight threads,
 # peaks within a tenth of the short one, also compared with its scan. (AddressSanitizer's
