@@ -101,10 +101,10 @@ public:
     EncodedRows encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t first_row,
                        uint32_t /*rows*/) const override
     {
-        std::vector<uint8_t> difference;
+        std::vector<uint8_t> pixels;  // the contour's rows, then the difference picture's
         if (m_contour != nullptr) {
-            std::string error = m_contour->read(first_row, difference);
-            if (error.empty() && difference.size() != colors.size())
+            std::string error = m_contour->read(first_row, pixels);
+            if (error.empty() && pixels.size() != colors.size())
                 error = "the kept contour picture's rows do not match the scan's";
             if (!error.empty()) {
                 const std::scoped_lock lock(m_encode_mutex);
@@ -113,11 +113,11 @@ public:
             }
             uint64_t differing = 0;
             for (size_t i = 0; i < colors.size(); ++i) {
-                differing += difference[i] != colors[i];
-                difference[i] = difference_color(difference[i], colors[i]);
+                differing += pixels[i] != colors[i];
+                pixels[i] = difference_color(pixels[i], colors[i]);
             }
             m_differing += differing;
-            colors = difference;
+            colors = pixels;
         }
         if (!m_take)
             return {};
