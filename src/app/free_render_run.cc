@@ -83,7 +83,7 @@ private:
 // Where a render's bands go: each compressed on the pool, then taken in row order (by the
 // PNG or the spool; by nothing when nothing is to be written), the progress bar after it.
 // Against the contour picture kept in a spool, each band of the scan is first compared with
-// the contour's rows there and its pixels become the difference picture's.
+// the contour's rows there, row by row, and turned into the difference picture's in place.
 class BandSink final : public RowSink {
 public:
     using Take = std::function<std::string(const CompressedBand&)>;
@@ -98,26 +98,28 @@ public:
     uint64_t differing() const { return m_differing; }
     void clear_progress() const { m_progress.clear(); }
 
-    EncodedRows encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t first_row,
-                       uint32_t /*rows*/) const override
+    EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row, uint32_t rows) const override
     {
-        std::vector<uint8_t> pixels;  // the contour's rows, then the difference picture's
         if (m_contour != nullptr) {
-            std::string error = m_contour->read(first_row, pixels);
-            if (error.empty() && pixels.size() != colors.size())
+            uint64_t differing = 0;
+            uint32_t rows_read = 0;
+            std::string error = m_contour->read(first_row, [&](uint32_t row, std::span<const uint8_t> ours) {
+                if (++rows_read > rows)
+                    return;
+                const std::span<uint8_t> truth = colors.subspan(size_t{row} * width, width);
+                for (size_t x = 0; x < width; ++x) {
+                    differing += ours[x] != truth[x];
+                    truth[x] = difference_color(ours[x], truth[x]);
+                }
+            });
+            if (error.empty() && rows_read != rows)
                 error = "the kept contour picture's rows do not match the scan's";
             if (!error.empty()) {
                 const std::scoped_lock lock(m_encode_mutex);
                 m_encode_error = error;
                 return {};
             }
-            uint64_t differing = 0;
-            for (size_t i = 0; i < colors.size(); ++i) {
-                differing += pixels[i] != colors[i];
-                pixels[i] = difference_color(pixels[i], colors[i]);
-            }
             m_differing += differing;
-            colors = pixels;
         }
         if (!m_take)
             return {};

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,36 +16,16 @@ namespace korvane {
 
 namespace {
 
-bool read_all(int fd, uint64_t offset, std::span<uint8_t> bytes)
+// A packed row as the compressed stream holds it back into one palette index a byte.
+void unpack_row(const PngFormat& format, std::span<const uint8_t> packed, std::span<uint8_t> pixels)
 {
-    while (!bytes.empty()) {
-        const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<size_t>(got));
-        offset += static_cast<uint64_t>(got);
+    const uint8_t* in = packed.data() + 1;  // behind the filter byte
+    if (format.bit_depth() == 8) {
+        std::copy_n(in, pixels.size(), pixels.begin());
+        return;
     }
-    return true;
-}
-
-// The rows as the compressed stream holds them back into one palette index a byte.
-void unpack_rows(const PngFormat& format, std::span<const uint8_t> packed, std::vector<uint8_t>& pixels)
-{
-    const auto width = static_cast<size_t>(format.width);
-    const size_t row_bytes = format.row_bytes();
-    const size_t rows = packed.size() / row_bytes;
-    pixels.resize(rows * width);
-    for (size_t row = 0; row < rows; ++row) {
-        const uint8_t* in = packed.data() + row * row_bytes + 1;  // behind the filter byte
-        uint8_t* out = pixels.data() + row * width;
-        if (format.bit_depth() == 8)
-            std::copy_n(in, width, out);
-        else
-            for (size_t x = 0; x < width; ++x)
-                out[x] = static_cast<uint8_t>(x % 2 == 0 ? in[x / 2] >> 4 : in[x / 2] & 0x0F);
-    }
+    for (size_t x = 0; x < pixels.size(); ++x)
+        pixels[x] = static_cast<uint8_t>(x % 2 == 0 ? in[x / 2] >> 4 : in[x / 2] & 0x0F);
 }
 
 }  // namespace
@@ -88,31 +69,51 @@ std::string BandSpool::add(const CompressedBand& band)
     return {};
 }
 
-std::string BandSpool::read(uint32_t first_row, std::vector<uint8_t>& pixels) const
+std::string BandSpool::read(uint32_t first_row, const TakeRow& take) const
 {
     const auto entry = std::lower_bound(m_entries.begin(), m_entries.end(), first_row,
                                         [](const Entry& e, uint32_t row) { return e.first_row < row; });
     if (entry == m_entries.end() || entry->first_row != first_row)
         return "no band of the kept picture begins at row " + std::to_string(first_row);
+    const std::string damaged = "cannot read back the picture kept in " + m_folder;
 
-    std::vector<uint8_t> deflated(entry->size);
-    if (!read_all(m_fd, entry->offset, deflated))
-        return "cannot read back the picture kept in " + m_folder;
-    std::vector<uint8_t> packed(size_t{entry->rows} * m_format.row_bytes());
     z_stream stream{};
     if (::inflateInit2(&stream, -15) != Z_OK)
-        return "cannot read back the picture kept in " + m_folder + ": out of memory";
-    stream.next_in = deflated.data();
-    stream.avail_in = static_cast<uInt>(deflated.size());
-    stream.next_out = packed.data();
-    stream.avail_out = static_cast<uInt>(packed.size());
-    const int status = ::inflate(&stream, Z_SYNC_FLUSH);
-    const bool whole = (status == Z_OK || status == Z_STREAM_END) && stream.avail_out == 0;
+        return damaged + ": out of memory";
+    std::array<uint8_t, 65536> input{};
+    std::vector<uint8_t> packed(m_format.row_bytes());
+    std::vector<uint8_t> pixels(static_cast<size_t>(m_format.width));
+    uint64_t offset = entry->offset;
+    uint64_t unread = entry->size;
+    bool whole = true;
+    for (uint32_t row = 0; row < entry->rows && whole; ++row) {
+        stream.next_out = packed.data();
+        stream.avail_out = static_cast<uInt>(packed.size());
+        while (stream.avail_out > 0 && whole) {
+            if (stream.avail_in == 0) {
+                const size_t wanted = static_cast<size_t>(std::min<uint64_t>(unread, input.size()));
+                const ssize_t got = wanted == 0 ? 0 : ::pread(m_fd, input.data(), wanted, static_cast<off_t>(offset));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0) {
+                    whole = false;
+                    break;
+                }
+                offset += static_cast<uint64_t>(got);
+                unread -= static_cast<uint64_t>(got);
+                stream.next_in = input.data();
+                stream.avail_in = static_cast<uInt>(got);
+            }
+            const int status = ::inflate(&stream, Z_SYNC_FLUSH);
+            whole = status == Z_OK || (status == Z_BUF_ERROR && stream.avail_in == 0);
+        }
+        if (whole) {
+            unpack_row(m_format, packed, pixels);
+            take(row, pixels);
+        }
+    }
     ::inflateEnd(&stream);
-    if (!whole)
-        return "the picture kept in " + m_folder + " is damaged";
-    unpack_rows(m_format, packed, pixels);
-    return {};
+    return whole ? std::string() : damaged;
 }
 
 }  // namespace korvane

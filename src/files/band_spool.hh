@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,11 @@ public:
     [[nodiscard]] std::string open(const std::string& folder = {});
     // Bands in order from the top, as compress_band made them of this format's rows.
     [[nodiscard]] std::string add(const CompressedBand& band);
-    // The rows of the band that began at first_row, one palette index a byte; from any
-    // thread, once the adding is done.
-    [[nodiscard]] std::string read(uint32_t first_row, std::vector<uint8_t>& pixels) const;
+    // Gives take the rows of the band that began at first_row, one at a time from its top,
+    // each one palette index a byte, so that no more than a row is held; from any thread,
+    // once the adding is done.
+    using TakeRow = std::function<void(uint32_t row_in_band, std::span<const uint8_t> pixels)>;
+    [[nodiscard]] std::string read(uint32_t first_row, const TakeRow& take) const;
 
 private:
     struct Entry {

@@ -44,11 +44,19 @@ TEST_P(Spool, GivesBackEachBandAsItWasGivenFromAnyThreadInAnyOrder)
         row += static_cast<uint32_t>(rows);
     }
 
+    // Each band's rows as they come, and the order they came in.
+    const auto read_band = [&spool](uint32_t first_row, std::vector<uint8_t>& pixels, std::string& error) {
+        uint32_t next = 0;
+        error = spool.read(first_row, [&](uint32_t row, std::span<const uint8_t> row_pixels) {
+            EXPECT_EQ(row, next++);
+            pixels.insert(pixels.end(), row_pixels.begin(), row_pixels.end());
+        });
+    };
     std::vector<std::thread> readers;
     std::vector<std::vector<uint8_t>> read(c.bands.size());
     std::vector<std::string> errors(c.bands.size());
     for (size_t band = c.bands.size(); band-- > 0;)
-        readers.emplace_back([&, band] { errors[band] = spool.read(first_rows[band], read[band]); });
+        readers.emplace_back([&, band] { read_band(first_rows[band], read[band], errors[band]); });
     for (std::thread& reader : readers)
         reader.join();
     for (size_t band = 0; band < c.bands.size(); ++band) {
@@ -59,14 +67,14 @@ TEST_P(Spool, GivesBackEachBandAsItWasGivenFromAnyThreadInAnyOrder)
         EXPECT_EQ(read[band].size(), static_cast<size_t>(c.bands[band] * c.width)) << "band " << band;
         EXPECT_EQ(read[band], expected) << "band " << band;
     }
-    std::vector<uint8_t> none;
-    EXPECT_NE(spool.read(1, none), "") << "no band begins at row 1";
-    EXPECT_NE(spool.read(static_cast<uint32_t>(height), none), "") << "past the last band";
+    const auto no_row = [](uint32_t, std::span<const uint8_t>) { ADD_FAILURE() << "a row of no band"; };
+    EXPECT_NE(spool.read(1, no_row), "") << "no band begins at row 1";
+    EXPECT_NE(spool.read(static_cast<uint32_t>(height), no_row), "") << "past the last band";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, Spool,
                          ::testing::Values(SpoolCase{1, 2, {1}}, SpoolCase{7, 16, {3, 1, 4}}, SpoolCase{640, 16, {257, 256, 2}},
-                                           SpoolCase{333, 32, {5, 5}}, SpoolCase{4001, 256, {64, 1}}),
+                                           SpoolCase{333, 32, {5, 5}}, SpoolCase{4001, 256, {64, 1}}, SpoolCase{20000, 256, {40}}),
                          [](const ::testing::TestParamInfo<SpoolCase>& info) {
                              return std::to_string(info.param.width) + "_wide_" + std::to_string(info.param.colours) +
                                     "_colours_" + std::to_string(info.param.bands.size()) + "_bands";

@@ -16,7 +16,7 @@ using testing::free_view_of_preset;
 // Keeps the picture; the rows must arrive in order, each band once.
 class PictureSink final : public RowSink {
 public:
-    EncodedRows encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
+    EncodedRows encode(std::span<uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
                        uint32_t /*rows*/) const override
     {
         return EncodedRows{{colors.begin(), colors.end()}};
