@@ -20,13 +20,12 @@ bool read_case_columns(std::istream& in, Case& c)
     std::string colours;
     if (!(in >> plot >> c.max_iter >> strategy >> colours >> c.height))
         return false;
-    if (c.max_iter < lowest_max_iter || c.max_iter > highest_max_iter)
-        return false;
     c.plot = static_cast<int16_t>(plot);
     c.scan = strategy == "scan";
     c.logged = colours == "logged";
-    return plot >= 0 && plot <= last_plot_number && (c.scan || strategy == "contour") &&
-           (c.logged || colours == "cyclic") && (c.height == 480 || c.height == 350);
+    return plot >= 0 && plot <= last_plot_number && c.max_iter >= lowest_max_iter &&
+           c.max_iter <= highest_max_iter && (c.scan || strategy == "contour") && (c.logged || colours == "cyclic") &&
+           (c.height == 480 || c.height == 350);
 }
 
 }  // namespace
