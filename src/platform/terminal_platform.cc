@@ -1,13 +1,12 @@
 #include "platform/terminal_platform.hh"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 
+#include "files/write_all.hh"
+#include "platform/pictures/window_notice.hh"
 #include "platform/terminal/terminal_query.hh"
 
 namespace korvane {
@@ -20,14 +19,28 @@ constexpr std::chrono::milliseconds frame_interval{100};
 constexpr int frame_cost_share = 11;
 constexpr WindowSize fallback_window{80, 24, 0, 0};
 
+std::string_view hint_text(Hint hint)
+{
+    switch (hint) {
+    case Hint::scan_ends_on_f10:
+        return "Only F10 ends the scan, without a report";
+    case Hint::key_fills_picture:
+        return "Press a key to fill the picture, then another to end";
+    case Hint::key_ends_run:
+        return "Press a key to end the run";
+    }
+    return {};
+}
+
 }  // namespace
 
 TerminalPlatform::TerminalPlatform()
     : m_session(STDIN_FILENO, STDOUT_FILENO),
-      m_keys(STDIN_FILENO)
+      m_keys(STDIN_FILENO, m_signals.wake_fd())
 {
     // Before any key is read, so that the replies are not taken for keys.
     const TerminalEnvironment environment = TerminalEnvironment::current();
+    write_all(STDERR_FILENO, graphics_choice_warning(environment));
     const TerminalQuery query = query_terminal(STDIN_FILENO, STDOUT_FILENO, environment);
     m_keys.take_bytes(query.keys);
     m_output = choose_picture_output(query.answers, environment);
@@ -52,28 +65,17 @@ void TerminalPlatform::write(std::string_view text)
     m_session.write(text);
 }
 
-// The picture is complete whenever the program waits, and follows the window while it does.
+// The picture is complete whenever the program waits, and follows the window while it does:
+// a resize, or the return from a stop, wakes the wait.
 uint8_t TerminalPlatform::read_char()
 {
     while (graphics_on() && !m_keys.key_waiting()) {
         present();
-        if (!wait_for_wake())
+        if (m_keys.wait_for_key())
             break;
+        m_signals.drain();
     }
     return m_keys.read_char();
-}
-
-// Waits for input or a wake-up by a signal. False when the input has something: a key, part
-// of one, or its end, all of which the key input's own read takes care of.
-bool TerminalPlatform::wait_for_wake()
-{
-    std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {m_signals.wake_fd(), POLLIN, 0}}};
-    if (::poll(waits.data(), waits.size(), -1) < 0)
-        return errno == EINTR;
-    if (waits[0].revents != 0)
-        return false;
-    m_signals.drain();
-    return true;
 }
 
 video_config TerminalPlatform::query_video_config()
@@ -83,6 +85,7 @@ video_config TerminalPlatform::query_video_config()
 
 int16_t TerminalPlatform::set_video_mode(int16_t mode)
 {
+    m_hint.reset();
     switch (mode) {
     case text_mode:
         m_session.leave_alternate_screen();
@@ -128,6 +131,7 @@ void TerminalPlatform::present()
         m_window = window;
         m_session.write("\033[2J");  // clear the screen: the picture moves, or came back empty
         m_output.presenter->screen_cleared();
+        m_hint_drawn = false;
     }
     const Clock::time_point start = Clock::now();
     std::string bytes;
@@ -137,11 +141,28 @@ void TerminalPlatform::present()
         bytes = m_output.presenter->frame(m_picture, window);
     }
     m_session.write(bytes);
+    draw_hint(window);
     const Clock::time_point end = Clock::now();
     // Paced from when this frame was due, so that late ticks do not slow the pace down; after
     // a long wait, from now.
     const Clock::time_point due = std::max(m_next_frame + frame_interval, start + frame_interval / 2);
     m_next_frame = std::max(due, start + (end - start) * frame_cost_share);
+}
+
+void TerminalPlatform::show_hint(Hint hint)
+{
+    m_hint = hint;
+    m_hint_drawn = false;
+}
+
+// On the row below the picture, once after each change of hint or clear of the screen.
+void TerminalPlatform::draw_hint(const WindowSize& window)
+{
+    if (!m_hint || m_hint_drawn)
+        return;
+    m_hint_drawn = true;
+    if (const auto row = m_output.presenter->spare_row_below(window))
+        m_session.write(hint_line(hint_text(*m_hint), *row, window.columns));
 }
 
 }  // namespace korvane

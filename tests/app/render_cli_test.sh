@@ -28,12 +28,13 @@ done <<'CASES'
 --plot ''|--plot
 --plot|--plot
 --max-iter 0|--max-iter
---max-iter 131073|--max-iter
+--max-iter 1073741825|--max-iter
 --max-iter 99999999999999999999|--max-iter
 --max-iter 12abc|--max-iter
 --max-iter +5|--max-iter
 --plot 1 --plot 2|--plot
 --scan --scan|--scan
+-h --help|--help
 --json=yes|--json
 --frobnicate|--frobnicate
 -p|-p
@@ -45,7 +46,39 @@ extra|extra
 --threads 0 --scan|--threads
 --threads 65 --scan|--threads
 --threads 2|--threads
+--size 0x10|--size
+--size 65536x10|--size
+--size 10|--size
+--size 10x|--size
+--size axb|--size
+--window 1,0,-1,1|minimum
+--window -2,1,1,1|minimum
+--window -2,1,-1|--window
+--window nan,1,-1,1|--window
+--window -2,inf,-1,1|--window
+--window -2,1e99999,-1,1|--window
+--window 1x,2,3,4|--window
+--center 0,0|--span
+--span 2|--span
+--center 0,0 --span 0|--span
+--center 0,0 --span -1|--span
+--center 0 --span 1|--center
+--window -2,1,-1,1 --center 0,0 --span 1|choose one
+--plot 3 --window -2,1,-1,1|--plot
+--julia 0|--julia
+--julia 0,nan|--julia
+--size 10x10 --ega|--ega
+--size 10x10 --max-iter 0|--max-iter
+--center 1,0 --span 1e-18 --size 100x100|too fine
+--size 10x10 --diff-png d.png|--compare
 CASES
+
+# Two pictures cannot share standard output.
+"$render" --compare --png - --diff-png - >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "--png - --diff-png - exits with $status, not 2"
+grep -q "standard output" "$work/err" || fail "--png - --diff-png - does not say why: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "--png - --diff-png - wrote to standard output"
 
 # A PNG path that cannot be written: status 1, a message, no file left behind.
 mkdir "$work/readonly" && chmod a-w "$work/readonly"
@@ -61,7 +94,7 @@ done
 
 # A good PNG: exactly one pixel per raster pixel, indexed, nothing else left in the folder.
 "$render" --plot 0 --ega --png "$work/ega.png" >"$work/out" 2>"$work/err" || fail "--ega --png failed: $(cat "$work/err")"
-file "$work/ega.png" | grep -q "640 x 350, 8-bit colormap" || fail "ega.png is not 640x350 indexed: $(file "$work/ega.png")"
+file "$work/ega.png" | grep -q "640 x 350, 4-bit colormap" || fail "ega.png is not 640x350 indexed: $(file "$work/ega.png")"
 [ "$(ls -A "$work" | grep -c '^\.korvane')" -eq 0 ] || fail "a temporary file was left behind"
 umask_now=$(umask)
 perms=$(stat -c %a "$work/ega.png")
@@ -81,7 +114,13 @@ status=$?
 [ "$status" -eq 1 ] || fail "closed standard output gives $status, not 1"
 grep -q "standard output" "$work/err" || fail "closed standard output gives no message"
 
-"$render" --help | grep -q -- "--max-iter" || fail "--help does not list the flags"
+for help in --help -h; do
+  "$render" "$help" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$help exits with $status: $(cat "$work/err")"
+  grep -q -- "--max-iter" "$work/out" || fail "$help does not list the flags"
+  [ -s "$work/err" ] && fail "$help writes to standard error"
+done
 "$render" --version | grep -q "korvane-render 1.1" || fail "--version"
 
 [ "$failures" -eq 0 ] && echo "all korvane-render cases pass"

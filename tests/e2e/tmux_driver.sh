@@ -26,6 +26,10 @@ fail() {
   echo "FAIL: $*"
   echo "--- the pane, history included:"
   everything
+  if [ -s "$work/stderr" ]; then
+    echo "--- korvane's standard error:"
+    cat "$work/stderr"
+  fi
   exit 1
 }
 
@@ -44,22 +48,32 @@ wait_until() {
 
 on_screen() { visible | grep -qF -- "$1"; }
 pane_is() { [ "$(pane "$1")" = "$2" ]; }
-ended() { everything | grep -q '^korvane exit status '; }
+# Keys typed after the end are echoed by the terminal, given back to cooked mode, ahead of the line.
+ended() { everything | grep -q 'korvane exit status '; }
 wait_for_text() { wait_until "'$1' on the screen" on_screen "$1"; }
 wait_for_graphics() { wait_until "the alternate screen" pane_is '#{alternate_on}' 1; }
 # A detached session keeps the flag of the first bell until the end.
 wait_for_bell() { wait_until "the bell" pane_is '#{window_bell_flag}' 1; }
 
-# korvane in a 100 x 40 pane, up to its title page. When it has ended, the pane shows its
-# exit status and then the terminal's settings.
-start_korvane() {
+# korvane in a 100 x 40 pane with these arguments, its standard error kept in $work/stderr.
+# When it has ended, the pane shows its exit status and then the terminal's settings.
+launch_korvane() {
   cat >"$work/run.sh" <<'SCRIPT'
-sh -c 'echo $$ >"$1"; exec "$2"' sh "$1" "$2"
+pid_file=$1 errors=$2
+shift 2
+sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$pid_file" "$@" 2>"$errors"
 echo "korvane exit status $?"
 stty -a
 exec sleep 600
 SCRIPT
-  t new-session -d -s e2e -x 100 -y 40 "sh '$work/run.sh' '$work/pid' '$korvane'"
+  local command
+  command=$(printf ' %q' "$work/run.sh" "$work/pid" "$work/stderr" "$korvane" "$@")
+  t new-session -d -s e2e -x 100 -y 40 "sh$command"
+}
+
+# korvane up to its title page.
+start_korvane() {
+  launch_korvane "$@"
   wait_for_text "F10 to exit"
 }
 
@@ -80,10 +94,10 @@ expect_raw_mode() {
 expect_exit() {
   wait_until "korvane to end" ended
   local status
-  status=$(everything | sed -n 's/^korvane exit status //p')
+  status=$(everything | sed -n 's/^.*korvane exit status //p')
   [ "$status" = "$1" ] || fail "exit status $status, not $1"
   pane_is '#{alternate_on}' 0 || fail "the alternate screen is still on"
-  expect_flags "$(everything | sed -n '/^korvane exit status /,$p')" echo icanon isig icrnl ixon
+  expect_flags "$(everything | sed -n '/korvane exit status /,$p')" echo icanon isig icrnl ixon
 }
 
 expect_no_report() {

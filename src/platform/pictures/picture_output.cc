@@ -8,14 +8,29 @@
 namespace korvane {
 
 namespace {
+
 constexpr PixelSize assumed_cell{8, 16};  // where a chosen pixel output meets a silent terminal
+
+bool is_graphics_choice(std::string_view choice)
+{
+    return choice == "sixel" || choice == "kitty" || choice == "symbols";
+}
+
+}  // namespace
+
+std::string graphics_choice_warning(const TerminalEnvironment& environment)
+{
+    if (environment.graphics.empty() || is_graphics_choice(environment.graphics))
+        return {};
+    return "korvane: KORVANE_GRAPHICS=" + environment.graphics +
+           " is not one of sixel, kitty, symbols; choosing by what the terminal can show\n";
 }
 
 PictureOutput choose_picture_output(const TerminalAnswers& answers, const TerminalEnvironment& environment)
 {
     const bool cell_known = answers.cell.width > 0 && answers.cell.height > 0;
     std::string_view choice = environment.graphics;
-    if (choice != "kitty" && choice != "sixel" && choice != "symbols")
+    if (!is_graphics_choice(choice))
         choice = !cell_known ? "symbols" : answers.kitty ? "kitty" : answers.sixel ? "sixel" : "symbols";
 
     PictureOutput output;

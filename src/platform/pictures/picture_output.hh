@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "base/pixel_size.hh"
@@ -23,5 +24,9 @@ struct PictureOutput {
 // block symbols; real pixels only where the cell size is known. KORVANE_GRAPHICS chooses
 // instead, for a terminal that answers wrongly or for measuring.
 PictureOutput choose_picture_output(const TerminalAnswers& answers, const TerminalEnvironment& environment);
+
+// A line for standard error where KORVANE_GRAPHICS names no way of showing a picture, which
+// is then chosen as without it; empty where it names one or is not set.
+std::string graphics_choice_warning(const TerminalEnvironment& environment);
 
 }  // namespace korvane

@@ -1,0 +1,364 @@
+#include "app/free_render_run.hh"
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/plot_comparison.hh"
+#include "app/render_messages.hh"
+#include "base/console_sink.hh"
+#include "base/palette.hh"
+#include "files/band_spool.hh"
+#include "files/pending_file.hh"
+#include "files/png_writer.hh"
+#include "files/standard_streams.hh"
+#include "strategies/free_render.hh"
+
+namespace korvane {
+
+namespace {
+
+std::atomic<bool> stop_requested{false};
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void request_stop(int signal)
+{
+    stop_signal = signal;
+    stop_requested = true;
+}
+
+// SIGINT and SIGTERM stop the render, unless the run was started to ignore them (as a
+// script's background jobs ignore SIGINT): then they are not ours to take.
+void take_stop_signals()
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        if (current.sa_handler != SIG_IGN)
+            std::signal(signal, request_stop);
+    }
+}
+
+// A bar of how far a render has come and how long is left, on a watched standard error.
+class Progress {
+public:
+    Progress(uint32_t height, bool shown) : m_height(height), m_shown(shown) {}
+
+    void show(uint32_t rows_done) const
+    {
+        if (!m_shown)
+            return;
+        const double share = static_cast<double>(rows_done) / m_height;
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - m_started;
+        const double left = share > 0 ? spent.count() * (1 - share) / share : 0;
+        constexpr int width = 30;
+        const int filled = static_cast<int>(share * width);
+        std::fprintf(stderr, "\r[%s%s] %3d%%  %d:%02d left", std::string(static_cast<size_t>(filled), '#').c_str(),
+                     std::string(static_cast<size_t>(width - filled), '.').c_str(), static_cast<int>(share * 100),
+                     static_cast<int>(left) / 60, static_cast<int>(left) % 60);
+        std::fflush(stderr);
+    }
+    void clear() const
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r\033[K");
+    }
+
+private:
+    uint32_t m_height;
+    bool m_shown;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+};
+
+// Where a render's bands go: each compressed on the pool, then taken in row order (by the
+// PNG or the spool; by nothing when nothing is to be written), the progress bar after it.
+// Against the contour picture kept in a spool, each band of the scan is first compared with
+// the contour's rows there, row by row, and turned into the difference picture's in place.
+class BandSink final : public RowSink {
+public:
+    using Take = std::function<std::string(const CompressedBand&)>;
+
+    BandSink(const PngFormat& format, Take take, bool progress, const BandSpool* contour = nullptr)
+        : m_format(format), m_take(std::move(take)), m_contour(contour),
+          m_progress(static_cast<uint32_t>(format.height), progress)
+    {
+    }
+
+    const std::string& error() const { return m_error; }
+    uint64_t differing() const { return m_differing; }
+    void clear_progress() const { m_progress.clear(); }
+
+    EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row, uint32_t rows) const override
+    {
+        if (m_contour != nullptr) {
+            uint64_t differing = 0;
+            uint32_t rows_read = 0;
+            std::string error = m_contour->read(first_row, [&](uint32_t row, std::span<const uint8_t> ours) {
+                if (++rows_read > rows)
+                    return;
+                const std::span<uint8_t> truth = colors.subspan(size_t{row} * width, width);
+                for (size_t x = 0; x < width; ++x) {
+                    differing += ours[x] != truth[x];
+                    truth[x] = difference_color(ours[x], truth[x]);
+                }
+            });
+            if (error.empty() && rows_read != rows)
+                error = "the kept contour picture's rows do not match the scan's";
+            if (!error.empty()) {
+                const std::scoped_lock lock(m_encode_mutex);
+                m_encode_error = error;
+                return {};
+            }
+            m_differing += differing;
+        }
+        if (!m_take)
+            return {};
+        CompressedBand band = compress_band(m_format, colors);
+        return EncodedRows{std::move(band.deflated), band.adler, band.length};
+    }
+
+    bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) override
+    {
+        {
+            const std::scoped_lock lock(m_encode_mutex);
+            m_error = m_encode_error;
+        }
+        if (m_error.empty() && m_take)
+            m_error = m_take(CompressedBand{static_cast<int>(rows), std::move(encoded.bytes), encoded.checksum,
+                                            encoded.length});
+        if (!m_error.empty())
+            return false;
+        m_progress.show(first_row + rows);
+        return true;
+    }
+
+private:
+    PngFormat m_format;
+    Take m_take;
+    const BandSpool* m_contour;
+    Progress m_progress;
+    std::string m_error;
+    mutable std::mutex m_encode_mutex;
+    mutable std::string m_encode_error;
+    mutable std::atomic<uint64_t> m_differing{0};
+};
+
+BandSink::Take into(PngWriter& png)
+{
+    return [&png](const CompressedBand& band) { return png.add(band); };
+}
+
+long peak_memory_bytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+std::string view_json(const FreeView& view)
+{
+    std::string json = format_text(
+        "\"window\": [%.21Lg, %.21Lg, %.21Lg, %.21Lg], \"width\": %u, \"height\": %u, \"max_iter\": %u, \"julia\": ",
+        view.window.x_min, view.window.x_max, view.window.y_min, view.window.y_max, view.width, view.height,
+        view.max_iter);
+    json += view.julia ? format_text("[%.21Lg, %.21Lg]", view.julia_re, view.julia_im) : std::string("null");
+    return json;
+}
+
+struct Timed {
+    FreeRenderResult result;
+    double seconds = 0;
+};
+
+Timed timed_render(const FreeRenderSettings& settings, RowSink& sink)
+{
+    const auto started = std::chrono::steady_clock::now();
+    Timed timed{render_free_view(settings, sink, stop_requested)};
+    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return timed;
+}
+
+int status_after_stop()
+{
+    return 128 + (stop_signal != 0 ? static_cast<int>(stop_signal) : SIGINT);
+}
+
+// 0 when the render finished; else, having said why, the exit status: 1 for a failed write,
+// 128 + the signal that stopped it.
+int status_of(const Timed& timed, const BandSink& sink)
+{
+    sink.clear_progress();
+    if (!sink.error().empty()) {
+        complain(sink.error());
+        return 1;
+    }
+    return timed.result.finished ? 0 : status_after_stop();
+}
+
+// True when nothing went wrong; else it is said.
+bool succeeded(const std::string& error)
+{
+    if (!error.empty())
+        complain(error);
+    return error.empty();
+}
+
+PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette)
+{
+    return PngFormat{static_cast<int>(view.width), static_cast<int>(view.height), palette, std::nullopt};
+}
+
+std::string comparison_report(const FreeView& view, const Timed& contour, const Timed& scan, uint64_t differing,
+                              bool json)
+{
+    const double pixels = static_cast<double>(view.width) * view.height;
+    const FreeCounters& ours = contour.result.counters;
+    const FreeCounters& truth = scan.result.counters;
+    const double share = static_cast<double>(ours.points_calculated) / pixels;
+    if (json)
+        return format_text("{%s, \"contour\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
+                           "\"scan\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
+                           "\"share_evaluated\": %.6f, \"differing_pixels\": %llu, \"peak_memory_bytes\": %ld}\n",
+                           view_json(view).c_str(), static_cast<unsigned long long>(ours.points_calculated),
+                           static_cast<unsigned long long>(ours.iterations), contour.seconds,
+                           static_cast<unsigned long long>(truth.points_calculated),
+                           static_cast<unsigned long long>(truth.iterations), scan.seconds, share,
+                           static_cast<unsigned long long>(differing), peak_memory_bytes());
+    return format_text("                 contour plot    complete scan\n"
+                       "points           %12llu     %12llu\n"
+                       "iterations       %12llu     %12llu\n"
+                       "seconds          %12.3f     %12.3f\n"
+                       "share evaluated  %11.1f%%\n"
+                       "differing pixels %12llu (%.4f%%)\n",
+                       static_cast<unsigned long long>(ours.points_calculated),
+                       static_cast<unsigned long long>(truth.points_calculated),
+                       static_cast<unsigned long long>(ours.iterations),
+                       static_cast<unsigned long long>(truth.iterations), contour.seconds, scan.seconds, 100 * share,
+                       static_cast<unsigned long long>(differing), 100 * static_cast<double>(differing) / pixels);
+}
+
+// The contour plot, then the complete scan, compared band by band: the contour picture is
+// kept compressed in a spool, so that a view of any size fits, and each band of the scan
+// meets its rows there; the difference picture is streamed like any PNG. The scan's time
+// includes the comparing, spread over the pool like the compression.
+int compare_free(const FreeRenderSettings& contour_settings, const RenderOptions& options)
+{
+    const FreeView& view = contour_settings.view;
+    PendingFile diff_file;
+    if (!options.diff_png.empty() && !succeeded(diff_file.open(options.diff_png)))
+        return 1;
+    BandSpool spool(picture_format(view, default_palette));
+    if (!succeeded(spool.open()))
+        return 1;
+
+    const bool progress = standard_error_is_terminal();
+    BandSink contour_sink(picture_format(view, default_palette),
+                          [&spool](const CompressedBand& band) { return spool.add(band); }, progress);
+    const Timed contour = timed_render(contour_settings, contour_sink);
+    if (const int status = status_of(contour, contour_sink); status != 0)
+        return status;
+
+    const PngFormat diff_format = picture_format(view, diff_palette());
+    std::optional<PngWriter> diff_png;
+    if (!options.diff_png.empty()) {
+        diff_png.emplace(diff_format, diff_file);
+        if (!succeeded(diff_png->begin()))
+            return 1;
+    }
+    FreeRenderSettings scan_settings = contour_settings;
+    scan_settings.scan = true;
+    BandSink scan_sink(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
+    const Timed scan = timed_render(scan_settings, scan_sink);
+    if (const int status = status_of(scan, scan_sink); status != 0)
+        return status;
+    if (diff_png && (!succeeded(diff_png->finish()) || !succeeded(diff_file.commit())))
+        return 1;
+
+    return print(comparison_report(view, contour, scan, scan_sink.differing(), options.json),
+                 PendingFile::is_standard_output(options.diff_png))
+               ? 0
+               : 1;
+}
+
+}  // namespace
+
+int render_free(const RenderOptions& options)
+{
+    take_stop_signals();
+    // The workers' allocations of a band's size (deflated rows, zlib's state) are freed again
+    // on the next band; glibc would raise its mmap threshold past them and keep them in every
+    // worker's arena, a few MiB per thread, so a tall picture would need more than a short one.
+    // A fixed threshold gives them back to the system as they are freed.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
+    const FreeView view = free_view_of(free_request_of(options));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    FreeRenderSettings settings{view, options.scan, options.logged ? ColorScheme::logged : ColorScheme::cyclic,
+                                options.threads_given ? static_cast<unsigned>(options.threads) : cores,
+                                // Inside points at limits beyond the classic ones would take too long.
+                                options.cycle_check || view.max_iter > highest_max_iter};
+    if (options.compare)
+        return compare_free(settings, options);
+
+    PendingFile file;
+    std::optional<PngWriter> png;
+    if (!options.png.empty()) {
+        if (!succeeded(file.open(options.png)))
+            return 1;
+        png.emplace(picture_format(view, default_palette), file);
+        if (!succeeded(png->begin()))
+            return 1;
+    }
+    BandSink sink(picture_format(view, default_palette), png ? into(*png) : nullptr, standard_error_is_terminal());
+    const Timed timed = timed_render(settings, sink);
+    if (const int status = status_of(timed, sink); status != 0)
+        return status;
+    if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
+        return 1;
+
+    const FreeCounters& counters = timed.result.counters;
+    const double pixels = static_cast<double>(view.width) * view.height;
+    std::string text;
+    if (options.json) {
+        text = format_text("{%s, \"strategy\": \"%s\", \"logged\": %s, \"tiles\": %llu, \"threads\": %u, "
+                           "\"points_calculated\": %llu, \"points_at_max_iter\": %llu, \"iterations\": %llu, "
+                           "\"seconds\": %.6f, \"peak_memory_bytes\": %ld}\n",
+                           view_json(view).c_str(), options.scan ? "scan" : "contour", options.logged ? "true" : "false",
+                           static_cast<unsigned long long>(timed.result.tiles), settings.threads,
+                           static_cast<unsigned long long>(counters.points_calculated),
+                           static_cast<unsigned long long>(counters.points_at_max_iter),
+                           static_cast<unsigned long long>(counters.iterations), timed.seconds, peak_memory_bytes());
+    } else {
+        text = format_text("%s of %ux%u, x %.21Lg .. %.21Lg, y %.21Lg .. %.21Lg, limit %u\n", view.julia ? "Julia set" : "Mandelbrot set",
+                           view.width, view.height, view.window.x_min, view.window.x_max, view.window.y_min,
+                           view.window.y_max, view.max_iter);
+        if (view.julia)
+            text += format_text("c = %.21Lg %+.21Lg i\n", view.julia_re, view.julia_im);
+        text += format_text("%s, %llu tiles, %u threads\n"
+                            "points calculated   %llu (%.1f%% of the picture)\n"
+                            "points at max_iter  %llu\n"
+                            "iterations          %llu\n"
+                            "seconds             %.3f\n"
+                            "peak memory         %.1f MiB\n",
+                            options.scan ? "complete scan" : "contour plot",
+                            static_cast<unsigned long long>(timed.result.tiles), settings.threads,
+                            static_cast<unsigned long long>(counters.points_calculated),
+                            100 * static_cast<double>(counters.points_calculated) / pixels,
+                            static_cast<unsigned long long>(counters.points_at_max_iter),
+                            static_cast<unsigned long long>(counters.iterations), timed.seconds,
+                            static_cast<double>(peak_memory_bytes()) / (1024.0 * 1024.0));
+    }
+    return print(text, PendingFile::is_standard_output(options.png)) ? 0 : 1;
+}
+
+}  // namespace korvane

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# korvane's arguments: what each one prints where, and its exit status; the program itself
+# starts only with none.
+set -u
+korvane=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# arguments; status; standard output's first line; standard error
+while IFS=';' read -r arguments status out err; do
+  # shellcheck disable=SC2086 # the arguments are words
+  "$korvane" $arguments </dev/null >"$work/out" 2>"$work/err"
+  actual=$?
+  [ "$actual" = "$status" ] || fail "'$arguments': status $actual, not $status"
+  [ "$(head -n 1 "$work/out")" = "$out" ] || fail "'$arguments': standard output begins '$(head -n 1 "$work/out")'"
+  [ "$(cat "$work/err")" = "$err" ] || fail "'$arguments': standard error is '$(cat "$work/err")'"
+done <<'CASES'
+--help;0;usage: korvane [-h | --help | --version];
+-h;0;usage: korvane [-h | --help | --version];
+--version;0;korvane 1.1;
+--version --help;0;usage: korvane [-h | --help | --version];
+--plot;2;;korvane: unknown argument '--plot' (see --help)
+--help extra;2;;korvane: unknown argument 'extra' (see --help)
+-hv;2;;korvane: unknown argument '-hv' (see --help)
+CASES
+
+# The usage names every flag, and the variable that chooses the picture.
+"$korvane" --help >"$work/out"
+for word in --help -h --version KORVANE_GRAPHICS; do
+  grep -q -- "$word" "$work/out" || fail "the usage does not name $word"
+done
+
+# A full standard output is a failed write: a message and status 1.
+if [ -w /dev/full ]; then
+  "$korvane" --version >/dev/full 2>"$work/err"
+  actual=$?
+  [ "$actual" = 1 ] || fail "a failed write gives status $actual, not 1"
+  [ "$(cat "$work/err")" = "korvane: cannot write to standard output" ] || fail "a failed write says '$(cat "$work/err")'"
+fi
+
+# No argument: the title page, as always (end of input then ends the run).
+"$korvane" </dev/null >"$work/out" 2>"$work/err"
+grep -q "F10 to exit" "$work/out" || fail "no argument does not show the title page"
+[ -s "$work/err" ] && fail "no argument writes to standard error"
+
+[ "$failures" -eq 0 ] && echo "all argument cases pass"
+exit $((failures > 0))

@@ -1,0 +1,90 @@
+// The key input over a pipe, as a terminal's keys or a script's bytes reach it.
+
+#include "platform/keys/key_input.hh"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Pipe {
+    int ends[2] = {-1, -1};
+
+    Pipe() { EXPECT_EQ(::pipe(ends), 0); }
+    ~Pipe()
+    {
+        close_writing();
+        close_end(ends[0]);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    int reading() const { return ends[0]; }
+    void put(const std::string& bytes) const
+    {
+        ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void close_writing() { close_end(ends[1]); }
+
+private:
+    static void close_end(int& fd)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+// What one wait for a key finds, with the bytes written before it.
+TEST(KeyInput, WaitForKeyHonoursTheDecodersDeadlineAndTheWakeUp)
+{
+    struct Case {
+        const char* name;
+        std::string keys;  // written before the wait
+        bool key_input_ends;
+        bool woken;  // the wake-up descriptor has input before the wait
+        bool waiting_at_once;
+        bool key_found;
+        std::vector<uint8_t> chars;  // what the reads then take
+    };
+    const Case cases[] = {
+        {"LoneEscapeBecomesAKeyAtTheDeadline", "\033", false, false, false, true, {27}},
+        {"SequenceIsOneKey", "\033[A", false, false, true, true, {0, 72}},
+        {"EndOfInputIsF10", "", true, false, false, true, {0, 68}},
+        {"WakeUpWithoutAKey", "", false, true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pipe keys;
+        Pipe wake;
+        KeyInput input(keys.reading(), wake.reading());
+        keys.put(c.keys);
+        if (c.key_input_ends)
+            keys.close_writing();
+        if (c.woken)
+            wake.put("w");
+        // A key test first, as the terminal makes before it waits: it takes in what is there.
+        EXPECT_EQ(input.key_waiting(), c.waiting_at_once);
+
+        auto waited = std::async(std::launch::async, [&input] { return input.wait_for_key(); });
+        // Seconds past the deadline, even on a loaded machine; then a wake-up ends a wait that
+        // would never end by itself, so that the fault fails here instead of hanging.
+        if (waited.wait_for(10s) != std::future_status::ready)
+            wake.put("w");
+        EXPECT_EQ(waited.get(), c.key_found);
+        for (const uint8_t expected : c.chars)
+            EXPECT_EQ(input.read_char(), expected);
+        EXPECT_FALSE(input.key_waiting());
+    }
+}
+
+}  // namespace
+}  // namespace korvane
