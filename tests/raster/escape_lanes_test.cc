@@ -215,6 +215,8 @@ const CheckpointCase checkpoint_cases[] = {
     {"-0 and +0 alike", {0, 0.5L, -0.1L, 0.1L, 60}, 1000, {-0.0L, 0.5L, 60}, LaneEnd::repeated, 60, 60},
     {"zr alike, zi not", {0.3L, 0.2L, -0.1L, 0.1L, 60}, 61, {0.3L, 0.21L, 60}, LaneEnd::at_limit, 61, 120},
     {"zi alike, zr not", {0.3L, 0.2L, -0.1L, 0.1L, 60}, 61, {0.31L, 0.2L, 60}, LaneEnd::at_limit, 61, 120},
+    {"zi alike, zr NaN", {nan, 0.2L, 0, 0, 60}, 61, {nan, 0.2L, 60}, LaneEnd::at_limit, 61, 120},
+    {"zr alike, zi NaN", {0.3L, nan, 0, 0, 60}, 61, {0.3L, nan, 60}, LaneEnd::at_limit, 61, 120},
     {"the first checkpoint keeps z, the next finds it", {0, 0, 0, 0, 30}, 1000, {nan, nan, 60}, LaneEnd::repeated,
      120, 120},
     {"period 2 found over 60 steps", {0, 0, -1, 0, 0}, 1000, {nan, nan, 60}, LaneEnd::repeated, 120, 120},
