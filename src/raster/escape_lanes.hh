@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "raster/escape_count.hh"
@@ -41,15 +42,18 @@ static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 48 
               offsetof(EscapeLanes, limit) == 300 && offsetof(EscapeLanes, checkpoint) == 312 &&
               offsetof(EscapeLanes, ci_double) == 328 && offsetof(EscapeLanes, ci_is_double) == 352);
 
+// Copied as bits, which takes a cycle or two; an x87 load and store take about ten.
+inline void copy(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof to); }
+
 inline void load_lane(EscapeLanes& lanes, int lane, const Orbit& orbit, uint32_t limit,
                       const Checkpoints& checkpoints = {})
 {
-    lanes.zr[lane] = orbit.zr;
-    lanes.zi[lane] = orbit.zi;
-    lanes.cr[lane] = orbit.cr;
-    lanes.ci[lane] = orbit.ci;
-    lanes.checked_zr[lane] = checkpoints.zr;
-    lanes.checked_zi[lane] = checkpoints.zi;
+    copy(lanes.zr[lane], orbit.zr);
+    copy(lanes.zi[lane], orbit.zi);
+    copy(lanes.cr[lane], orbit.cr);
+    copy(lanes.ci[lane], orbit.ci);
+    copy(lanes.checked_zr[lane], checkpoints.zr);
+    copy(lanes.checked_zi[lane], checkpoints.zi);
     lanes.n[lane] = orbit.n;
     lanes.limit[lane] = limit;
     lanes.checkpoint[lane] = checkpoints.next;
@@ -59,12 +63,22 @@ inline void load_lane(EscapeLanes& lanes, int lane, const Orbit& orbit, uint32_t
 
 inline Orbit lane_orbit(const EscapeLanes& lanes, int lane)
 {
-    return Orbit{lanes.zr[lane], lanes.zi[lane], lanes.cr[lane], lanes.ci[lane], lanes.n[lane]};
+    Orbit orbit;
+    copy(orbit.zr, lanes.zr[lane]);
+    copy(orbit.zi, lanes.zi[lane]);
+    copy(orbit.cr, lanes.cr[lane]);
+    copy(orbit.ci, lanes.ci[lane]);
+    orbit.n = lanes.n[lane];
+    return orbit;
 }
 
 inline Checkpoints lane_checkpoints(const EscapeLanes& lanes, int lane)
 {
-    return Checkpoints{lanes.checked_zr[lane], lanes.checked_zi[lane], lanes.checkpoint[lane]};
+    Checkpoints checkpoints;
+    copy(checkpoints.zr, lanes.checked_zr[lane]);
+    copy(checkpoints.zi, lanes.checked_zi[lane]);
+    checkpoints.next = lanes.checkpoint[lane];
+    return checkpoints;
 }
 
 // How the first lane to stop stopped. A lane at its limit stops before its escape test
