@@ -223,7 +223,7 @@ TEST(Stop, EndsABatchUnfinished)
     }
 }
 
-TEST(Stop, ReachesADeepOrbitOnItsWay)
+TEST(Stop, ReachesDeepOrbitsFromOtherThreads)
 {
     // Asked from another thread once the orbits are under way; without the kernel's pauses
     // the batch would run to its end, minutes later, and finish.
