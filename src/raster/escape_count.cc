@@ -28,20 +28,41 @@ uint32_t next_stop_test(uint32_t n)
     return next > n ? next : UINT32_MAX;
 }
 
-// What looks for an orbit's repeating, or nothing: the kernel's checkpoints and the
-// windows after powers of two.
+// The cycle check's schedule, which depends on n alone: an orbit's checkpoints from the first
+// at n or after, the windows after powers of two from first_window, and the n at which the
+// kernel hands an orbit back.
+Checkpoints checkpoints_from(uint32_t n, bool watching)
+{
+    Checkpoints checkpoints;
+    if (!watching)
+        return checkpoints;
+    checkpoints.next = first_checkpoint;
+    while (checkpoints.next < n)
+        checkpoints.next = saturated_double(checkpoints.next);
+    return checkpoints;
+}
+
+bool window_starts(uint32_t n, bool watching) { return watching && n >= first_window && (n & (n - 1)) == 0; }
+
+// Where a run from n must go on to before the orbit may go back into the kernel.
+uint32_t window_end(uint32_t n, bool watching) { return window_starts(n, watching) ? n + n / window_share : n; }
+
+// The limit of a lane whose orbit is at n: the next n at which the kernel must hand the
+// orbit back to a test for a stop or a window, else one past max_iter, so that the kernel
+// makes the escape test at max_iter itself.
+uint32_t lane_limit(uint32_t n, uint32_t max_iter, bool watching)
+{
+    uint32_t limit = std::min(max_iter + 1, next_stop_test(n));
+    if (watching && n < first_window)
+        limit = std::min(limit, first_window);
+    else if (watching && n < UINT32_MAX / 2)
+        limit = std::min(limit, uint32_t{2} << (31 - __builtin_clz(n)));
+    return limit;
+}
+
+// What looks for an orbit's repeating, or nothing: the kernel's checkpoints and the windows.
 class CycleWatch {
 public:
-    static CycleWatch none() { return CycleWatch(false, Checkpoints{}); }
-    // Watching an orbit at n: its checkpoints from the first at n or after.
-    static CycleWatch from(uint32_t n)
-    {
-        Checkpoints checkpoints;
-        checkpoints.next = first_checkpoint;
-        while (checkpoints.next < n)
-            checkpoints.next = saturated_double(checkpoints.next);
-        return CycleWatch(true, checkpoints);
-    }
     CycleWatch(bool on, const Checkpoints& checkpoints) : m_on(on), m_checkpoints(checkpoints) {}
 
     // Whether z, after n steps, has come back.
@@ -52,34 +73,24 @@ public:
                 return found(n);
             m_checkpoints = Checkpoints{zr, zi, saturated_double(n)};
         }
-        if (n > m_window_start && n <= m_window_end && zr == m_window_zr && zi == m_window_zi)
+        if (m_window && n > m_window->start && n <= m_window->end && zr == m_window->zr && zi == m_window->zi)
             return found(n);
-        if (window_starts(n)) {
-            m_window_start = n;
-            m_window_end = n + n / window_share;
-            m_window_zr = zr;
-            m_window_zi = zi;
-        }
+        if (window_starts(n, m_on))
+            m_window = Window{n, window_end(n, true), zr, zi};
         return false;
     }
 
-    bool window_starts(uint32_t n) const { return m_on && n >= first_window && (n & (n - 1)) == 0; }
-    // Where a run from n must go on to before it may be left in the kernel again.
-    uint32_t window_end(uint32_t n) const { return window_starts(n) ? n + n / window_share : n; }
-    // The next n after n at which the kernel must hand the orbit back.
-    uint32_t next_pause(uint32_t n, uint32_t max_iter) const
-    {
-        uint32_t pause = std::min(max_iter, next_stop_test(n));
-        if (m_on && n < first_window)
-            pause = std::min(pause, first_window);
-        else if (m_on && n < UINT32_MAX / 2)
-            pause = std::min(pause, uint32_t{2} << (31 - __builtin_clz(n)));
-        return pause;
-    }
     const Checkpoints& checkpoints() const { return m_checkpoints; }
     std::optional<uint32_t> found_at() const { return m_found_at; }
 
 private:
+    struct Window {
+        uint32_t start;
+        uint32_t end;
+        long double zr;
+        long double zi;
+    };
+
     bool found(uint32_t n)
     {
         m_found_at = n;
@@ -88,10 +99,7 @@ private:
 
     bool m_on;
     Checkpoints m_checkpoints;
-    uint32_t m_window_start = UINT32_MAX;
-    uint32_t m_window_end = 0;
-    long double m_window_zr = 0;
-    long double m_window_zi = 0;
+    std::optional<Window> m_window;
     std::optional<uint32_t> m_found_at;
 };
 
@@ -157,7 +165,7 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbi
                      const EscapeRules& rules)
 {
     const uint32_t max_iter = rules.max_iter;
-    const auto watch_from = [&](uint32_t n) { return rules.cycle_check ? CycleWatch::from(n) : CycleWatch::none(); };
+    const bool watching = rules.cycle_check;
     constexpr size_t idle = SIZE_MAX;
     EscapeLanes lanes{};
     std::array<size_t, EscapeLanes::size> lane_holds{};
@@ -170,8 +178,7 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbi
             return;
         }
         const Orbit& orbit = orbits[next];
-        const CycleWatch watch = watch_from(orbit.n);
-        load_lane(lanes, lane, orbit, watch.next_pause(orbit.n, max_iter), watch.checkpoints());
+        load_lane(lanes, lane, orbit, lane_limit(orbit.n, max_iter, watching), checkpoints_from(orbit.n, watching));
         lane_holds[lane] = next++;
         ++running;
     };
@@ -182,21 +189,22 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbi
     while (running > 1) {
         const LaneStop stop = run_escape_lanes(lanes);
         const int lane = stop.lane;
-        Escape escape = counted(lanes.n[lane], max_iter);
-        if (stop.how == LaneEnd::repeated) {
-            escape = Escape{inside_count(max_iter), lanes.n[lane]};
+        const uint32_t n = lanes.n[lane];
+        Escape escape = counted(n, max_iter);
+        if (stop.how == LaneEnd::repeated || (stop.how == LaneEnd::at_limit && n > max_iter)) {
+            escape = Escape{inside_count(max_iter), std::min(n, max_iter)};
         } else if (stop.how == LaneEnd::at_limit) {
             // The lane stopped before its escape test: the plain loop makes it, and the
             // limit test, and runs a window of the cycle check that starts there; an orbit
             // that goes on goes back into the lane.
             Orbit orbit = lane_orbit(lanes, lane);
-            CycleWatch watch(rules.cycle_check, lane_checkpoints(lanes, lane));
+            CycleWatch watch(watching, lane_checkpoints(lanes, lane));
             const std::optional<Escape> end =
-                run_on(orbit, watch, max_iter, watch.window_end(orbit.n), rules.stop, stopped);
+                run_on(orbit, watch, max_iter, window_end(orbit.n, watching), rules.stop, stopped);
             if (stopped || stop_requested(rules.stop))
                 return false;
             if (!end) {
-                load_lane(lanes, lane, orbit, watch.next_pause(orbit.n, max_iter), watch.checkpoints());
+                load_lane(lanes, lane, orbit, lane_limit(orbit.n, max_iter, watching), watch.checkpoints());
                 continue;
             }
             escape = *end;
@@ -209,7 +217,7 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbi
         if (lane_holds[lane] == idle)
             continue;
         Orbit rest = lane_orbit(lanes, lane);
-        CycleWatch watch(rules.cycle_check, lane_checkpoints(lanes, lane));
+        CycleWatch watch(watching, lane_checkpoints(lanes, lane));
         const std::optional<Escape> end = run_on(rest, watch, max_iter, unfinished, rules.stop, stopped);
         if (!end)
             return false;
@@ -265,7 +273,7 @@ uint32_t escape_count(long double cr, long double ci, uint32_t max_iter)
 Escape escape_with_cycle_check(const Orbit& start, uint32_t max_iter)
 {
     Orbit orbit = start;
-    CycleWatch watch = CycleWatch::from(orbit.n);
+    CycleWatch watch(true, checkpoints_from(orbit.n, true));
     bool stopped = false;
     return *run_on(orbit, watch, max_iter, unfinished, nullptr, stopped);
 }
