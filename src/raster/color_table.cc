@@ -19,6 +19,7 @@ void build_color_table(ColorTable& table, uint32_t max_iter, ColorScheme scheme,
 
 void build_cyclic_colors(ColorTable& table, uint32_t max_iter, uint16_t bands)
 {
+    table.bands = bands;
     const uint16_t limit = color_limit(max_iter);
     for (uint32_t n = 0; n <= limit; ++n)
         table.color_of_count[n] = static_cast<uint8_t>(n % bands + 1);
@@ -27,6 +28,7 @@ void build_cyclic_colors(ColorTable& table, uint32_t max_iter, uint16_t bands)
 void build_logged_colors(ColorTable& table, uint32_t max_iter, uint16_t bands)
 {
     table.log_colors = 1;
+    table.bands = bands;
     const uint16_t limit = color_limit(max_iter);
     const double scale = limit > 1024 ? 150.0 : 60.0;
     const double factor = static_cast<double>(scale / static_cast<long double>(std::log(limit + 1.0)));

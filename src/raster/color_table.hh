@@ -20,6 +20,7 @@ enum class ColorScheme { cyclic, logged };
 struct ColorTable {
     std::array<uint8_t, color_table_size> color_of_count{};
     uint16_t log_colors = 0;  // 1 once the logged table has been built
+    uint16_t bands = classic_bands;
 
     // The band colour of an escaped point; counts beyond the table are halved into 2048..4095.
     uint8_t color_of(uint32_t count) const

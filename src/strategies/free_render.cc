@@ -55,7 +55,7 @@ private:
 struct BandSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
-    std::vector<int8_t> codes;
+    std::vector<int16_t> codes;
     std::vector<uint8_t> colors;
     std::vector<PicturePlace> seams;
     EncodedRows encoded;
@@ -70,7 +70,7 @@ public:
         : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
           m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads))
     {
-        build_color_table(m_colors, m_view.max_iter, settings.colors);
+        build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
         for (BandSlot& slot : m_slots) {
             slot.codes.resize(size_t{m_view.width} * (m_grid.side + 1));
             slot.colors.reserve(slot.codes.size());  // touched only as far as the bands need
@@ -162,7 +162,7 @@ private:
         const size_t first = chunk * seam_chunk;
         const std::span<const PicturePlace> places =
             std::span(slot.seams).subspan(first, std::min(seam_chunk, slot.seams.size() - first));
-        std::array<int8_t, seam_chunk> codes;
+        std::array<int16_t, seam_chunk> codes;
         evaluate_places(*m_evaluator, places, codes, m_scratch[worker].counters);
         for (size_t i = 0; i < places.size(); ++i)
             slot.codes[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] = codes[i];
@@ -177,7 +177,7 @@ private:
         const uint32_t tile_height = slot.last_row - slot.first_row + 1;
         TileRaster& raster = scratch.raster;
         raster.set_up(tile_width, tile_height);
-        const auto band_code = [&](uint32_t column, uint32_t row) -> int8_t& {
+        const auto band_code = [&](uint32_t column, uint32_t row) -> int16_t& {
             return slot.codes[size_t{row} * m_view.width + first_column + column];
         };
         for (uint32_t row = 0; row < tile_height; ++row) {
@@ -209,8 +209,10 @@ private:
         const uint32_t rows = slot.last_row + 1 - first;
         slot.colors.resize(size_t{rows} * m_view.width);
         const std::span<uint8_t> colors(slot.colors);
-        const int8_t* codes = slot.codes.data() + size_t{first - slot.first_row} * m_view.width;
-        std::transform(codes, codes + colors.size(), colors.begin(), [](int8_t code) { return shown_color(code); });
+        const int16_t* codes = slot.codes.data() + size_t{first - slot.first_row} * m_view.width;
+        const int16_t inside = m_evaluator->inside();
+        std::transform(codes, codes + colors.size(), colors.begin(),
+                       [inside](int16_t code) { return shown_color(code, inside); });
         slot.encoded = m_sink.encode(colors, m_view.width, first, rows);
         slot.finished.done();
     }

@@ -17,6 +17,7 @@ struct FreeRenderSettings {
     ColorScheme colors = ColorScheme::cyclic;
     unsigned threads = 1;
     bool cycle_check = false;
+    uint16_t bands = classic_bands;
 };
 
 // A band of rows as the sink encodes it: its bytes, a checksum of what they encode and its length.

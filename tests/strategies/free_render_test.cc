@@ -38,11 +38,12 @@ struct Rendered {
     FreeRenderResult result;
 };
 
-Rendered render(const FreeView& view, bool scan, unsigned threads)
+Rendered render(const FreeView& view, bool scan, unsigned threads, uint16_t bands = classic_bands,
+                ColorScheme colors = ColorScheme::cyclic)
 {
     PictureSink sink;
     std::atomic<bool> stop{false};
-    FreeRenderSettings settings{view, scan, ColorScheme::cyclic, threads, false};
+    FreeRenderSettings settings{view, scan, colors, threads, false, bands};
     const FreeRenderResult result = render_free_view(settings, sink, stop);
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(sink.picture.size(), size_t{view.width} * view.height);
@@ -88,6 +89,8 @@ TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
         const char* what;
         FreeView view;
         double most_differing;  // share of the pixels
+        uint16_t bands = classic_bands;
+        ColorScheme colors = ColorScheme::cyclic;
     };
     const Case cases[] = {
         {"plot 0 at 1280x960", free_view_of_preset(0, 1280, 960), 1e-4},
@@ -95,16 +98,40 @@ TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
         {"seahorse valley", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024}, 1e-3},
         {"Julia of -0.8+0.156i", FreeView{FreeWindow{-1.6L, 1.6L, -0.9L, 0.9L}, 960, 540, 512, true, -0.8L, 0.156L},
          1e-4},
+        // The borders between neighbouring counts are there at any number of bands; in two,
+        // counts two apart share a colour, and a few of their borders go unseen.
+        {"plot 0 in 2 bands", free_view_of_preset(0, 1280, 960), 1e-3, 2},
+        {"plot 0 in 64 bands", free_view_of_preset(0, 1280, 960), 1e-4, 64},
+        {"seahorse valley in 255 bands", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024},
+         1e-3, 255},
+        {"plot 0 in 40 logged bands", free_view_of_preset(0, 1280, 960), 1e-4, 40, ColorScheme::logged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Rendered contour = render(c.view, false, 8);
-        const Rendered scan = render(c.view, true, 8);
+        const Rendered contour = render(c.view, false, 8, c.bands, c.colors);
+        const Rendered scan = render(c.view, true, 8, c.bands, c.colors);
         size_t differing = 0;
         for (size_t i = 0; i < scan.picture.size(); ++i)
             differing += contour.picture[i] != scan.picture[i];
         EXPECT_LE(static_cast<double>(differing), c.most_differing * static_cast<double>(scan.picture.size()));
         EXPECT_LT(contour.result.counters.points_calculated, scan.result.counters.points_calculated);
+    }
+}
+
+// Below 255 a count is its colour less one in 255 bands; any other number of bands takes
+// the counts round themselves, inside staying black.
+TEST(FreeRender, BandsTakeTheCountsRoundThem)
+{
+    FreeView view = free_view_of_preset(0, 320, 240);
+    view.max_iter = 250;
+    const Rendered counts = render(view, true, 4, 255);
+    for (const uint16_t bands : {2, 15, 64, 254}) {
+        SCOPED_TRACE(::testing::Message() << bands << " bands");
+        const Rendered banded = render(view, true, 4, bands);
+        for (size_t i = 0; i < counts.picture.size(); ++i) {
+            const uint8_t count_color = counts.picture[i];
+            ASSERT_EQ(banded.picture[i], count_color == 0 ? 0 : (count_color - 1) % bands + 1) << "pixel " << i;
+        }
     }
 }
 
