@@ -10,12 +10,20 @@ namespace korvane {
 
 namespace {
 
-// Packs a row of indices as PNG stores it, behind the filter byte (0: none; palette rows gain
-// nothing from the others).
-void pack_row(std::span<const uint8_t> row, int bit_depth, std::vector<uint8_t>& packed)
+// Packs a row as PNG stores it, behind the filter byte. Palette rows gain nothing from the
+// filters (0: none); truecolour rows take each byte less the one a pixel to its left (1: sub),
+// so that the flat runs between the edges become runs of zeros.
+void pack_row(std::span<const uint8_t> row, const PngFormat& format, std::vector<uint8_t>& packed)
 {
     packed[0] = 0;
-    if (bit_depth == 8) {
+    if (format.truecolour) {
+        packed[0] = 1;
+        std::copy_n(row.begin(), 3, packed.begin() + 1);
+        for (size_t i = 3; i < row.size(); ++i)
+            packed[1 + i] = static_cast<uint8_t>(row[i] - row[i - 3]);
+        return;
+    }
+    if (format.bit_depth() == 8) {
         std::copy(row.begin(), row.end(), packed.begin() + 1);
         return;
     }
@@ -42,7 +50,7 @@ void deflate_into(z_stream& stream, int flush, std::vector<uint8_t>& out)
 
 CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels)
 {
-    const auto width = static_cast<size_t>(format.width);
+    const size_t width = static_cast<size_t>(format.width) * format.pixel_bytes();
     CompressedBand band;
     band.rows = width == 0 ? 0 : static_cast<int>(pixels.size() / width);
 
@@ -54,7 +62,7 @@ CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> p
         throw std::bad_alloc();
     std::vector<uint8_t> packed(format.row_bytes());
     for (int row = 0; row < band.rows; ++row) {
-        pack_row(pixels.subspan(static_cast<size_t>(row) * width, width), format.bit_depth(), packed);
+        pack_row(pixels.subspan(static_cast<size_t>(row) * width, width), format, packed);
         band.adler = static_cast<uint32_t>(::adler32(band.adler, packed.data(), static_cast<uInt>(packed.size())));
         stream.next_in = packed.data();
         stream.avail_in = static_cast<uInt>(packed.size());

@@ -17,7 +17,8 @@ struct CompressedBand {
     uint64_t length = 0;            // their uncompressed bytes, filter bytes included
 };
 
-// Whole rows of palette indices, one byte a pixel, format.width a row. Pure and thread-safe.
+// Whole rows of palette indices, one byte a pixel, or of colours, three bytes a pixel;
+// format.width pixels a row. Pure and thread-safe.
 CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels);
 
 }  // namespace korvane

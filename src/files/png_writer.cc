@@ -44,7 +44,8 @@ std::string PngWriter::begin()
     const std::vector<uint8_t> header = png_header(m_format);
     if (header.empty())
         return "cannot make a PNG of " + std::to_string(m_format.width) + "x" + std::to_string(m_format.height) +
-               " pixels in " + std::to_string(m_format.palette.size()) + " colours";
+               " pixels in " +
+               (m_format.truecolour ? std::string("truecolour") : std::to_string(m_format.palette.size()) + " colours");
     m_begun = true;
     if (std::string error = m_output.write(header); !error.empty())
         return error;

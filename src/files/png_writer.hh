@@ -10,7 +10,7 @@
 
 namespace korvane {
 
-// An indexed PNG written as its bands arrive, in order from the top, so that no more of the
+// A PNG written as its bands arrive, in order from the top, so that no more of the
 // picture is ever held than the bands in hand: the header first, then each band's deflated
 // rows framed in IDAT chunks as they fill, then the end of the zlib stream and IEND.
 class PngWriter {

@@ -43,7 +43,7 @@ std::vector<uint8_t> streamed(const PngFormat& format, std::span<const uint8_t> 
     MemoryOutput memory;
     PngWriter png(format, memory);
     EXPECT_EQ(png.begin(), "");
-    const auto width = static_cast<size_t>(format.width);
+    const size_t width = static_cast<size_t>(format.width) * format.pixel_bytes();
     for (int row = 0, band = 0; row < format.height; ++band) {
         const int rows = std::min(bands[std::min<size_t>(band, bands.size() - 1)], format.height - row);
         EXPECT_EQ(png.add(compress_band(format, pixels.subspan(row * width, rows * width))), "");
@@ -126,6 +126,27 @@ TEST(Streaming, BandsCompressedOnThreadsMakeTheSameFile)
         ASSERT_EQ(png.add(band), "");
     ASSERT_EQ(png.finish(), "");
     EXPECT_EQ(memory.bytes(), streamed(format, pixels, {50}));
+}
+
+// Colours in flat runs with edges between them, as an averaged picture has them.
+TEST(Streaming, TruecolourBandsReadBackAsTheirColours)
+{
+    for (const auto& [width, height, band] : {std::tuple{1, 1, 1}, {7, 11, 3}, {640, 480, 64}, {1001, 70, 1}}) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height << " in bands of " << band);
+        const std::vector<uint8_t> indices = picture_of(width, height, 256, false);
+        std::vector<uint8_t> pixels;
+        for (const uint8_t index : indices)
+            pixels.insert(pixels.end(), {index, static_cast<uint8_t>(255 - index), static_cast<uint8_t>(index * 7)});
+        const PngFormat format{width, height, {}, std::nullopt, true};
+        const ReadPng read = read_png(streamed(format, pixels, {band}));
+        ASSERT_EQ(read.error, "");
+        EXPECT_EQ(read.color_type, PNG_COLOR_TYPE_RGB);
+        EXPECT_EQ(read.bit_depth, 8);
+        EXPECT_TRUE(read.palette.empty());
+        EXPECT_EQ(read.pixels, pixels);
+        EXPECT_TRUE(std::none_of(read.chunks.begin(), read.chunks.end(),
+                                 [](const ReadPng::Chunk& chunk) { return chunk.type == "PLTE"; }));
+    }
 }
 
 TEST(Streaming, HeaderGivesThePixelAspect)
