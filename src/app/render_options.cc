@@ -120,6 +120,14 @@ constexpr std::array flag_rules = {
              "a free view: the window's width, the height from square pixels"},
     FlagRule{"--julia", "", "RE,IM", set_free<read_point, &FreeOptions::julia>,
              "a free view: the Julia set of c = RE + IM i over the window"},
+    FlagRule{"--bands", "", "N", set_free<read_bands, &FreeOptions::bands>,
+             "a free view: N colour bands, 2..255 (default 15), inside black"},
+    FlagRule{"--palette", "", "NAME|FILE", set_free<read_palette, &FreeOptions::palette>,
+             "a free view: the bands' colours, spread round the palette: vga (the\n"
+             "default), ocean, fire, grey, rainbow, or a palette file"},
+    FlagRule{"--supersample", "", "K", set_free<read_supersample, &FreeOptions::supersample>,
+             "a free view traced at K times the size (2..4) and averaged down to a\n"
+             "truecolour PNG"},
     FlagRule{"--help", "-h", "", switch_on<&RenderOptions::help>, "show this text"},
     FlagRule{"--version", "", "", switch_on<&RenderOptions::version>, "show the version"},
 };
@@ -147,6 +155,10 @@ std::string check_combination(const RenderOptions& options)
         return "--compare runs the complete scan itself; leave out --scan";
     if (options.compare && !options.png.empty())
         return "--png shows one plot; with --compare use --diff-png";
+    if (options.compare && options.free.supersample)
+        return "--compare compares the traced pictures; leave out --supersample";
+    if (!options.diff_png.empty() && options.free.bands.value_or(0) > most_diff_bands)
+        return "--diff-png shows at most 127 bands";
     const FreeRequest free = free_request_of(options);
     if (is_free_run(free))
         return free_combination_fault(free);
@@ -162,8 +174,9 @@ std::string render_usage()
     constexpr size_t names_width = 17;
     std::string text = "usage: korvane-render [options]\n"
                        "Renders one plot without interaction and prints its run report.\n"
-                       "A free view (--size, --window, --center, --julia, or a limit above 131072)\n"
-                       "is any window at any size, tiled on every core; --plot gives it a preset's.\n"
+                       "A free view (--size, --window, --center, --julia, --bands, --palette,\n"
+                       "--supersample, or a limit above 131072) is any window at any size, tiled\n"
+                       "on every core; --plot gives it a preset's.\n"
                        "\n";
     for (const FlagRule& rule : flag_rules) {
         std::string names(rule.name);

@@ -41,6 +41,8 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments);
 FreeRequest free_request_of(const RenderOptions& options);
 
 inline constexpr int most_threads = 64;
+// A difference picture holds each band colour twice, dimmed and wrong, in at most 256.
+inline constexpr uint16_t most_diff_bands = 127;
 
 // What --help prints: every flag, from the same table the parsing reads.
 std::string render_usage();
