@@ -153,10 +153,10 @@ std::string check_combination(const RenderOptions& options)
         return "--diff-png needs a single plot, not --plot all";
     if (options.compare && options.scan)
         return "--compare runs the complete scan itself; leave out --scan";
-    if (options.compare && !options.png.empty())
-        return "--png shows one plot; with --compare use --diff-png";
     if (options.compare && options.free.supersample)
         return "--compare compares the traced pictures; leave out --supersample";
+    if (options.compare && !options.png.empty())
+        return "--png shows one plot; with --compare use --diff-png";
     if (!options.diff_png.empty() && options.free.bands.value_or(0) > most_diff_bands)
         return "--diff-png shows at most 127 bands";
     const FreeRequest free = free_request_of(options);
