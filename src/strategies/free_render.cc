@@ -48,14 +48,16 @@ private:
     size_t m_count = 0;
 };
 
-// One band of tiles on its way: the codes of its rows (the first shared with the band
-// above), then its rows' colours, then their encoding. Its buffers are sized once and kept
+// One band of tiles on its way: the colours of its rows as traced (the first shared with the
+// band above), then a copy of them for the sink, then their encoding. Its seams are all
+// evaluated, so where a tile takes its border from them black is inside; a code's byte
+// would not do, with 255 bands and inside above them. Its buffers are sized once and kept
 // from band to band: a band's worth freed on a worker each time would stay with that
 // worker's allocator arena, and the peak would grow with the threads and the height.
 struct BandSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
-    std::vector<int16_t> codes;
+    std::vector<uint8_t> traced;
     std::vector<uint8_t> colors;
     std::vector<PicturePlace> seams;
     EncodedRows encoded;
@@ -72,8 +74,8 @@ public:
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
         for (BandSlot& slot : m_slots) {
-            slot.codes.resize(size_t{m_view.width} * (m_grid.side + 1));
-            slot.colors.reserve(slot.codes.size());  // touched only as far as the bands need
+            slot.traced.resize(size_t{m_view.width} * (m_grid.side + 1));
+            slot.colors.reserve(slot.traced.size());  // touched only as far as the bands need
         }
     }
 
@@ -124,7 +126,7 @@ private:
         if (band > 0) {
             const BandSlot& above = slot_of(band - 1);
             const size_t shared = size_t{above.last_row - above.first_row} * width;
-            std::copy_n(above.codes.begin() + static_cast<ptrdiff_t>(shared), width, slot.codes.begin());
+            std::copy_n(above.traced.begin() + static_cast<ptrdiff_t>(shared), width, slot.traced.begin());
         }
 
         slot.seams.clear();
@@ -164,8 +166,10 @@ private:
             std::span(slot.seams).subspan(first, std::min(seam_chunk, slot.seams.size() - first));
         std::array<int16_t, seam_chunk> codes;
         evaluate_places(*m_evaluator, places, codes, m_scratch[worker].counters);
+        const int16_t inside = m_evaluator->inside();
         for (size_t i = 0; i < places.size(); ++i)
-            slot.codes[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] = codes[i];
+            slot.traced[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] =
+                shown_color(codes[i], inside);
         slot.seams_left.done();
     }
 
@@ -177,13 +181,14 @@ private:
         const uint32_t tile_height = slot.last_row - slot.first_row + 1;
         TileRaster& raster = scratch.raster;
         raster.set_up(tile_width, tile_height);
-        const auto band_code = [&](uint32_t column, uint32_t row) -> int16_t& {
-            return slot.codes[size_t{row} * m_view.width + first_column + column];
+        const auto band_color = [&](uint32_t column, uint32_t row) -> uint8_t& {
+            return slot.traced[size_t{row} * m_view.width + first_column + column];
         };
+        const int16_t inside = m_evaluator->inside();
         for (uint32_t row = 0; row < tile_height; ++row) {
             const bool edge_row = row == 0 || row + 1 == tile_height;
             for (uint32_t column = 0; column < tile_width; column += edge_row || tile_width == 1 ? 1 : tile_width - 1)
-                raster.set_code(raster.index(column, row), band_code(column, row));
+                raster.set_code(raster.index(column, row), band_color(column, row) == 0 ? inside : band_color(column, row));
         }
 
         const PicturePlace origin{first_column, slot.first_row};
@@ -194,7 +199,7 @@ private:
 
         if (tile_width > 2)
             for (uint32_t row = 1; row + 1 < tile_height; ++row)
-                raster.copy_row(row, 1, tile_width - 2, &band_code(1, row));
+                raster.copy_colors(row, 1, tile_width - 2, inside, &band_color(1, row));
 
         if (--slot.tiles_left == 0)
             encode_band(slot);
@@ -209,10 +214,8 @@ private:
         const uint32_t rows = slot.last_row + 1 - first;
         slot.colors.resize(size_t{rows} * m_view.width);
         const std::span<uint8_t> colors(slot.colors);
-        const int16_t* codes = slot.codes.data() + size_t{first - slot.first_row} * m_view.width;
-        const int16_t inside = m_evaluator->inside();
-        std::transform(codes, codes + colors.size(), colors.begin(),
-                       [inside](int16_t code) { return shown_color(code, inside); });
+        std::copy_n(slot.traced.begin() + static_cast<ptrdiff_t>(size_t{first - slot.first_row} * m_view.width),
+                    colors.size(), colors.begin());
         slot.encoded = m_sink.encode(colors, m_view.width, first, rows);
         slot.finished.done();
     }
