@@ -27,13 +27,11 @@ void Supersampler::add_rows(std::span<const uint8_t> traced, uint32_t rows, std:
     }
 }
 
-std::vector<uint8_t> Supersampler::averaged(std::span<const uint32_t> sums) const
+void Supersampler::average(std::span<const uint32_t> sums, uint8_t* out) const
 {
     const uint32_t count = m_factor * m_factor;
-    std::vector<uint8_t> row(sums.size());
-    for (size_t i = 0; i < sums.size(); ++i)
-        row[i] = static_cast<uint8_t>((sums[i] + count / 2) / count);
-    return row;
+    for (const uint32_t sum : sums)
+        *out++ = static_cast<uint8_t>((sum + count / 2) / count);
 }
 
 // Traced rows first..last - 1 of the band, all in one output row.
@@ -60,14 +58,12 @@ CompressedBand Supersampler::encode(std::span<const uint8_t> traced, uint32_t fi
 
     const size_t width = static_cast<size_t>(m_format.width);
     const size_t traced_width = width * m_factor;
-    std::vector<uint8_t> pixels;
-    pixels.reserve(size_t{own_end - own_first} * width * 3);
+    std::vector<uint8_t> pixels(size_t{own_end - own_first} * width * 3);
     std::vector<uint32_t> sums(3 * width);
     for (uint32_t row = own_first; row < own_end; ++row) {
         std::fill(sums.begin(), sums.end(), 0);
         add_rows(traced.subspan((row * m_factor - first_row) * traced_width), m_factor, sums);
-        const std::vector<uint8_t> averaged_row = averaged(sums);
-        pixels.insert(pixels.end(), averaged_row.begin(), averaged_row.end());
+        average(sums, pixels.data() + size_t{row - own_first} * sums.size());
     }
     {
         const std::scoped_lock lock(m_mutex);
@@ -89,7 +85,9 @@ void Supersampler::take(SharedRow& part, std::vector<CompressedBand>& out)
         m_pending.traced_rows += part.traced_rows;
     }
     if (m_pending.traced_rows == m_factor) {
-        out.push_back(compress_band(m_format, averaged(m_pending.sums)));
+        std::vector<uint8_t> row(m_pending.sums.size());
+        average(m_pending.sums, row.data());
+        out.push_back(compress_band(m_format, row));
         m_pending = SharedRow{};
     }
 }

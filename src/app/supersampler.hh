@@ -42,7 +42,7 @@ private:
     };
 
     void add_rows(std::span<const uint8_t> traced, uint32_t rows, std::span<uint32_t> sums) const;
-    std::vector<uint8_t> averaged(std::span<const uint32_t> sums) const;
+    void average(std::span<const uint32_t> sums, uint8_t* out) const;
     SharedRow shared(std::span<const uint8_t> traced, uint32_t first_row, uint32_t first, uint32_t last) const;
     void take(SharedRow& part, std::vector<CompressedBand>& out);
 
