@@ -48,13 +48,16 @@ void one_at_a_time(benchmark::State& state, const PointSet& set)
 
 void in_pairs(benchmark::State& state, const PointSet& set)
 {
-    std::vector<uint32_t> counts(set.points.size());
+    std::vector<Escape> results(set.points.size());
     for (auto _ : state) {
-        escape_counts(set.points, counts, set.max_iter);
-        benchmark::DoNotOptimize(counts.data());
+        escape_counts(set.points, results, EscapeRules{.max_iter = set.max_iter});
+        benchmark::DoNotOptimize(results.data());
         benchmark::ClobberMemory();
     }
-    report_rates(state, set, steps_of(counts, set.max_iter));
+    uint64_t steps = 0;
+    for (const Escape& escape : results)
+        steps += escape.steps;
+    report_rates(state, set, steps);
 }
 
 void BM_escape_count_inside(benchmark::State& state) { one_at_a_time(state, inside_points()); }

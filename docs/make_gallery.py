@@ -20,7 +20,7 @@ SHRINK = 4
 
 
 def read_indexed_png(path):
-    """Width, height, palette (RGB triples) and rows of palette indices of an 8-bit indexed PNG."""
+    """Width, height, palette (RGB triples) and rows of palette indices of a 4- or 8-bit indexed PNG."""
     data = open(path, "rb").read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", path
     pos, idat, palette = 8, b"", []
@@ -29,17 +29,18 @@ def read_indexed_png(path):
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 3, "expected an 8-bit indexed picture"
+            assert depth in (4, 8) and colour == 3, "expected a 4- or 8-bit indexed picture"
         elif kind == b"PLTE":
             palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(width)
+    stride = (width * depth + 7) // 8
+    rows, previous = [], bytearray(stride)
     for y in range(height):
-        kind, line = raw[y * (width + 1)], bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
-        for x in range(width):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
             left = line[x - 1] if x else 0
             up, up_left = previous[x], previous[x - 1] if x else 0
             if kind == 1:
@@ -52,7 +53,10 @@ def read_indexed_png(path):
                 p = left + up - up_left
                 best = min((abs(p - left), 0, left), (abs(p - up), 1, up), (abs(p - up_left), 2, up_left))[2]
                 line[x] = (line[x] + best) & 255
-        rows.append(line)
+        if depth == 4:
+            rows.append(bytearray(line[x // 2] >> (4 - 4 * (x % 2)) & 15 for x in range(width)))
+        else:
+            rows.append(line)
         previous = line
     return width, height, palette, rows
 

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "plots/free_coordinates.hh"
+
 namespace korvane {
 
 void build_coordinate_tables(CoordinateTables& tables, int16_t width, int16_t height, const View& view)
@@ -19,15 +21,8 @@ void build_coordinate_tables(CoordinateTables& tables, int16_t width, int16_t he
 
     // Built by repeated addition, so the rounding errors accumulate along the row as they
     // always have; x_min + j * step would give different last bits.
-    tables.x_of_byte[0] = view.x_min;
-    for (int j = 1; j <= tables.max_x / 8; ++j)
-        tables.x_of_byte[j] = static_cast<double>(
-            static_cast<long double>(tables.x_of_byte[j - 1]) + tables.x_byte_step);
-
-    tables.y_of_row[0] = view.y_max;
-    for (int j = 1; j <= tables.max_y; ++j)
-        tables.y_of_row[j] = static_cast<double>(
-            static_cast<long double>(tables.y_of_row[j - 1]) - tables.y_step);
+    accumulate_table(view.x_min, tables.x_byte_step, tables.x_of_byte.data(), (tables.max_x + 1) / 8);
+    accumulate_table(view.y_max, -tables.y_step, tables.y_of_row.data(), tables.max_y + 1);
 
     for (int j = 0; j < 8; ++j)
         tables.x_of_bit[j] = static_cast<double>(j * 0.125L * tables.x_byte_step);

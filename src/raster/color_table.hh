@@ -14,6 +14,14 @@ enum class ColorScheme { cyclic, logged };
 struct ColorTable {
     std::array<uint8_t, color_table_size> color_of_count{};
     uint16_t log_colors = 0;  // 1 once the logged table has been built
+
+    // The band colour of an escaped point; counts beyond the table are halved into 2048..4095.
+    uint8_t color_of(uint32_t count) const
+    {
+        while (count >= color_table_size)
+            count >>= 1;
+        return color_of_count[count];
+    }
 };
 
 // The last entry filled for this limit.

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cstddef>
+
+#include "raster/escape_lanes.hh"
 
 namespace korvane {
 
@@ -11,20 +12,154 @@ namespace {
 
 constexpr float escape_limit = 4.0f;
 
-// What the paired kernel works on; its layout is the kernel's.
-struct EscapeLanes {
-    long double zr[2];
-    long double zi[2];
-    long double cr[2];
-    double ci[2];
-    uint32_t n[2];
-};
-static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 32 && offsetof(EscapeLanes, cr) == 64 &&
-              offsetof(EscapeLanes, ci) == 96 && offsetof(EscapeLanes, n) == 112);
+bool stop_requested(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
-extern "C" int korvane_escape_pair(EscapeLanes* lanes, uint32_t max_iter);
+// The limit an orbit at n may run to before the next test for a stop.
+uint32_t next_pause(uint32_t n, uint32_t max_iter)
+{
+    return max_iter - n <= steps_between_stop_tests ? max_iter : n + steps_between_stop_tests;
+}
+
+Escape counted(uint32_t count, uint32_t max_iter) { return Escape{count, std::min(count, max_iter)}; }
+
+// Brent's cycle check: z is saved at steps 1, 2, 4, 8, ... and each new z compared with the
+// last one saved. Empty when stopped.
+std::optional<Escape> checked_escape(const Orbit& start, uint32_t max_iter, const std::atomic<bool>* stop)
+{
+    long double zr = start.zr;
+    long double zi = start.zi;
+    const long double cr = start.cr;
+    const long double ci = start.ci;
+    long double saved_zr = zr;
+    long double saved_zi = zi;
+    uint32_t next_checkpoint = 1;
+    for (uint32_t n = start.n;; ++n) {
+        const long double zr2 = zr * zr;
+        const long double zi2 = zi * zi;
+        if (zr2 + zi2 >= escape_limit)
+            return Escape{n, n};
+        if (n >= max_iter)
+            return Escape{inside_count(max_iter), max_iter};
+        if (n % steps_between_stop_tests == 0 && stop_requested(stop))
+            return std::nullopt;
+        const long double product = zi * zr;
+        zi = (product + product) + ci;
+        zr = (zr2 - zi2) + cr;
+        // z is now the value after n + 1 steps.
+        if (zr == saved_zr && zi == saved_zi)
+            return Escape{inside_count(max_iter), n + 1};
+        if (n + 1 == next_checkpoint) {
+            saved_zr = zr;
+            saved_zi = zi;
+            next_checkpoint *= 2;
+        }
+    }
+}
+
+// The rest of one orbit, with a test for a stop between stretches. Empty when stopped.
+std::optional<uint32_t> finish_alone(Orbit& orbit, uint32_t max_iter, const std::atomic<bool>* stop)
+{
+    for (;;) {
+        const uint32_t count = continue_orbit(orbit, max_iter, next_pause(orbit.n, max_iter));
+        if (count != unfinished)
+            return count;
+        if (stop_requested(stop))
+            return std::nullopt;
+    }
+}
+
+// Long orbits in the kernel's lanes: whichever lane finishes takes the next orbit. A lane
+// left without one iterates z = 0 with c = 0, which never ends, beside the others; the last
+// orbit finishes alone, quicker than beside idle lanes.
+bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbit_point, std::span<Escape> results,
+                     const EscapeRules& rules)
+{
+    const uint32_t max_iter = rules.max_iter;
+    constexpr size_t idle = SIZE_MAX;
+    EscapeLanes lanes{};
+    std::array<size_t, EscapeLanes::size> lane_orbit{};
+    size_t next = 0;
+    size_t running = 0;
+    const auto take_next = [&](int lane) {
+        const bool any_left = next < orbits.size();
+        const Orbit orbit = any_left ? orbits[next] : Orbit{0, 0, 0, 0, 0};
+        lanes.zr[lane] = orbit.zr;
+        lanes.zi[lane] = orbit.zi;
+        lanes.cr[lane] = orbit.cr;
+        lanes.ci[lane] = orbit.ci;
+        lanes.n[lane] = orbit.n;
+        lanes.limit[lane] = any_left ? next_pause(orbit.n, max_iter) : UINT32_MAX;
+        lane_orbit[lane] = any_left ? next++ : idle;
+        running += any_left;
+    };
+    for (int lane = 0; lane < EscapeLanes::size; ++lane)
+        take_next(lane);
+
+    while (running > 1) {
+        const LaneStop stopped = run_escape_lanes(lanes);
+        const int lane = stopped.lane;
+        const uint32_t n = lanes.n[lane];
+        if (stopped.at_limit && n < max_iter) {
+            if (stop_requested(rules.stop))
+                return false;
+            lanes.limit[lane] = next_pause(n, max_iter);
+            continue;
+        }
+        results[orbit_point[lane_orbit[lane]]] = counted(stopped.at_limit ? inside_count(max_iter) : n, max_iter);
+        --running;
+        take_next(lane);
+    }
+    for (int lane = 0; lane < EscapeLanes::size; ++lane) {
+        if (lane_orbit[lane] == idle)
+            continue;
+        Orbit rest{lanes.zr[lane], lanes.zi[lane], lanes.cr[lane], lanes.ci[lane], lanes.n[lane]};
+        const std::optional<uint32_t> count = finish_alone(rest, max_iter, rules.stop);
+        if (!count)
+            return false;
+        results[orbit_point[lane_orbit[lane]]] = counted(*count, max_iter);
+    }
+    return true;
+}
+
+bool escape_counts_of_batch(std::span<const PlanePoint> points, std::span<Escape> results, const EscapeRules& rules)
+{
+    const uint32_t max_iter = rules.max_iter;
+    if (rules.cycle_check) {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const std::optional<Escape> escape = checked_escape(start_orbit(points[i], rules.julia_c), max_iter, rules.stop);
+            if (!escape)
+                return false;
+            results[i] = *escape;
+        }
+        return true;
+    }
+
+    // Most orbits that escape do so within a few steps, quicker alone than through the
+    // kernel's set-up; the others go on from where they are in the kernel.
+    constexpr uint32_t alone_steps = 12;
+    std::array<Orbit, max_points> orbits;
+    std::array<size_t, max_points> orbit_point;
+    size_t long_orbits = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Orbit orbit = start_orbit(points[i], rules.julia_c);
+        const uint32_t count = continue_orbit(orbit, max_iter, alone_steps);
+        if (count != unfinished) {
+            results[i] = counted(count, max_iter);
+            continue;
+        }
+        orbits[long_orbits] = orbit;
+        orbit_point[long_orbits++] = i;
+    }
+    return finish_in_lanes(std::span(orbits.data(), long_orbits), orbit_point, results, rules);
+}
 
 }  // namespace
+
+Orbit start_orbit(PlanePoint point, const std::optional<PlanePoint>& julia_c)
+{
+    const PlanePoint c = julia_c.value_or(point);
+    return Orbit{point.cr, point.ci, c.cr, c.ci, 0};
+}
 
 uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter, uint32_t until)
 {
@@ -53,103 +188,24 @@ uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter, uint32_t until)
 
 uint32_t escape_count(long double cr, long double ci, uint32_t max_iter)
 {
-    Orbit orbit{cr, ci, cr, ci, 0};
+    Orbit orbit = start_orbit(PlanePoint{cr, ci});
     return continue_orbit(orbit, max_iter);
 }
 
-Escape escape_with_cycle_check(long double cr, long double ci, uint32_t max_iter)
+Escape escape_with_cycle_check(const Orbit& start, uint32_t max_iter)
 {
-    long double zr = cr;
-    long double zi = ci;
-    long double saved_zr = zr;
-    long double saved_zi = zi;
-    uint32_t next_checkpoint = 1;
-    for (uint32_t n = 0;; ++n) {
-        const long double zr2 = zr * zr;
-        const long double zi2 = zi * zi;
-        if (zr2 + zi2 >= escape_limit)
-            return Escape{n, n};
-        if (n >= max_iter)
-            return Escape{inside_count(max_iter), max_iter};
-        const long double product = zi * zr;
-        zi = (product + product) + ci;
-        zr = (zr2 - zi2) + cr;
-        // z is now the value after n + 1 steps.
-        if (zr == saved_zr && zi == saved_zi)
-            return Escape{inside_count(max_iter), n + 1};
-        if (n + 1 == next_checkpoint) {
-            saved_zr = zr;
-            saved_zi = zi;
-            next_checkpoint *= 2;
-        }
-    }
+    return *checked_escape(start, max_iter, nullptr);
 }
 
-namespace {
-
-void escape_counts_of_batch(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter)
+bool escape_counts(std::span<const PlanePoint> points, std::span<Escape> results, const EscapeRules& rules)
 {
-
-    // Most orbits that escape do so within a few steps, quicker alone than through the
-    // kernel's set-up; the others go on from where they are in the kernel, two at a time.
-    constexpr uint32_t alone_steps = 12;
-    std::array<Orbit, max_points> orbits;
-    std::array<size_t, max_points> orbit_point;
-    size_t long_orbits = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        Orbit orbit{points[i].cr, points[i].ci, points[i].cr, points[i].ci, 0};
-        counts[i] = continue_orbit(orbit, max_iter, alone_steps);
-        if (counts[i] == unfinished) {
-            orbits[long_orbits] = orbit;
-            orbit_point[long_orbits++] = i;
-        }
-    }
-    if (long_orbits < 2) {
-        if (long_orbits == 1)
-            counts[orbit_point[0]] = continue_orbit(orbits[0], max_iter);
-        return;
-    }
-
-    EscapeLanes lanes{};
-    size_t lane_point[2];
-    size_t next = 0;
-    const auto start = [&](int lane) {
-        const Orbit& orbit = orbits[next];
-        lanes.zr[lane] = orbit.zr;
-        lanes.zi[lane] = orbit.zi;
-        lanes.cr[lane] = orbit.cr;
-        lanes.ci[lane] = static_cast<double>(orbit.ci);  // a row's double, exactly
-        lanes.n[lane] = orbit.n;
-        lane_point[lane] = orbit_point[next++];
-    };
-    start(0);
-    start(1);
-
-    // Whichever lane finishes takes the next point, until one lane is left to finish alone.
-    for (;;) {
-        const int stopped = korvane_escape_pair(&lanes, max_iter);
-        const int lane = stopped >> 1;
-        counts[lane_point[lane]] = (stopped & 1) ? inside_count(max_iter) : lanes.n[lane];
-        if (next < long_orbits) {
-            start(lane);
-            continue;
-        }
-        const int other = 1 - lane;
-        Orbit rest{lanes.zr[other], lanes.zi[other], lanes.cr[other], lanes.ci[other], lanes.n[other]};
-        counts[lane_point[other]] = continue_orbit(rest, max_iter);
-        return;
-    }
-}
-
-}  // namespace
-
-void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter)
-{
-    assert(counts.size() >= points.size());
+    assert(results.size() >= points.size());
     for (size_t first = 0; first < points.size(); first += max_points) {
         const size_t size = std::min(max_points, points.size() - first);
-        escape_counts_of_batch(points.subspan(first, size), counts.subspan(first, size), max_iter);
+        if (!escape_counts_of_batch(points.subspan(first, size), results.subspan(first, size), rules))
+            return false;
     }
+    return true;
 }
 
 }  // namespace korvane

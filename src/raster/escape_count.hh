@@ -1,15 +1,18 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace korvane {
 
-// A point c of the plane as the evaluator forms it: the real part summed in extended
-// precision and never rounded to double, the imaginary part a row's double.
+// A point of the plane in extended precision: a pixel's c for the Mandelbrot set, its
+// starting z for a Julia set. The classic plots form the real part as an unrounded sum of
+// doubles and take the imaginary part from a row's double.
 struct PlanePoint {
     long double cr = 0;
-    double ci = 0;
+    long double ci = 0;
 };
 
 // An orbit of z <- z^2 + c on its way: z and the steps taken so far. Plain, so that arrays
@@ -21,6 +24,10 @@ struct Orbit {
     long double ci;
     uint32_t n;
 };
+
+// The orbit of a point at n = 0: z0 = c = the point for the Mandelbrot set; z0 = the point
+// and c = julia_c for the Julia set of julia_c.
+Orbit start_orbit(PlanePoint point, const std::optional<PlanePoint>& julia_c = std::nullopt);
 
 // The escape count of c: the steps taken before the squared modulus of z reached 4, or
 // max_iter + 1 (inside_count) for a point that had not escaped after max_iter steps.
@@ -39,14 +46,29 @@ inline constexpr uint32_t unfinished = UINT32_MAX;
 uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter, uint32_t until = unfinished);
 uint32_t escape_count(long double cr, long double ci, uint32_t max_iter);
 
-// The escape counts of independent points, two at a time; bit for bit those of
-// escape_count. Worked in batches of max_points.
-inline constexpr size_t max_points = 512;
-void escape_counts(std::span<const PlanePoint> points, std::span<uint32_t> counts, uint32_t max_iter);
+// The same count, found sooner for an orbit that comes back exactly to an earlier z (both
+// extended parts equal): from there it repeats for ever and cannot escape.
+Escape escape_with_cycle_check(const Orbit& start, uint32_t max_iter);
 
-// The same count, found sooner for a point whose orbit comes back exactly to an earlier z
-// (both extended parts equal): from there the orbit repeats for ever and cannot escape.
-// z is saved at Brent's checkpoints, steps 1, 2, 4, 8, ...
-Escape escape_with_cycle_check(long double cr, long double ci, uint32_t max_iter);
+// How the points of a batch are iterated.
+struct EscapeRules {
+    uint32_t max_iter = 0;
+    // The Julia set of this c, each point being its orbit's z0; without it the Mandelbrot
+    // set, each point being its own c.
+    std::optional<PlanePoint> julia_c = std::nullopt;
+    // Counts and steps of escape_with_cycle_check instead of the plain loop.
+    bool cycle_check = false;
+    // Tested at least every steps_between_stop_tests steps of any orbit: once it is set, the
+    // batch ends unfinished.
+    const std::atomic<bool>* stop = nullptr;
+};
+inline constexpr uint32_t steps_between_stop_tests = 65536;
+
+// The escapes of independent points, several orbits at a time in the x87 kernel; bit for
+// bit those of the plain loop (of escape_with_cycle_check under cycle_check), with steps
+// min(count, max_iter) without it. Worked in batches of max_points. False when stopped:
+// the results are then not to be used.
+inline constexpr size_t max_points = 512;
+bool escape_counts(std::span<const PlanePoint> points, std::span<Escape> results, const EscapeRules& rules);
 
 }  // namespace korvane

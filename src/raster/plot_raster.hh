@@ -19,6 +19,7 @@ struct pixel_ref {
 inline constexpr int16_t inside_code = 16;
 inline constexpr int16_t not_calculated = 0;
 inline constexpr int16_t off_screen = -1;
+inline constexpr int color_codes = 16;  // 15 band colours and inside_code
 inline constexpr uint8_t inside_color = 1;  // how inside points show while the plot runs
 
 // The mask tables are constant, so they are built by the compiler.

@@ -13,11 +13,7 @@ int16_t PointEvaluator::record(uint16_t byte_index, uint8_t bit, Escape escape)
         return inside_code;
     }
 
-    // Counts beyond the table are halved into 2048..4095.
-    uint32_t k = count;
-    while (k >= color_table_size)
-        k >>= 1;
-    const uint8_t color = m_colors.color_of_count[k];
+    const uint8_t color = m_colors.color_of(count);
     m_raster.plot_pixel(byte_index, bit_mask[bit], color);
     return color;
 }

@@ -6,7 +6,7 @@
 #include "raster/color_table.hh"
 #include "raster/plot_raster.hh"
 #include "raster/point_evaluator.hh"
-#include "strategies/contour_tracer.hh"
+#include "strategies/classic_screen.hh"
 #include "strategies/plot_context.hh"
 #include "strategies/work_lists.hh"
 

@@ -11,14 +11,9 @@ void PlotContext::escapes(std::span<const pixel_ref> pixels, std::span<Escape> r
     const uint32_t max_iter = m_evaluator.max_iter();
     for (size_t i = 0; i < pixels.size(); ++i)
         m_points[i] = m_evaluator.point_of(pixels[i].byte_index, pixels[i].bit);
-    if (m_cycle_check) {
-        for (size_t i = 0; i < pixels.size(); ++i)
-            results[i] = escape_with_cycle_check(m_points[i].cr, m_points[i].ci, max_iter);
-        return;
-    }
-    escape_counts(std::span(m_points.data(), pixels.size()), std::span(m_counts.data(), pixels.size()), max_iter);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        results[i] = Escape{m_counts[i], std::min(m_counts[i], max_iter)};
+    [[maybe_unused]] const bool complete = escape_counts(std::span(m_points.data(), pixels.size()), results,
+                                                         EscapeRules{.max_iter = max_iter, .cycle_check = m_cycle_check});
+    assert(complete);  // nothing here asks it to stop
 }
 
 int16_t PlotContext::record(pixel_ref pixel, Escape escape)

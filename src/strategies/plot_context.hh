@@ -67,7 +67,6 @@ private:
     uint64_t m_work_since_tick = 0;
     bool m_cycle_check = false;
     std::array<PlanePoint, largest_batch> m_points;
-    std::array<uint32_t, largest_batch> m_counts;
 };
 
 }  // namespace korvane

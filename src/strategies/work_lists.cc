@@ -92,6 +92,20 @@ SpillPop WorkLists::pop_far_spill(int16_t band_a, int16_t band_b)
     return pop_spill(far_spill, far_spill_top, band_a, band_b);
 }
 
+bool WorkLists::take_spill(int16_t band_a, int16_t band_b, pixel_ref& pixel, uint8_t& code)
+{
+    SpillPop taken{empty_list, {}};
+    if (near_spill_top >= 0)
+        taken = pop_near_spill(band_a, band_b);
+    else if (far_spill_top >= 0)
+        taken = pop_far_spill(band_a, band_b);
+    if (taken.code < 1)
+        return false;
+    pixel = taken.pixel;
+    code = static_cast<uint8_t>(taken.code);
+    return true;
+}
+
 int16_t WorkLists::any_band_pending() const
 {
     for (int16_t top : band_top)

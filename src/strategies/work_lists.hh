@@ -19,7 +19,6 @@ struct work_entry {
 };
 
 inline constexpr uint8_t taken_mark = 0xFF;
-inline constexpr int color_codes = 16;  // 15 band colours and inside_code
 // Limits are the highest index a top may reach: a store holds one entry more.
 inline constexpr int16_t band_stack_limit = 1023;
 inline constexpr int16_t near_spill_limit = 4095;
@@ -52,6 +51,12 @@ public:
     SpillPop pop_far_spill(int16_t band_a, int16_t band_b);
     int16_t any_band_pending() const;
     void compact_far_spill();
+
+    // What the contour tracer asks of its lists.
+    bool band_waiting(int16_t code) const { return top_of_band(code) >= 0; }
+    bool empty() const { return near_spill_top < 0 && far_spill_top < 0 && any_band_pending() == -1; }
+    // One spill step: near spill first, then far; true when it gives a pixel of the pair.
+    bool take_spill(int16_t band_a, int16_t band_b, pixel_ref& pixel, uint8_t& code);
 
     int16_t top_of_band(int16_t code) const { return band_top[code - 1]; }
 

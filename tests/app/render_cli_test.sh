@@ -61,7 +61,7 @@ done
 
 # A good PNG: exactly one pixel per raster pixel, indexed, nothing else left in the folder.
 "$render" --plot 0 --ega --png "$work/ega.png" >"$work/out" 2>"$work/err" || fail "--ega --png failed: $(cat "$work/err")"
-file "$work/ega.png" | grep -q "640 x 350, 8-bit colormap" || fail "ega.png is not 640x350 indexed: $(file "$work/ega.png")"
+file "$work/ega.png" | grep -q "640 x 350, 4-bit colormap" || fail "ega.png is not 640x350 indexed: $(file "$work/ega.png")"
 [ "$(ls -A "$work" | grep -c '^\.korvane')" -eq 0 ] || fail "a temporary file was left behind"
 umask_now=$(umask)
 perms=$(stat -c %a "$work/ega.png")

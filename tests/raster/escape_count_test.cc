@@ -1,8 +1,11 @@
-// The paired kernel must give every point exactly the count of the plain loop.
+// A batch must give every point exactly the count of the plain loop, for either set and
+// with c at 80 bits, and must end when asked to.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "raster/escape_count.hh"
@@ -10,42 +13,77 @@
 namespace korvane {
 namespace {
 
-std::vector<PlanePoint> points_near_the_set(size_t count, uint32_t seed)
+// The Julia set of a c inside the Mandelbrot set near its edge: inside points beside short
+// and long escapes.
+constexpr PlanePoint julia_c{-0.74L, 0.1L};
+
+std::vector<PlanePoint> points_near_the_set(size_t count, uint32_t seed, bool julia = false)
 {
     // Points around the set's edge mix quick escapes, slow escapes and inside points, so
-    // the two lanes stop at different times and are refilled often.
+    // the lanes stop at different times and are refilled often. Both parts carry bits
+    // beyond a double's.
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> re(-2.1, 0.6);
+    std::uniform_real_distribution<double> re = julia ? std::uniform_real_distribution<double>(-1.6, 1.6)
+                                                      : std::uniform_real_distribution<double>(-2.1, 0.6);
     std::uniform_real_distribution<double> im(-1.2, 1.2);
     std::uniform_real_distribution<double> fraction(0.0, 0.05);
     std::vector<PlanePoint> points(count);
     for (PlanePoint& p : points)
-        p = PlanePoint{static_cast<long double>(re(random)) + fraction(random), im(random)};
+        p = PlanePoint{static_cast<long double>(re(random)) + fraction(random),
+                       static_cast<long double>(im(random)) + fraction(random) * 0x1p-40L};
     return points;
+}
+
+std::vector<Escape> batch_escapes(const std::vector<PlanePoint>& points, const EscapeRules& rules)
+{
+    std::vector<Escape> results(points.size(), Escape{0xDEADBEEF, 0xDEADBEEF});
+    EXPECT_TRUE(escape_counts(points, results, rules));
+    return results;
 }
 
 struct BatchCase {
     size_t points;
     uint32_t max_iter;
+    bool julia;
 };
 
-class PairedCounts : public ::testing::TestWithParam<BatchCase> {};
+class BatchCounts : public ::testing::TestWithParam<BatchCase> {};
 
-TEST_P(PairedCounts, EqualThePlainLoop)
+TEST_P(BatchCounts, EqualThePlainLoop)
 {
     const BatchCase c = GetParam();
-    const std::vector<PlanePoint> points = points_near_the_set(c.points, static_cast<uint32_t>(c.points * 31 + c.max_iter));
-    std::vector<uint32_t> counts(c.points, 0xDEADBEEF);
-    escape_counts(points, counts, c.max_iter);
-    for (size_t i = 0; i < c.points; ++i)
-        ASSERT_EQ(counts[i], escape_count(points[i].cr, points[i].ci, c.max_iter))
-            << "point " << i << " of " << c.points << ", limit " << c.max_iter;
+    const std::vector<PlanePoint> points =
+        points_near_the_set(c.points, static_cast<uint32_t>(c.points * 31 + c.max_iter), c.julia);
+    const std::optional<PlanePoint> julia = c.julia ? std::optional(julia_c) : std::nullopt;
+    const std::vector<Escape> results = batch_escapes(points, EscapeRules{.max_iter = c.max_iter, .julia_c = julia});
+    for (size_t i = 0; i < c.points; ++i) {
+        Orbit orbit = start_orbit(points[i], julia);
+        const uint32_t count = continue_orbit(orbit, c.max_iter);
+        ASSERT_EQ(results[i].count, count) << "point " << i << " of " << c.points << ", limit " << c.max_iter;
+        ASSERT_EQ(results[i].steps, std::min(count, c.max_iter));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, PairedCounts,
-                         ::testing::Values(BatchCase{0, 256}, BatchCase{1, 256}, BatchCase{2, 256}, BatchCase{3, 1},
-                                           BatchCase{7, 2}, BatchCase{512, 256}, BatchCase{511, 4096},
-                                           BatchCase{64, 131072}));
+INSTANTIATE_TEST_SUITE_P(Batches, BatchCounts,
+                         ::testing::Values(BatchCase{0, 256, false}, BatchCase{1, 256, false}, BatchCase{2, 256, false},
+                                           BatchCase{3, 1, false}, BatchCase{7, 2, false}, BatchCase{512, 256, false},
+                                           BatchCase{511, 4096, false}, BatchCase{64, 131072, false},
+                                           BatchCase{1100, 1024, false}, BatchCase{300, 256, true},
+                                           BatchCase{64, 100000, true}));
+
+TEST(BatchCounts, TakeCAt80Bits)
+{
+    // Rounding c's imaginary part to a double moves these counts; the batch must not.
+    const std::vector<PlanePoint> points = points_near_the_set(4000, 3);
+    const std::vector<Escape> results = batch_escapes(points, EscapeRules{.max_iter = 4096});
+    int moved_by_rounding = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const uint32_t count = escape_count(points[i].cr, points[i].ci, 4096);
+        ASSERT_EQ(results[i].count, count) << "point " << i;
+        moved_by_rounding += escape_count(points[i].cr, static_cast<double>(points[i].ci), 4096) != count;
+    }
+    EXPECT_GT(moved_by_rounding, 0);
+}
 
 TEST(CycleCheck, GivesThePlainCountsWithNoMoreSteps)
 {
@@ -59,7 +97,7 @@ TEST(CycleCheck, GivesThePlainCountsWithNoMoreSteps)
         int shortened = 0;
         for (const PlanePoint& p : points) {
             const uint32_t count = escape_count(p.cr, p.ci, max_iter);
-            const Escape escape = escape_with_cycle_check(p.cr, p.ci, max_iter);
+            const Escape escape = escape_with_cycle_check(start_orbit(p), max_iter);
             ASSERT_EQ(escape.count, count) << p.cr << " " << p.ci << ", limit " << max_iter;
             ASSERT_LE(escape.steps, std::min(count, max_iter));
             if (count > max_iter) {
@@ -74,15 +112,82 @@ TEST(CycleCheck, GivesThePlainCountsWithNoMoreSteps)
     }
 }
 
-TEST(PairedCounts, HandleTheBoundaryCasesOfTheLoop)
+TEST(CycleCheck, InABatchGivesTheSingleOrbitsEscapes)
+{
+    for (const bool julia : {false, true}) {
+        const std::vector<PlanePoint> points = points_near_the_set(700, 11, julia);
+        const std::optional<PlanePoint> c = julia ? std::optional(julia_c) : std::nullopt;
+        const std::vector<Escape> results =
+            batch_escapes(points, EscapeRules{.max_iter = 4096, .julia_c = c, .cycle_check = true});
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Escape escape = escape_with_cycle_check(start_orbit(points[i], c), 4096);
+            ASSERT_EQ(results[i].count, escape.count) << "point " << i << (julia ? ", Julia" : "");
+            ASSERT_EQ(results[i].steps, escape.steps) << "point " << i << (julia ? ", Julia" : "");
+        }
+    }
+}
+
+TEST(BatchCounts, HandleTheBoundaryCasesOfTheLoop)
 {
     // Escaping with s exactly 4 (c = 2 and c = -2, whose orbit stays at s = 4 for ever),
     // escaping at exactly the limit (c = 1: z1 = 2 with max_iter 1), and a point that never
     // escapes beside them.
     const std::vector<PlanePoint> points = {{2.0L, 0.0}, {-2.0L, 0.0}, {1.0L, 0.0}, {0.0L, 0.0}, {0.0L, 2.0}};
-    std::vector<uint32_t> counts(points.size());
-    escape_counts(points, counts, 1);
+    std::vector<uint32_t> counts;
+    for (const Escape& escape : batch_escapes(points, EscapeRules{.max_iter = 1}))
+        counts.push_back(escape.count);
     EXPECT_EQ(counts, (std::vector<uint32_t>{0, 0, 1, inside_count(1), 0}));
+}
+
+TEST(StartOrbit, TakesZ0FromThePointAndCFromTheSet)
+{
+    const Orbit mandelbrot = start_orbit(PlanePoint{0.5L, -0.25L});
+    const Orbit julia = start_orbit(PlanePoint{0.5L, -0.25L}, julia_c);
+    EXPECT_TRUE(mandelbrot.zr == 0.5L && mandelbrot.zi == -0.25L && mandelbrot.cr == 0.5L && mandelbrot.ci == -0.25L);
+    EXPECT_TRUE(julia.zr == 0.5L && julia.zi == -0.25L && julia.cr == julia_c.cr && julia.ci == julia_c.ci);
+    EXPECT_EQ(mandelbrot.n, 0u);
+    EXPECT_EQ(julia.n, 0u);
+}
+
+// Inside points where the set's bulbs meet: their orbits approach their cycles so slowly that
+// they never repeat, and each takes all 2^30 steps, the batch minutes.
+const std::vector<PlanePoint> deep_points = {{0.25L, 0}, {-0.75L, 0}, {-1.25L, 0}, {0.25L, 0}, {-0.75L, 0}};
+constexpr uint32_t deepest_max_iter = uint32_t{1} << 30;
+
+TEST(Stop, EndsABatchUnfinished)
+{
+    for (const size_t size : {size_t{1}, size_t{2}, deep_points.size()}) {
+        const std::vector<PlanePoint> points(deep_points.begin(), deep_points.begin() + static_cast<ptrdiff_t>(size));
+        for (const bool cycle_check : {false, true}) {
+            std::atomic<bool> stop{true};
+            std::vector<Escape> results(size);
+            EXPECT_FALSE(escape_counts(points, results,
+                                       EscapeRules{.max_iter = deepest_max_iter, .cycle_check = cycle_check, .stop = &stop}))
+                << size << " points" << (cycle_check ? ", cycle check" : "");
+        }
+    }
+}
+
+TEST(Stop, ReachesADeepOrbitOnItsWay)
+{
+    // Asked from another thread once the orbits are under way; without the kernel's pauses
+    // the batch would run to its end, minutes later, and finish.
+    for (const size_t size : {size_t{1}, deep_points.size()}) {
+        const std::vector<PlanePoint> points(deep_points.begin(), deep_points.begin() + static_cast<ptrdiff_t>(size));
+        for (const bool cycle_check : {false, true}) {
+            std::atomic<bool> stop{false};
+            std::vector<Escape> results(size);
+            bool complete = true;
+            std::thread batch([&] {
+                complete = escape_counts(points, results,
+                                         EscapeRules{.max_iter = deepest_max_iter, .cycle_check = cycle_check, .stop = &stop});
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            stop = true;
+            batch.join();
+            EXPECT_FALSE(complete) << size << " points" << (cycle_check ? ", cycle check" : "");
+        }
+    }
 }
 
 }  // namespace

@@ -317,7 +317,7 @@ TEST(ExaminePoint, TheRingCarriesAcrossByteAndRowEnds)
         // In the raster read as one line the ring lies 1, 639, 640 and 641 pixels away.
         for (int k = 0; k < 8; ++k) {
             const ring_slot& slot = tracer.neighbour_ring[k];
-            EXPECT_EQ(slot.byte_index * 8 + slot.bit,
+            EXPECT_EQ(slot.pixel.byte_index * 8 + slot.pixel.bit,
                       linear(column, 10) + ring_dy[k] * screen_width + ring_dx[k])
                 << "k " << k;
         }

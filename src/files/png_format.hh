@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "base/palette.hh"
+
+namespace korvane {
+
+// The shape of a pixel as pHYs gives it: pixels per unit across and down, the unit unknown,
+// so only their ratio counts. Pixels twice as tall as wide are {2, 1}.
+struct PixelAspect {
+    uint32_t across = 1;
+    uint32_t down = 1;
+};
+
+// An indexed PNG's picture: its size, its colours and the shape of its pixels (none: square).
+struct PngFormat {
+    int width = 0;
+    int height = 0;
+    std::span<const Rgb> palette;  // 1..256 colours
+    std::optional<PixelAspect> aspect;
+
+    // Up to 16 colours go two pixels a byte.
+    int bit_depth() const { return palette.size() <= 16 ? 4 : 8; }
+    // A row as the compressed stream holds it: its filter byte, then the packed pixels.
+    size_t row_bytes() const
+    {
+        return 1 + (static_cast<size_t>(width) * static_cast<size_t>(bit_depth()) + 7) / 8;
+    }
+};
+
+}  // namespace korvane

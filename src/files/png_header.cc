@@ -1,0 +1,59 @@
+#include "files/png_header.hh"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void no_flush(png_structp) {}
+
+[[noreturn]] void fail_encoding(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+}  // namespace
+
+std::vector<uint8_t> png_header(const PngFormat& format)
+{
+    // libpng writes everything up to the first IDAT and is then let go: the picture data is
+    // compressed and framed band by band elsewhere.
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fail_encoding, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+
+    png_set_write_fn(png, &out, append_bytes, no_flush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(format.width), static_cast<png_uint_32>(format.height),
+                 format.bit_depth(), PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::array<png_color, 256> colors{};
+    const size_t palette_size = std::min(format.palette.size(), colors.size());
+    for (size_t i = 0; i < palette_size; ++i)
+        colors[i] = png_color{format.palette[i].red, format.palette[i].green, format.palette[i].blue};
+    png_set_PLTE(png, info, colors.data(), static_cast<int>(palette_size));
+    if (format.aspect)
+        png_set_pHYs(png, info, format.aspect->across, format.aspect->down, PNG_RESOLUTION_UNKNOWN);
+    png_write_info(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace korvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/byte_output.hh"
+#include "files/png_band.hh"
+#include "files/png_format.hh"
+
+namespace korvane {
+
+// An indexed PNG written as its bands arrive, in order from the top, so that no more of the
+// picture is ever held than the bands in hand: the header first, then each band's deflated
+// rows framed in IDAT chunks as they fill, then the end of the zlib stream and IEND.
+class PngWriter {
+public:
+    // At most this much picture data a chunk.
+    static constexpr size_t chunk_size = 65536;
+
+    PngWriter(const PngFormat& format, ByteOutput& output);
+
+    // Each an empty string, or what went wrong; after a failure the file is not worth finishing.
+    [[nodiscard]] std::string begin();
+    [[nodiscard]] std::string add(const CompressedBand& band);
+    [[nodiscard]] std::string finish();
+
+private:
+    [[nodiscard]] std::string append(std::span<const uint8_t> data);
+    [[nodiscard]] std::string write_chunk();
+
+    PngFormat m_format;
+    ByteOutput& m_output;
+    std::vector<uint8_t> m_chunk;  // the IDAT being filled, behind room for its length and type
+    int m_rows = 0;                // rows added so far
+    uint32_t m_adler = 1;          // of every row added so far
+    bool m_begun = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,37 @@
+#include "plots/free_view.hh"
+
+#include <cmath>
+
+#include "base/console_sink.hh"
+#include "plots/free_coordinates.hh"
+
+namespace korvane {
+
+FreeWindow window_around(long double center_re, long double center_im, long double span, uint32_t width,
+                         uint32_t height)
+{
+    const long double step = width > 1 ? span / static_cast<long double>(width - 1) : span;
+    const long double half_height = height > 1 ? step * static_cast<long double>(height - 1) / 2 : step / 2;
+    return FreeWindow{center_re - span / 2, center_re + span / 2, center_im - half_height,
+                      center_im + half_height};
+}
+
+std::string free_view_fault(const FreeView& view)
+{
+    if (view.width < 1 || view.width > largest_free_side || view.height < 1 || view.height > largest_free_side)
+        return format_text("the size must be 1..%u pixels each way", largest_free_side);
+    if (view.max_iter < 1 || view.max_iter > highest_free_max_iter)
+        return format_text("the iteration limit must be 1..%u", highest_free_max_iter);
+    const FreeWindow& w = view.window;
+    for (long double value : {w.x_min, w.x_max, w.y_min, w.y_max, view.julia_re, view.julia_im})
+        if (!std::isfinite(value))
+            return "the view's numbers must be finite";
+    if (!(w.x_min < w.x_max) || !(w.y_min < w.y_max))
+        return "the window's minimum must lie below its maximum on both axes";
+    if (beyond_extended_precision(w.x_min, w.x_max, view.width) ||
+        beyond_extended_precision(w.y_min, w.y_max, view.height))
+        return "the view is too fine: its pixels lie closer than extended precision can tell apart";
+    return {};
+}
+
+}  // namespace korvane

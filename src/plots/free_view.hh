@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvane {
+
+// A window on the plane in extended precision, so that deep views keep their digits.
+struct FreeWindow {
+    long double x_min = 0;
+    long double x_max = 0;
+    long double y_min = 0;
+    long double y_max = 0;
+};
+
+inline constexpr uint32_t largest_free_side = 65535;
+inline constexpr uint32_t highest_free_max_iter = uint32_t{1} << 30;
+
+// Any window at any size: pixel 0 of a row lies on x_min and pixel width - 1 on x_max, row 0
+// on y_max and row height - 1 on y_min. A Julia view iterates from the pixel with c fixed.
+struct FreeView {
+    FreeWindow window;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t max_iter = 0;
+    bool julia = false;
+    long double julia_re = 0;
+    long double julia_im = 0;
+};
+
+// The window of a centre and a width on the plane; the height follows from square pixels.
+FreeWindow window_around(long double center_re, long double center_im, long double span, uint32_t width,
+                         uint32_t height);
+
+// An empty string, or the one line that says why the view cannot be plotted: a size out of
+// range, an empty or not finite window, or pixels too fine for extended precision.
+std::string free_view_fault(const FreeView& view);
+
+}  // namespace korvane

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster/plot_raster.hh"
+
+namespace korvane {
+
+// A free view's tile: one colour code per pixel (not_calculated, 1..15, inside_code), with a
+// frame of off_screen around it, so that every neighbour of a pixel in the tile has an
+// address and the ring needs no test at the edges. Pixels are 32-bit indices into the
+// framed rows. Sized when the tile is set up; its storage is kept from tile to tile.
+class TileRaster {
+public:
+    void set_up(uint32_t width, uint32_t height)
+    {
+        m_width = width;
+        m_height = height;
+        m_stride = width + 2;
+        m_codes.assign(size_t{m_stride} * (height + 2), not_calculated);
+        for (uint32_t column = 0; column < m_stride; ++column) {
+            m_codes[column] = off_screen;
+            m_codes[size_t{height + 1} * m_stride + column] = off_screen;
+        }
+        for (uint32_t row = 1; row <= height; ++row) {
+            m_codes[size_t{row} * m_stride] = off_screen;
+            m_codes[size_t{row} * m_stride + width + 1] = off_screen;
+        }
+    }
+
+    uint32_t width() const { return m_width; }
+    uint32_t height() const { return m_height; }
+    uint32_t stride() const { return m_stride; }
+    uint32_t index(uint32_t column, uint32_t row) const { return (row + 1) * m_stride + column + 1; }
+    uint32_t column_of(uint32_t index) const { return index % m_stride - 1; }
+    uint32_t row_of(uint32_t index) const { return index / m_stride - 1; }
+
+    int16_t code(uint32_t index) const { return m_codes[index]; }
+    void set_code(uint32_t index, int16_t code) { m_codes[index] = static_cast<int8_t>(code); }
+    void fill(uint32_t first, uint32_t last, int16_t code)
+    {
+        for (uint32_t i = first; i <= last; ++i)
+            m_codes[i] = static_cast<int8_t>(code);
+    }
+
+private:
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    uint32_t m_stride = 2;
+    std::vector<int8_t> m_codes;
+};
+
+// The palette index a code shows as in the finished picture: inside points and pixels
+// never reached are black.
+inline uint8_t shown_color(int16_t code)
+{
+    return code == inside_code || code <= 0 ? 0 : static_cast<uint8_t>(code);
+}
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "raster/plot_raster.hh"
+
+namespace korvane {
+
+// A free tile's work lists: a stack per colour code that grows as far as it needs, made of
+// chunks taken from one pool sized when the tile is set up, so nothing is allocated per
+// pixel and no store ever overflows.
+class BandStacks {
+public:
+    // Room for this many pixels waiting at once, over all stacks.
+    void set_up(size_t most_waiting);
+
+    void push_point(int16_t code, uint32_t pixel);
+    void push_seed(int16_t code, uint32_t pixel) { push_point(code, pixel); }
+    uint32_t pop_band(int16_t code);
+    bool band_waiting(int16_t code) const { return m_top[code - 1] != no_chunk; }
+    bool empty() const { return m_waiting == 0; }
+    bool take_spill(int16_t /*band_a*/, int16_t /*band_b*/, uint32_t& /*pixel*/, uint8_t& /*code*/) { return false; }
+
+private:
+    static constexpr uint32_t chunk_size = 256;
+    static constexpr uint32_t no_chunk = UINT32_MAX;
+
+    std::vector<uint32_t> m_entries;
+    std::vector<uint32_t> m_below;  // per chunk: the chunk under it in its stack, or the next free one
+    uint32_t m_free = no_chunk;
+    std::array<uint32_t, color_codes> m_top{};
+    std::array<uint32_t, color_codes> m_fill{};  // entries in each top chunk
+    size_t m_waiting = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "strategies/contour_tracer.hh"
+#include "strategies/plot_context.hh"
+#include "strategies/work_lists.hh"
+
+namespace korvane {
+
+// The classic screen as the contour tracer addresses it: 16-bit byte indices into the
+// planar 640-wide screen and the bit in the byte. Evaluates every border pixel as it is
+// seeded, and a waiting key ends the plot.
+class ClassicScreen {
+public:
+    using Pixel = pixel_ref;
+
+    ClassicScreen(PlotContext& context) : m_context(context) {}  // NOLINT(google-explicit-constructor)
+
+    uint32_t width() const { return screen_width; }
+    uint32_t height() const { return static_cast<uint32_t>(m_context.max_y + 1); }
+    Pixel at(uint32_t column, uint32_t row) const
+    {
+        return pixel_ref{static_cast<uint16_t>(row * bytes_per_row + column / 8), static_cast<uint8_t>(column % 8)};
+    }
+
+    // The ring steps across byte ends with a carry: left of column 0 is the last pixel of
+    // the row above, right of column 639 the first of the row below; above the first row
+    // and below the last the 16-bit index wraps to bytes that read_point rejects.
+    void neighbours(Pixel pixel, std::array<Pixel, 8>& ring) const
+    {
+        for (int k = 0; k < 8; ++k) {
+            auto byte_index = static_cast<uint16_t>(pixel.byte_index + byte_delta[k]);
+            int bit = pixel.bit + bit_delta[k];
+            if (bit < 0) {
+                bit = 7;
+                --byte_index;
+            } else if (bit > 7) {
+                bit = 0;
+                ++byte_index;
+            }
+            ring[k] = pixel_ref{byte_index, static_cast<uint8_t>(bit)};
+        }
+    }
+
+    int16_t read(Pixel pixel) const { return m_context.raster.read_point(pixel.byte_index, pixel.bit); }
+    int16_t border_code(Pixel pixel) { return evaluate(pixel); }
+    int16_t evaluate(Pixel pixel) { return m_context.evaluate(pixel.byte_index, pixel.bit); }
+    void escapes(std::span<const Pixel> pixels, std::span<Escape> results) { m_context.escapes(pixels, results); }
+    int16_t record(Pixel pixel, Escape escape) { return m_context.record(pixel, escape); }
+
+    bool stop_requested()
+    {
+        if (m_context.hooks.key_waiting())
+            m_context.hooks.stop_plot();
+        return false;
+    }
+
+private:
+    PlotContext& m_context;
+};
+
+using ContourTracer = BasicContourTracer<ClassicScreen, WorkLists>;
+using ring_slot = RingSlot<pixel_ref>;
+
+}  // namespace korvane

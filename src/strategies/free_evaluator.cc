@@ -1,0 +1,31 @@
+#include "strategies/free_evaluator.hh"
+
+#include <algorithm>
+#include <cassert>
+
+namespace korvane {
+
+FreeEvaluator::FreeEvaluator(const FreeView& view, const FreeCoordinates& coordinates, const ColorTable& colors,
+                             bool cycle_check, const std::atomic<bool>& stop)
+    : m_view(view), m_coordinates(coordinates), m_colors(colors), m_stop(stop)
+{
+    m_rules.max_iter = view.max_iter;
+    if (view.julia)
+        m_rules.julia_c = PlanePoint{view.julia_re, view.julia_im};
+    m_rules.cycle_check = cycle_check;
+    m_rules.stop = &stop;
+}
+
+void FreeEvaluator::escapes(std::span<const PicturePlace> places, std::span<Escape> results) const
+{
+    assert(places.size() <= largest_batch && results.size() >= places.size());
+    std::array<PlanePoint, largest_batch> points;
+    for (size_t i = 0; i < places.size(); ++i)
+        points[i] = PlanePoint{m_coordinates.x.at(places[i].column), m_coordinates.y.at(places[i].row)};
+    // Once the view is abandoned every evaluation ends within its next steps, so whatever
+    // is running comes to its end soon; the results are then not used.
+    if (!escape_counts(std::span(points.data(), places.size()), results.first(places.size()), m_rules))
+        std::fill_n(results.begin(), places.size(), Escape{});
+}
+
+}  // namespace korvane

@@ -1,0 +1,257 @@
+#include "strategies/free_render.hh"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "plots/free_coordinates.hh"
+#include "strategies/thread_pool.hh"
+#include "strategies/tile_plot.hh"
+
+namespace korvane {
+
+namespace {
+
+// Enough bands in flight that the pool has tiles to take while a band is written.
+constexpr size_t bands_in_flight = 3;
+constexpr size_t seam_chunk = 4096;
+
+// Jobs still to finish; a wait gives up once the render is stopped.
+class Countdown {
+public:
+    void reset(size_t count)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_count = count;
+    }
+    void done()
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (--m_count == 0)
+            m_zero.notify_all();
+    }
+    bool wait(const std::atomic<bool>& stop)
+    {
+        std::unique_lock lock(m_mutex);
+        while (m_count != 0) {
+            if (stop.load())
+                return false;
+            m_zero.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_zero;
+    size_t m_count = 0;
+};
+
+// One band of tiles on its way: the codes of its rows (the first shared with the band
+// above), then its rows' colours, then their encoding.
+struct BandSlot {
+    uint32_t first_row = 0;
+    uint32_t last_row = 0;
+    std::vector<int8_t> codes;
+    std::vector<PicturePlace> seams;
+    std::vector<uint8_t> encoded;
+    std::atomic<uint32_t> tiles_left{0};
+    Countdown seams_left;
+    Countdown finished;
+};
+
+class FreeRender {
+public:
+    FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
+        : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
+          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads))
+    {
+        build_color_table(m_colors, m_view.max_iter, settings.colors);
+        for (BandSlot& slot : m_slots)
+            slot.codes.resize(size_t{m_view.width} * (m_grid.side + 1));
+    }
+
+    FreeRenderResult run()
+    {
+        const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_settings.cycle_check, m_stop);
+        m_evaluator = &evaluator;
+        ThreadPool pool(static_cast<unsigned>(m_scratch.size()));  // joined before anything it uses goes
+        m_pool = &pool;
+        FreeRenderResult result;
+        bool written = true;
+        for (uint32_t band = 0; band < m_grid.bands && written; ++band) {
+            if (band >= bands_in_flight)
+                written = write_band(band - bands_in_flight);
+            if (written)
+                written = start_band(band);
+        }
+        for (uint32_t band = m_grid.bands > bands_in_flight ? m_grid.bands - bands_in_flight : 0;
+             band < m_grid.bands && written; ++band)
+            written = write_band(band);
+        if (!written) {
+            m_stop = true;
+            return result;
+        }
+        result.finished = true;
+        result.tiles = uint64_t{m_grid.across} * m_grid.bands;
+        for (const TileScratch& scratch : m_scratch)
+            result.counters += scratch.counters;
+        return result;
+    }
+
+private:
+    BandSlot& slot_of(uint32_t band) { return m_slots[band % bands_in_flight]; }
+    uint32_t tile_first_column(uint32_t tile) const { return tile * m_grid.side; }
+    uint32_t tile_last_column(uint32_t tile) const
+    {
+        return std::min(tile_first_column(tile) + m_grid.side, m_view.width - 1);
+    }
+
+    // The band's seams on the pool, urgently; then its tiles, and when the last is done
+    // the encoding of its rows.
+    bool start_band(uint32_t band)
+    {
+        BandSlot& slot = slot_of(band);
+        slot.first_row = band * m_grid.side;
+        slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
+        const uint32_t width = m_view.width;
+        if (band > 0) {
+            const BandSlot& above = slot_of(band - 1);
+            const size_t shared = size_t{above.last_row - above.first_row} * width;
+            std::copy_n(above.codes.begin() + static_cast<ptrdiff_t>(shared), width, slot.codes.begin());
+        }
+
+        slot.seams.clear();
+        const auto seam_row = [&](uint32_t row) {
+            for (uint32_t column = 0; column < width; ++column)
+                slot.seams.push_back(PicturePlace{column, row});
+        };
+        if (band == 0)
+            seam_row(0);
+        if (slot.last_row != slot.first_row)
+            seam_row(slot.last_row);
+        for (uint32_t row = slot.first_row + 1; row < slot.last_row; ++row) {
+            for (uint32_t tile = 0; tile < m_grid.across; ++tile)
+                slot.seams.push_back(PicturePlace{tile_first_column(tile), row});
+            if (width > 1)
+                slot.seams.push_back(PicturePlace{width - 1, row});
+        }
+
+        const size_t chunks = (slot.seams.size() + seam_chunk - 1) / seam_chunk;
+        slot.seams_left.reset(chunks);
+        for (size_t chunk = 0; chunk < chunks; ++chunk)
+            m_pool->submit([this, &slot, chunk](unsigned worker) { evaluate_seams(slot, chunk, worker); }, true);
+        if (!slot.seams_left.wait(m_stop))
+            return false;
+
+        slot.finished.reset(1);
+        slot.tiles_left = m_grid.across;
+        for (uint32_t tile = 0; tile < m_grid.across; ++tile)
+            m_pool->submit([this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); });
+        return true;
+    }
+
+    void evaluate_seams(BandSlot& slot, size_t chunk, unsigned worker)
+    {
+        const size_t first = chunk * seam_chunk;
+        const std::span<const PicturePlace> places =
+            std::span(slot.seams).subspan(first, std::min(seam_chunk, slot.seams.size() - first));
+        std::array<int8_t, seam_chunk> codes;
+        evaluate_places(*m_evaluator, places, codes, m_scratch[worker].counters);
+        for (size_t i = 0; i < places.size(); ++i)
+            slot.codes[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] = codes[i];
+        slot.seams_left.done();
+    }
+
+    void plot_tile(BandSlot& slot, uint32_t tile, unsigned worker)
+    {
+        TileScratch& scratch = m_scratch[worker];
+        const uint32_t first_column = tile_first_column(tile);
+        const uint32_t tile_width = tile_last_column(tile) - first_column + 1;
+        const uint32_t tile_height = slot.last_row - slot.first_row + 1;
+        TileRaster& raster = scratch.raster;
+        raster.set_up(tile_width, tile_height);
+        const auto band_code = [&](uint32_t column, uint32_t row) -> int8_t& {
+            return slot.codes[size_t{row} * m_view.width + first_column + column];
+        };
+        for (uint32_t row = 0; row < tile_height; ++row) {
+            const bool edge_row = row == 0 || row + 1 == tile_height;
+            for (uint32_t column = 0; column < tile_width; column += edge_row || tile_width == 1 ? 1 : tile_width - 1)
+                raster.set_code(raster.index(column, row), band_code(column, row));
+        }
+
+        const PicturePlace origin{first_column, slot.first_row};
+        if (m_settings.scan)
+            scan_tile(*m_evaluator, origin, scratch);
+        else
+            contour_plot_tile(*m_evaluator, origin, scratch);
+
+        for (uint32_t row = 1; row + 1 < tile_height; ++row)
+            for (uint32_t column = 1; column + 1 < tile_width; ++column)
+                band_code(column, row) = static_cast<int8_t>(raster.code(raster.index(column, row)));
+
+        if (--slot.tiles_left == 0)
+            encode_band(slot);
+    }
+
+    // The rows this band adds to the picture: all of its own, the first only in the first band.
+    static uint32_t first_output_row(const BandSlot& slot) { return slot.first_row == 0 ? 0 : slot.first_row + 1; }
+
+    void encode_band(BandSlot& slot)
+    {
+        const uint32_t first = first_output_row(slot);
+        const uint32_t rows = slot.last_row + 1 - first;
+        std::vector<uint8_t> colors(size_t{rows} * m_view.width);
+        const size_t offset = size_t{first - slot.first_row} * m_view.width;
+        for (size_t i = 0; i < colors.size(); ++i)
+            colors[i] = shown_color(slot.codes[offset + i]);
+        slot.encoded = m_sink.encode(colors, m_view.width, first, rows);
+        slot.finished.done();
+    }
+
+    bool write_band(uint32_t band)
+    {
+        BandSlot& slot = slot_of(band);
+        if (!slot.finished.wait(m_stop))
+            return false;
+        const uint32_t first = first_output_row(slot);
+        return m_sink.write(slot.encoded, first, slot.last_row + 1 - first);
+    }
+
+    const FreeRenderSettings& m_settings;
+    const FreeView& m_view;
+    RowSink& m_sink;
+    std::atomic<bool>& m_stop;
+    const FreeCoordinates m_coordinates;
+    ColorTable m_colors;
+    const TileGrid m_grid;
+    std::vector<TileScratch> m_scratch;
+    std::array<BandSlot, bands_in_flight> m_slots;
+    const FreeEvaluator* m_evaluator = nullptr;
+    ThreadPool* m_pool = nullptr;
+};
+
+}  // namespace
+
+TileGrid::TileGrid(uint32_t width, uint32_t height)
+{
+    // Smaller pictures get smaller tiles, so that every core has some to take.
+    const auto count = [&](uint32_t s) {
+        across = std::max(1u, (width - 1 + s - 1) / s);
+        bands = std::max(1u, (height - 1 + s - 1) / s);
+    };
+    count(side);
+    while (side > 32 && uint64_t{across} * bands < 64) {
+        side /= 2;
+        count(side);
+    }
+}
+
+FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
+{
+    FreeRender render(settings, sink, stop);
+    return render.run();
+}
+
+}  // namespace korvane

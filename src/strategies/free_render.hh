@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "plots/free_view.hh"
+#include "raster/color_table.hh"
+#include "strategies/free_evaluator.hh"
+
+namespace korvane {
+
+struct FreeRenderSettings {
+    FreeView view;
+    bool scan = false;
+    ColorScheme colors = ColorScheme::cyclic;
+    unsigned threads = 1;
+    bool cycle_check = false;
+};
+
+// Where a free view's finished rows go, a band of rows at a time: encode runs on the pool,
+// on any thread and in any order, and must depend on nothing but its arguments; write then
+// takes the encoded bands on the calling thread in row order (false: the render is to end).
+class RowSink {
+public:
+    virtual std::vector<uint8_t> encode(std::span<const uint8_t> colors, uint32_t width, uint32_t first_row,
+                                        uint32_t rows) const = 0;
+    virtual bool write(std::vector<uint8_t>& encoded, uint32_t first_row, uint32_t rows) = 0;
+
+protected:
+    ~RowSink() = default;
+};
+
+// The grid of tiles, which depends on the picture's size alone: tiles of side + 1 pixels
+// each way that share their edges (seams) with their neighbours.
+struct TileGrid {
+    explicit TileGrid(uint32_t width, uint32_t height);
+
+    uint32_t side = 256;
+    uint32_t across = 1;
+    uint32_t bands = 1;
+};
+
+struct FreeRenderResult {
+    FreeCounters counters;
+    uint64_t tiles = 0;
+    bool finished = false;  // false: abandoned by the stop flag or a failed write
+};
+
+// Renders the view in tiles on threads threads, band of tiles after band, each band's seams
+// evaluated first; the picture and every count are the same for any number of threads.
+// Memory grows with the width, not the height.
+FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop);
+
+}  // namespace korvane

@@ -1,0 +1,148 @@
+#include "strategies/tile_plot.hh"
+
+#include <array>
+#include <cassert>
+
+#include "strategies/contour_tracer.hh"
+#include "strategies/interior_fill.hh"
+
+namespace korvane {
+
+namespace {
+
+// A tile as the contour tracer addresses it: 32-bit indices into the framed tile, so a
+// neighbour off the tile reads off_screen. The border is known before the trace starts.
+class TileSpace {
+public:
+    using Pixel = uint32_t;
+
+    TileSpace(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch)
+        : m_evaluator(evaluator), m_origin(origin), m_raster(scratch.raster), m_counters(scratch.counters)
+    {
+    }
+
+    uint32_t width() const { return m_raster.width(); }
+    uint32_t height() const { return m_raster.height(); }
+    Pixel at(uint32_t column, uint32_t row) const { return m_raster.index(column, row); }
+    void neighbours(Pixel pixel, std::array<Pixel, 8>& ring) const
+    {
+        const uint32_t stride = m_raster.stride();
+        ring = {pixel - stride - 1, pixel - stride, pixel - stride + 1, pixel - 1,
+                pixel + 1,          pixel + stride - 1, pixel + stride, pixel + stride + 1};
+    }
+    int16_t read(Pixel pixel) const { return m_raster.code(pixel); }
+    int16_t border_code(Pixel pixel) const { return m_raster.code(pixel); }
+    int16_t evaluate(Pixel pixel)
+    {
+        Escape escape;
+        escapes(std::span(&pixel, 1), std::span(&escape, 1));
+        return record(pixel, escape);
+    }
+    void escapes(std::span<const Pixel> pixels, std::span<Escape> results) const
+    {
+        std::array<PicturePlace, 8> places;
+        assert(pixels.size() <= places.size());
+        for (size_t i = 0; i < pixels.size(); ++i)
+            places[i] = place_of(pixels[i]);
+        m_evaluator.escapes(std::span(places.data(), pixels.size()), results);
+    }
+    int16_t record(Pixel pixel, Escape escape)
+    {
+        const int16_t code = m_evaluator.record(escape, m_counters);
+        m_raster.set_code(pixel, code);
+        return code;
+    }
+    bool stop_requested() const { return m_evaluator.stopped(); }
+
+    PicturePlace place_of(Pixel pixel) const
+    {
+        return PicturePlace{m_origin.column + m_raster.column_of(pixel), m_origin.row + m_raster.row_of(pixel)};
+    }
+
+private:
+    const FreeEvaluator& m_evaluator;
+    PicturePlace m_origin;
+    TileRaster& m_raster;
+    FreeCounters& m_counters;
+};
+
+// The tile's rows as the interior fill takes them, each a line of its own.
+class TileLines {
+public:
+    explicit TileLines(TileRaster& raster) : m_raster(raster) {}
+
+    uint32_t lines() const { return m_raster.height(); }
+    uint32_t line_length() const { return m_raster.width(); }
+    uint32_t pixel(uint32_t line, uint32_t position) const { return m_raster.index(position, line); }
+    bool done(uint32_t pixel) const { return m_raster.code(pixel) != not_calculated; }
+    int16_t read(uint32_t pixel) const { return m_raster.code(pixel); }
+    void paint(uint32_t line, uint32_t first, uint32_t last, uint8_t color)
+    {
+        m_raster.fill(pixel(line, first), pixel(line, last), color);
+    }
+
+private:
+    TileRaster& m_raster;
+};
+
+}  // namespace
+
+void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlace> places, std::span<int8_t> codes,
+                     FreeCounters& counters)
+{
+    std::array<Escape, FreeEvaluator::largest_batch> escapes;
+    for (size_t first = 0; first < places.size(); first += escapes.size()) {
+        const std::span<const PicturePlace> batch = places.subspan(first, std::min(escapes.size(), places.size() - first));
+        evaluator.escapes(batch, escapes);
+        for (size_t i = 0; i < batch.size(); ++i)
+            codes[first + i] = static_cast<int8_t>(evaluator.record(escapes[i], counters));
+    }
+}
+
+size_t most_waiting_in_tile(uint32_t width, uint32_t height)
+{
+    // Every pixel waits at most once after its evaluation; the border and the probe's row
+    // may add their pixels once more.
+    return size_t{width} * height + 2 * (size_t{width} + height) + width;
+}
+
+void contour_plot_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch)
+{
+    scratch.stacks.set_up(most_waiting_in_tile(scratch.raster.width(), scratch.raster.height()));
+    BasicContourTracer<TileSpace, BandStacks> tracer(TileSpace(evaluator, origin, scratch), scratch.stacks);
+    tracer.seed_border();
+    tracer.trace_contours();
+    if (evaluator.stopped())
+        return;
+    TileLines lines(scratch.raster);
+    fill_lines(lines);
+}
+
+void scan_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch)
+{
+    TileRaster& raster = scratch.raster;
+    std::array<PicturePlace, FreeEvaluator::largest_batch> places;
+    std::array<uint32_t, FreeEvaluator::largest_batch> pixels;
+    std::array<int8_t, FreeEvaluator::largest_batch> codes;
+    size_t size = 0;
+    const auto flush = [&] {
+        evaluate_places(evaluator, std::span(places.data(), size), codes, scratch.counters);
+        for (size_t i = 0; i < size; ++i)
+            raster.set_code(pixels[i], codes[i]);
+        size = 0;
+    };
+    for (uint32_t row = 0; row < raster.height(); ++row) {
+        for (uint32_t column = 0; column < raster.width(); ++column) {
+            const uint32_t pixel = raster.index(column, row);
+            if (raster.code(pixel) != not_calculated)
+                continue;
+            places[size] = PicturePlace{origin.column + column, origin.row + row};
+            pixels[size++] = pixel;
+            if (size == places.size())
+                flush();
+        }
+    }
+    flush();
+}
+
+}  // namespace korvane

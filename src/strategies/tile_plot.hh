@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "raster/tile_raster.hh"
+#include "strategies/band_stacks.hh"
+#include "strategies/free_evaluator.hh"
+
+namespace korvane {
+
+// What one thread keeps from tile to tile: the tile's raster, its work lists and its counts.
+struct TileScratch {
+    TileRaster raster;
+    BandStacks stacks;
+    FreeCounters counters;
+};
+
+// Evaluates pixels of the picture, in batches, and gives their codes in order.
+void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlace> places, std::span<int8_t> codes,
+                     FreeCounters& counters);
+
+// A tile as a plot of its own: its raster set up with its border already evaluated, at
+// origin in the picture. The contour plot traces and fills it; the scan evaluates the rest.
+void contour_plot_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch);
+void scan_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch);
+
+// The room a tile of this size needs in its work lists.
+size_t most_waiting_in_tile(uint32_t width, uint32_t height);
+
+}  // namespace korvane

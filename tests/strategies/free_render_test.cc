@@ -1,0 +1,199 @@
+#include "strategies/free_render.hh"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "free_tile_fixture.hh"
+
+namespace korvane {
+namespace {
+
+using testing::free_view_of_preset;
+
+// Keeps the picture; the rows must arrive in order, each band once.
+class PictureSink final : public RowSink {
+public:
+    std::vector<uint8_t> encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
+                                uint32_t /*rows*/) const override
+    {
+        return {colors.begin(), colors.end()};
+    }
+    bool write(std::vector<uint8_t>& encoded, uint32_t first_row, uint32_t rows) override
+    {
+        EXPECT_EQ(first_row, next_row);
+        next_row = first_row + rows;
+        picture.insert(picture.end(), encoded.begin(), encoded.end());
+        return true;
+    }
+
+    std::vector<uint8_t> picture;
+    uint32_t next_row = 0;
+};
+
+struct Rendered {
+    std::vector<uint8_t> picture;
+    FreeRenderResult result;
+};
+
+Rendered render(const FreeView& view, bool scan, unsigned threads)
+{
+    PictureSink sink;
+    std::atomic<bool> stop{false};
+    FreeRenderSettings settings{view, scan, ColorScheme::cyclic, threads, false};
+    const FreeRenderResult result = render_free_view(settings, sink, stop);
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(sink.picture.size(), size_t{view.width} * view.height);
+    return Rendered{sink.picture, result};
+}
+
+void expect_same(const Rendered& a, const Rendered& b)
+{
+    EXPECT_EQ(a.picture, b.picture);
+    EXPECT_EQ(a.result.counters.points_calculated, b.result.counters.points_calculated);
+    EXPECT_EQ(a.result.counters.points_at_max_iter, b.result.counters.points_at_max_iter);
+    EXPECT_EQ(a.result.counters.iterations, b.result.counters.iterations);
+    EXPECT_EQ(a.result.tiles, b.result.tiles);
+}
+
+TEST(FreeRender, ThePictureAndEveryCountAreTheSameForAnyNumberOfThreads)
+{
+    for (const FreeView& view : {free_view_of_preset(0, 1000, 700), free_view_of_preset(22, 301, 999)}) {
+        for (bool scan : {false, true}) {
+            const Rendered one = render(view, scan, 1);
+            for (unsigned threads : {2u, 7u})
+                expect_same(one, render(view, scan, threads));
+        }
+    }
+}
+
+// The tiled scan evaluates every pixel once, seams too, and gives the classic scan's picture.
+TEST(FreeRender, TheTiledScanOfAPresetsWindowIsTheClassicScan)
+{
+    const FreeView view = free_view_of_preset(0);
+    const Rendered tiled = render(view, true, 4);
+    const testing::OneTile whole = testing::one_tile(view, true);
+    EXPECT_EQ(tiled.picture, whole.colors);
+    EXPECT_EQ(tiled.result.counters.points_calculated, 640u * 480u);
+    EXPECT_EQ(tiled.result.counters.iterations, whole.counters.iterations);
+    EXPECT_GT(tiled.result.tiles, 1u);
+}
+
+// Tiles trace and fill on their own; where they miss a detail the scan has, few pixels differ.
+TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
+{
+    struct Case {
+        const char* what;
+        FreeView view;
+        double most_differing;  // share of the pixels
+    };
+    const Case cases[] = {
+        {"plot 0 at 1280x960", free_view_of_preset(0, 1280, 960), 1e-4},
+        {"plot 12, filaments", free_view_of_preset(12, 800, 600), 1e-4},
+        {"seahorse valley", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024}, 1e-3},
+        {"Julia of -0.8+0.156i", FreeView{FreeWindow{-1.6L, 1.6L, -0.9L, 0.9L}, 960, 540, 512, true, -0.8L, 0.156L},
+         1e-4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rendered contour = render(c.view, false, 8);
+        const Rendered scan = render(c.view, true, 8);
+        size_t differing = 0;
+        for (size_t i = 0; i < scan.picture.size(); ++i)
+            differing += contour.picture[i] != scan.picture[i];
+        EXPECT_LE(static_cast<double>(differing), c.most_differing * static_cast<double>(scan.picture.size()));
+        EXPECT_LT(contour.result.counters.points_calculated, scan.result.counters.points_calculated);
+    }
+}
+
+TEST(FreeRender, TinySizesAreAllBorder)
+{
+    for (const auto& [width, height] : {std::pair{1u, 1u}, {2u, 2u}, {3u, 7u}, {7u, 3u}, {1u, 40u}, {40u, 1u}}) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height);
+        const FreeView view{FreeWindow{-2, 1, -1.2L, 1.2L}, width, height, 64};
+        const Rendered contour = render(view, false, 3);
+        const Rendered scan = render(view, true, 3);
+        expect_same(contour, scan);
+        EXPECT_EQ(contour.result.counters.points_calculated, uint64_t{width} * height);
+    }
+    // A single pixel lies at the window's middle: -0.5 is inside.
+    EXPECT_EQ(render(FreeView{FreeWindow{-2, 1, -1, 1}, 1, 1, 64}, false, 1).result.counters.points_at_max_iter, 1u);
+}
+
+// The widest and tallest pictures need room for one band of the width, never the area.
+TEST(FreeRender, TheWidestAndTallestSizesRenderFarOutsideTheSet)
+{
+    for (const auto& [width, height] : {std::pair{65535u, 3u}, {3u, 65535u}}) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height);
+        const Rendered contour = render(FreeView{FreeWindow{10, 11, 10, 11}, width, height, 16}, false, 4);
+        EXPECT_TRUE(std::all_of(contour.picture.begin(), contour.picture.end(), [](uint8_t c) { return c == 1; }));
+    }
+}
+
+TEST(FreeRender, JuliaSets)
+{
+    // c = 0: the unit disc is inside, all else escapes.
+    const FreeView disc{FreeWindow{-2, 2, -2, 2}, 201, 201, 256, true, 0, 0};
+    const Rendered rendered = render(disc, true, 4);
+    const FreeCoordinates coordinates(disc);
+    for (uint32_t row = 0; row < disc.height; ++row) {
+        for (uint32_t column = 0; column < disc.width; ++column) {
+            const long double radius = std::hypot(coordinates.x.at(column), coordinates.y.at(row));
+            const uint8_t color = rendered.picture[size_t{row} * disc.width + column];
+            if (radius < 0.99L) {
+                ASSERT_EQ(color, 0) << column << "," << row;
+            } else if (radius > 1.01L) {
+                ASSERT_NE(color, 0) << column << "," << row;
+            }
+        }
+    }
+    // c = -1 is connected: the orbit of 0 repeats, so the middle is inside. c = 0.5 lies
+    // outside the Mandelbrot set: its Julia set is dust, with no inside at all.
+    const auto inside = [](long double re) {
+        return render(FreeView{FreeWindow{-2, 2, -1.5L, 1.5L}, 401, 301, 512, true, re, 0}, false, 4)
+            .result.counters.points_at_max_iter;
+    };
+    EXPECT_GT(inside(-1), 1000u);
+    EXPECT_EQ(inside(0.5L), 0u);
+}
+
+// Every pixel of this view is inside at the highest limit: without a stop it would run for
+// days. The stop flag ends it, seams and tiles and orbits alike.
+TEST(FreeRender, TheStopFlagEndsADeepView)
+{
+    const FreeView deep{window_around(-0.1L, 0.05L, 0.01L, 2000, 2000), 2000, 2000, highest_free_max_iter};
+    for (bool julia : {false, true}) {
+        FreeView view = deep;
+        view.julia = julia;
+        PictureSink sink;
+        std::atomic<bool> stop{false};
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stop = true;
+        });
+        const FreeRenderResult result = render_free_view(FreeRenderSettings{view, false, ColorScheme::cyclic, 4, false},
+                                                         sink, stop);
+        stopper.join();
+        EXPECT_FALSE(result.finished);
+        EXPECT_TRUE(sink.picture.empty());
+    }
+}
+
+TEST(TileGrid, DependsOnTheSizeAlone)
+{
+    struct Case {
+        uint32_t width, height, side, across, bands;
+    };
+    for (const Case& c : {Case{3840, 2880, 256, 15, 12}, Case{640, 480, 64, 10, 8}, Case{1, 1, 32, 1, 1},
+                          Case{65535, 2, 256, 256, 1}}) {
+        const TileGrid grid(c.width, c.height);
+        EXPECT_EQ(grid.side, c.side) << c.width << "x" << c.height;
+        EXPECT_EQ(grid.across, c.across) << c.width << "x" << c.height;
+        EXPECT_EQ(grid.bands, c.bands) << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace
+}  // namespace korvane

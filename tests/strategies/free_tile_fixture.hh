@@ -1,0 +1,60 @@
+#pragma once
+
+// A free view traced as one tile, as the tests of free views make it.
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "plots/free_coordinates.hh"
+#include "raster/color_table.hh"
+#include "strategies/tile_plot.hh"
+
+namespace korvane::testing {
+
+struct OneTile {
+    std::vector<uint8_t> colors;  // the picture's palette indices, row by row
+    FreeCounters counters;
+};
+
+inline FreeView free_view_of_preset(size_t plot, uint32_t width = 640, uint32_t height = 480)
+{
+    const plot_preset& row = preset_table.at(plot);
+    return FreeView{FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, width, height, row.iterations};
+}
+
+// The whole view as one tile: its border evaluated first, then traced and filled (or scanned).
+inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_check = false)
+{
+    const FreeCoordinates coordinates(view);
+    ColorTable colors;
+    build_color_table(colors, view.max_iter, ColorScheme::cyclic);
+    const std::atomic<bool> stop{false};
+    const FreeEvaluator evaluator(view, coordinates, colors, cycle_check, stop);
+
+    TileScratch scratch;
+    scratch.raster.set_up(view.width, view.height);
+    std::vector<PicturePlace> border;
+    for (uint32_t row = 0; row < view.height; ++row)
+        for (uint32_t column = 0; column < view.width; ++column)
+            if (row == 0 || row + 1 == view.height || column == 0 || column + 1 == view.width)
+                border.push_back(PicturePlace{column, row});
+    std::vector<int8_t> codes(border.size());
+    evaluate_places(evaluator, border, codes, scratch.counters);
+    for (size_t i = 0; i < border.size(); ++i)
+        scratch.raster.set_code(scratch.raster.index(border[i].column, border[i].row), codes[i]);
+
+    if (scan)
+        scan_tile(evaluator, PicturePlace{}, scratch);
+    else
+        contour_plot_tile(evaluator, PicturePlace{}, scratch);
+
+    OneTile tile;
+    tile.counters = scratch.counters;
+    for (uint32_t row = 0; row < view.height; ++row)
+        for (uint32_t column = 0; column < view.width; ++column)
+            tile.colors.push_back(shown_color(scratch.raster.code(scratch.raster.index(column, row))));
+    return tile;
+}
+
+}  // namespace korvane::testing
