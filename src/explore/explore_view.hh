@@ -20,6 +20,8 @@ struct TraceSize {
 struct PicturePoint {
     long double x = 0;
     long double y = 0;
+
+    bool operator==(const PicturePoint&) const = default;
 };
 
 // What the explorer shows: a centre and a span on the plane (from the first pixel's centre

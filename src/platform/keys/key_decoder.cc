@@ -13,6 +13,7 @@ constexpr uint8_t pc_backspace = 8;
 constexpr uint8_t ctrl_at_scan_code = 3;  // the PC gave 0, 3 for Ctrl+@: a bare 0 is never a key
 constexpr uint8_t max_sequence_length = 16;  // bytes after ESC [ or ESC O; a key needs at most 6
 constexpr uint16_t max_parameter = 999;
+constexpr uint16_t max_mouse_parameter = 9999;  // a cell's column or row
 
 // What the PC's keyboard gave for a key alone and with Shift, Ctrl or Alt held;
 // 0 where that combination had no code of its own.
@@ -153,6 +154,31 @@ const PcKey* find_key(const Table& table, Matches matches)
     return row != table.end() ? &row->key : nullptr;
 }
 
+// A mouse report's button code (its low bits the button, 32 motion, 64 the wheel; 4, 8 and
+// 16 the modifiers, which the explorer does not use) at a 1-based cell; none for a report
+// that says nothing the program knows.
+std::optional<MouseEvent> mouse_event(uint16_t code, uint16_t column, uint16_t row, bool released)
+{
+    using Kind = MouseEvent::Kind;
+    using Button = MouseEvent::Button;
+    if (column == 0 || row == 0)
+        return std::nullopt;
+    MouseEvent event;
+    event.column = column - 1;
+    event.row = row - 1;
+    const unsigned low = code & 3u;
+    if (code & 64u) {
+        if (low > 1 || released)
+            return std::nullopt;  // sideways wheels, and releases no terminal sends
+        event.kind = low == 0 ? Kind::wheel_up : Kind::wheel_down;
+        return event;
+    }
+    constexpr std::array<Button, 4> buttons{Button::left, Button::middle, Button::right, Button::none};
+    event.button = buttons[low];
+    event.kind = (code & 32u) ? Kind::motion : released ? Kind::release : Kind::press;
+    return event;
+}
+
 }  // namespace
 
 PcChars pc_chars(KeyCode key)
@@ -162,7 +188,7 @@ PcChars pc_chars(KeyCode key)
     return {{0, static_cast<uint8_t>(key - 256)}, 2};
 }
 
-void KeyDecoder::feed(uint8_t byte, std::chrono::milliseconds now, std::vector<KeyCode>& keys)
+void KeyDecoder::feed(uint8_t byte, std::chrono::milliseconds now, InputEvents& keys)
 {
     expire(now, keys);
     m_last_byte = now;
@@ -174,16 +200,17 @@ void KeyDecoder::feed(uint8_t byte, std::chrono::milliseconds now, std::vector<K
     case State::linux_function: linux_function_byte(byte, keys); break;
     case State::control_string: control_string_byte(byte); break;
     case State::utf8: utf8_byte(byte, keys); break;
+    case State::x10_mouse: x10_mouse_byte(byte, keys); break;
     }
 }
 
-void KeyDecoder::expire(std::chrono::milliseconds now, std::vector<KeyCode>& keys)
+void KeyDecoder::expire(std::chrono::milliseconds now, InputEvents& keys)
 {
     if (pending() && now >= *deadline())
         give_up(keys);
 }
 
-void KeyDecoder::finish(std::vector<KeyCode>& keys)
+void KeyDecoder::finish(InputEvents& keys)
 {
     give_up(keys);
 }
@@ -195,7 +222,7 @@ std::optional<std::chrono::milliseconds> KeyDecoder::deadline() const
     return m_last_byte + escape_timeout;
 }
 
-void KeyDecoder::start(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::start(uint8_t byte, InputEvents& keys)
 {
     if (byte == escape)
         m_state = State::escape;
@@ -209,7 +236,7 @@ void KeyDecoder::start(uint8_t byte, std::vector<KeyCode>& keys)
         start_utf8(byte, false);
 }
 
-void KeyDecoder::escape_byte(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::escape_byte(uint8_t byte, InputEvents& keys)
 {
     if (byte == '[' || byte == 'O') {
         m_state = byte == '[' ? State::csi : State::ss3;
@@ -229,7 +256,7 @@ void KeyDecoder::escape_byte(uint8_t byte, std::vector<KeyCode>& keys)
     }
 }
 
-void KeyDecoder::sequence_byte(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::sequence_byte(uint8_t byte, InputEvents& keys)
 {
     if (!is_printable(byte)) {
         restart(byte, keys);
@@ -248,42 +275,80 @@ void KeyDecoder::sequence_byte(uint8_t byte, std::vector<KeyCode>& keys)
                                    : byte == '^'                  ? 5
                                    : byte == '@'                  ? 6
                                                                   : 0;
-    if (byte >= 0x40 || rxvt_modifier != 0) {  // the final byte
-        if (csi && s.length == 1 && byte == '[') {
-            m_state = State::linux_function;
-            return;
-        }
-        m_state = State::ground;
-        if (s.malformed)
-            return;
-        const uint16_t number = std::max<uint16_t>(s.parameters[0], 1);
-        const PcKey* key = nullptr;
-        if (csi && (byte == '~' || rxvt_modifier != 0))
-            key = find_key(numbered_keys, [&](const NumberedKey& k) { return k.number == number; });
-        else if (byte != '~' && number == 1)
-            key = find_key(letter_keys, [&](const LetterKey& k) { return k.final == byte; });
-        if (key)
-            keys.push_back(scan_key(modified_scan_code(*key, rxvt_modifier != 0 ? rxvt_modifier : s.parameters[1])));
+    if (byte >= 0x40 || rxvt_modifier != 0) {
+        sequence_end(byte, rxvt_modifier, keys);
         return;
     }
 
     if (s.malformed)
         return;
+    const uint8_t most_parameters = s.mouse ? 3 : 2;
     if (byte >= '0' && byte <= '9') {
         if (s.parameter_count == 0)
             s.parameter_count = 1;
         uint16_t& parameter = s.parameters[s.parameter_count - 1];
-        parameter = static_cast<uint16_t>(parameter * 10 + (byte - '0'));
-        s.malformed = parameter > max_parameter;
+        const unsigned value = parameter * 10u + (byte - '0');
+        s.malformed = value > (s.mouse ? max_mouse_parameter : max_parameter);
+        parameter = static_cast<uint16_t>(std::min(value, unsigned{max_mouse_parameter}));
     } else if (byte == ';') {
-        s.malformed = s.parameter_count == 2;
+        s.malformed = s.parameter_count == most_parameters;
         s.parameter_count = s.parameter_count == 0 ? 2 : s.parameter_count + 1;
+    } else if (byte == '<' && csi && s.length == 1) {
+        s.mouse = true;  // an SGR mouse report
     } else {
-        s.malformed = true;  // private markers, sub-parameters, intermediates: not keys
+        s.malformed = true;  // other private markers, sub-parameters, intermediates: not keys
     }
 }
 
-void KeyDecoder::linux_function_byte(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::sequence_end(uint8_t final, uint16_t rxvt_modifier, InputEvents& keys)
+{
+    const Sequence& s = m_sequence;
+    const bool csi = m_state == State::csi;
+    if (csi && s.length == 1 && final == '[') {
+        m_state = State::linux_function;
+        return;
+    }
+    if (csi && s.length == 1 && final == 'M') {
+        m_state = State::x10_mouse;  // the old mouse report: three bytes follow, whatever they are
+        m_x10_count = 0;
+        return;
+    }
+    m_state = State::ground;
+    if (s.malformed)
+        return;
+    if (s.mouse) {
+        if ((final == 'M' || final == 'm') && s.parameter_count == 3) {
+            if (const auto event = mouse_event(s.parameters[0], s.parameters[1], s.parameters[2], final == 'm'))
+                keys.push_back(*event);
+        }
+        return;
+    }
+    const uint16_t number = std::max<uint16_t>(s.parameters[0], 1);
+    const PcKey* key = nullptr;
+    if (csi && (final == '~' || rxvt_modifier != 0))
+        key = find_key(numbered_keys, [&](const NumberedKey& k) { return k.number == number; });
+    else if (final != '~' && number == 1)
+        key = find_key(letter_keys, [&](const LetterKey& k) { return k.final == final; });
+    if (key)
+        keys.push_back(scan_key(modified_scan_code(*key, rxvt_modifier != 0 ? rxvt_modifier : s.parameters[1])));
+}
+
+// Each byte is 32 more than its number; a release says no button, as the report cannot tell which.
+void KeyDecoder::x10_mouse_byte(uint8_t byte, InputEvents& keys)
+{
+    m_x10[m_x10_count++] = byte;
+    if (m_x10_count < m_x10.size())
+        return;
+    m_state = State::ground;
+    if (m_x10[0] < 32 || m_x10[1] < 32 || m_x10[2] < 32)
+        return;
+    const uint16_t code = m_x10[0] - 32u;
+    const bool released = (code & 3u) == 3 && (code & 96u) == 0;
+    if (const auto event = mouse_event(code, m_x10[1] - 32u, m_x10[2] - 32u, released))
+        keys.push_back(*event);
+}
+
+void KeyDecoder::linux_function_byte(uint8_t byte, InputEvents& keys)
 {
     if (!is_printable(byte)) {
         restart(byte, keys);
@@ -321,7 +386,7 @@ void KeyDecoder::start_utf8(uint8_t lead, bool alt)
     m_state = State::utf8;
 }
 
-void KeyDecoder::utf8_byte(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::utf8_byte(uint8_t byte, InputEvents& keys)
 {
     if ((byte & 0xC0) != 0x80) {
         restart(byte, keys);  // cut short: the byte is not swallowed
@@ -337,13 +402,13 @@ void KeyDecoder::utf8_byte(uint8_t byte, std::vector<KeyCode>& keys)
 }
 
 // Drops what is held and reads the byte as the start of something new.
-void KeyDecoder::restart(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::restart(uint8_t byte, InputEvents& keys)
 {
     m_state = State::ground;
     start(byte, keys);
 }
 
-void KeyDecoder::give_up(std::vector<KeyCode>& keys)
+void KeyDecoder::give_up(InputEvents& keys)
 {
     if (m_state == State::escape)
         keys.push_back(escape);
