@@ -9,7 +9,6 @@
 #include "app/plot_render.hh"
 #include "app/render_options.hh"
 #include "files/pending_file.hh"
-#include "files/png_encoder.hh"
 #include "files/standard_streams.hh"
 #include "base/console_sink.hh"
 #include "screens/run_report.hh"
@@ -22,12 +21,14 @@ void complain(const std::string& message)
     std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
 }
 
-// Standard output; a failed write is reported, and the run then fails.
-bool print(const std::string& text)
+// Standard output, or standard error when the picture goes to standard output; a failed
+// write is reported, and the run then fails.
+bool print(const std::string& text, bool to_standard_error = false)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        complain("cannot write to standard output");
+    FILE* stream = to_standard_error ? stderr : stdout;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+        complain(to_standard_error ? "cannot write to standard error" : "cannot write to standard output");
         return false;
     }
     return true;
@@ -45,13 +46,21 @@ bool open_output(PendingFile& file, const std::string& path)
     return true;
 }
 
-bool commit_picture(PendingFile& file, const IndexedImage& image)
+bool write_picture(PendingFile& file, const IndexedImage& image)
 {
-    if (const std::string error = file.commit(encode_indexed_png(image)); !error.empty()) {
+    std::string error = write_screen_png(image, file);
+    if (error.empty())
+        error = file.commit();
+    if (!error.empty()) {
         complain(error);
         return false;
     }
     return true;
+}
+
+bool picture_on_standard_output(const RenderOptions& options)
+{
+    return PendingFile::is_standard_output(options.png) || PendingFile::is_standard_output(options.diff_png);
 }
 
 RenderSettings settings_of(const RenderOptions& options, int16_t plot, bool scan)
@@ -87,13 +96,11 @@ int render_one(const RenderOptions& options)
     if (!open_output(png, options.png))
         return 1;
     const RenderedPlot rendered = render_plot(settings_of(options, options.plot, options.scan));
-    const Plot& plot = *rendered.plot;
-    if (!options.png.empty() &&
-        !commit_picture(png, IndexedImage{screen_width, plot.height(),
-                                          std::span(plot.raster().pixels.data(),
-                                                    size_t{screen_width} * static_cast<size_t>(plot.height()))}))
+    if (!options.png.empty() && !write_picture(png, screen_image(rendered)))
         return 1;
-    return print(options.json ? json_report(rendered) : text_report(rendered)) ? 0 : 1;
+    return print(options.json ? json_report(rendered) : text_report(rendered), picture_on_standard_output(options))
+               ? 0
+               : 1;
 }
 
 void show_progress(int done, int total)
@@ -128,7 +135,7 @@ int render_comparison(const RenderOptions& options)
         comparisons.push_back(compare(contour, scan));
         if (!options.diff_png.empty()) {
             const std::vector<uint8_t> picture = difference_picture(contour, scan);
-            if (!commit_picture(diff, IndexedImage{screen_width, scan.plot->height(), picture, diff_palette()}))
+            if (!write_picture(diff, IndexedImage{screen_width, scan.plot->height(), picture, diff_palette()}))
                 return 1;
         }
     }
@@ -140,7 +147,7 @@ int render_comparison(const RenderOptions& options)
         text = (options.all_plots ? comparison_json(comparisons) : comparison_json(comparisons.front())) + "\n";
     else
         text = options.all_plots ? comparison_rows(comparisons) : comparison_table(comparisons.front());
-    return print(text) ? 0 : 1;
+    return print(text, picture_on_standard_output(options)) ? 0 : 1;
 }
 
 }  // namespace
@@ -149,8 +156,11 @@ int render_comparison(const RenderOptions& options)
 int main(int argc, char** argv)
 {
     using namespace korvane;
-    // A reader that goes away early gets an error from write, not a silent death.
+    // A reader that goes away early, or a file past its size limit, gets an error from write,
+    // not a silent death; other signals that end the run take the unfinished files with them.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    remove_pending_files_on_signals();
 
     const ParsedOptions parsed = parse_render_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
@@ -159,7 +169,7 @@ int main(int argc, char** argv)
     }
     const RenderOptions& options = parsed.options;
     if (options.help)
-        return print(render_usage) ? 0 : 1;
+        return print(render_usage()) ? 0 : 1;
     if (options.version)
         return print("korvane-render 1.1\n") ? 0 : 1;
     return options.compare ? render_comparison(options) : render_one(options);

@@ -12,6 +12,7 @@ StrategyFigures figures_of(const RenderedPlot& rendered)
 {
     const Plot& plot = *rendered.plot;
     StrategyFigures figures;
+    figures.threads = threads_of(rendered.settings);
     figures.points_calculated = plot.counters().points_calculated;
     figures.points_at_max_iter = plot.counters().points_at_max_iter;
     for (int i = 0; i < bytes_per_row * plot.height(); ++i)
@@ -24,22 +25,31 @@ StrategyFigures figures_of(const RenderedPlot& rendered)
 
 std::string strategy_json(const StrategyFigures& f)
 {
-    return format_text("{\"points_calculated\": %ld, \"points_at_max_iter\": %ld, \"pixels_evaluated\": %ld, "
-                       "\"bells\": %ld, \"iterations\": %llu, \"seconds\": %.6f}",
-                       static_cast<long>(f.points_calculated), static_cast<long>(f.points_at_max_iter),
+    return format_text("{\"threads\": %d, \"points_calculated\": %ld, \"points_at_max_iter\": %ld, "
+                       "\"pixels_evaluated\": %ld, \"bells\": %ld, \"iterations\": %llu, \"seconds\": %.6f}",
+                       f.threads, static_cast<long>(f.points_calculated), static_cast<long>(f.points_at_max_iter),
                        static_cast<long>(f.pixels_evaluated), f.bells, static_cast<unsigned long long>(f.iterations),
                        f.seconds);
 }
 
-std::string row_heading()
+// "1 thread", "8 threads".
+std::string threads_text(int threads)
 {
-    return "plot  max_iter  contour points  scan points  evaluated  contour iterations  scan iterations"
-           "  contour s   scan s  speed-up  differing pixels\n";
+    return format_text("%d thread%s", threads, threads == 1 ? "" : "s");
+}
+
+// The seconds' columns name their threads, which every row shares.
+std::string row_heading(const Comparison& c)
+{
+    return format_text("plot  max_iter  contour points  scan points  evaluated  contour iterations  scan iterations"
+                       "  %21s  %19s  scan s / contour s  differing pixels\n",
+                       ("contour s (" + threads_text(c.contour.threads) + ")").c_str(),
+                       ("scan s (" + threads_text(c.scan.threads) + ")").c_str());
 }
 
 std::string row(const Comparison& c)
 {
-    return format_text("%4d  %8lu  %14ld  %11ld  %7.1f %%  %18llu  %15llu  %9.3f  %7.3f  %7.1fx  %7ld (%.3f %%)\n",
+    return format_text("%4d  %8lu  %14ld  %11ld  %7.1f %%  %18llu  %15llu  %21.3f  %19.3f  %17.1fx  %7ld (%.3f %%)\n",
                        c.plot, static_cast<unsigned long>(c.max_iter), static_cast<long>(c.contour.points_calculated),
                        static_cast<long>(c.scan.points_calculated), c.evaluated_share(),
                        static_cast<unsigned long long>(c.contour.iterations),
@@ -72,6 +82,8 @@ std::string comparison_table(const Comparison& c)
                                    static_cast<unsigned long>(c.max_iter), c.logged ? "logged" : "cyclic",
                                    screen_width, c.height);
     text += format_text("%-20s %18s %18s\n", "", "contour plot", "complete scan");
+    text += format_text("%-20s %18s %18s\n", "", threads_text(c.contour.threads).c_str(),
+                        threads_text(c.scan.threads).c_str());
     text += format_text("%-20s %18ld %18ld\n", "points calculated", static_cast<long>(c.contour.points_calculated),
                         static_cast<long>(c.scan.points_calculated));
     text += format_text("%-20s %16.1f %% %16.1f %%\n", "screen evaluated", c.evaluated_share(),
@@ -79,7 +91,8 @@ std::string comparison_table(const Comparison& c)
     text += format_text("%-20s %18llu %18llu\n", "iterations", static_cast<unsigned long long>(c.contour.iterations),
                         static_cast<unsigned long long>(c.scan.iterations));
     text += format_text("%-20s %18.3f %18.3f\n", "seconds", c.contour.seconds, c.scan.seconds);
-    text += format_text("%-20s %17.1fx\n", "speed-up", c.speed_up());
+    text += format_text("%-20s %17.1fx (scan s on %s / contour s on %s)\n", "speed-up", c.speed_up(),
+                        threads_text(c.scan.threads).c_str(), threads_text(c.contour.threads).c_str());
     text += format_text("%-20s %18ld (%.3f %% of the screen)\n", "differing pixels",
                         static_cast<long>(c.differing_pixels), c.differing_share());
     return text;
@@ -87,7 +100,7 @@ std::string comparison_table(const Comparison& c)
 
 std::string comparison_rows(const std::vector<Comparison>& comparisons)
 {
-    std::string text = row_heading();
+    std::string text = comparisons.empty() ? std::string() : row_heading(comparisons.front());
     for (const Comparison& c : comparisons)
         text += row(c);
     return text;
@@ -114,13 +127,16 @@ std::string comparison_json(const std::vector<Comparison>& comparisons)
 
 const std::array<Rgb, diff_palette_size>& diff_palette()
 {
+    // Agreement at a third of its brightness, no channel above 0x55; every wrong pixel at full
+    // red, from red (it should be black) through orange to yellow (it should be white), so
+    // that none can pass for a dimmed one, dark grey included.
     static const std::array<Rgb, diff_palette_size> palette = [] {
         std::array<Rgb, diff_palette_size> p{};
         for (size_t i = 0; i < default_palette.size(); ++i) {
             const Rgb c = default_palette[i];
             p[i] = Rgb{static_cast<uint8_t>(c.red / 3), static_cast<uint8_t>(c.green / 3),
                        static_cast<uint8_t>(c.blue / 3)};
-            p[16 + i] = i == 0 ? Rgb{0xFF, 0xFF, 0xFF} : c;
+            p[16 + i] = Rgb{0xFF, static_cast<uint8_t>(i * 0x11), 0x00};
         }
         return p;
     }();

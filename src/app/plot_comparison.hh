@@ -11,6 +11,7 @@ namespace korvane {
 
 // What one strategy did for the comparison.
 struct StrategyFigures {
+    int threads = 1;
     int32_t points_calculated = 0;
     int32_t points_at_max_iter = 0;
     int32_t pixels_evaluated = 0;  // distinct pixels, whatever was evaluated twice
@@ -44,9 +45,9 @@ std::string comparison_rows(const std::vector<Comparison>& comparisons);
 std::string comparison_json(const Comparison& comparison);
 std::string comparison_json(const std::vector<Comparison>& comparisons);
 
-// The scan's picture dimmed, with the pixels that the contour picture got wrong drawn in
-// their true colour at full brightness (black ones in white): palette indices into
-// diff_palette, one per pixel.
+// The scan's picture dimmed, with the pixels that the contour picture got wrong in one loud
+// family of colours, a shade for each true colour: palette indices into diff_palette (16 + the
+// true colour where wrong), one per pixel.
 inline constexpr size_t diff_palette_size = 32;
 std::vector<uint8_t> difference_picture(const RenderedPlot& contour, const RenderedPlot& scan);
 const std::array<Rgb, diff_palette_size>& diff_palette();

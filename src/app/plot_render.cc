@@ -1,6 +1,9 @@
 #include "app/plot_render.hh"
 
 #include <chrono>
+#include <numeric>
+
+#include "files/png_encoder.hh"
 
 namespace korvane {
 
@@ -36,6 +39,31 @@ RenderedPlot render_plot(const RenderSettings& settings)
         plot.interior_fill();
     plot.blacken_inside();
     return rendered;
+}
+
+IndexedImage screen_image(const RenderedPlot& rendered)
+{
+    const Plot& plot = *rendered.plot;
+    return IndexedImage{screen_width, plot.height(),
+                        std::span(plot.raster().pixels.data(),
+                                  size_t{screen_width} * static_cast<size_t>(plot.height()))};
+}
+
+std::optional<PixelAspect> pixel_aspect_at_4_3(int width, int height)
+{
+    // A pixel is 4/width wide and 3/height tall: pixels per unit across and down are in the
+    // ratio 3 * width : 4 * height.
+    const auto across = static_cast<uint32_t>(3 * width);
+    const auto down = static_cast<uint32_t>(4 * height);
+    if (across == down)
+        return std::nullopt;
+    const uint32_t common = std::gcd(across, down);
+    return PixelAspect{across / common, down / common};
+}
+
+std::string write_screen_png(const IndexedImage& picture, ByteOutput& output)
+{
+    return write_indexed_png(picture, pixel_aspect_at_4_3(picture.width, picture.height), output);
 }
 
 }  // namespace korvane

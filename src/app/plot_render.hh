@@ -2,7 +2,12 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "base/indexed_image.hh"
+#include "files/byte_output.hh"
+#include "files/png_format.hh"
 #include "plots/preset_table.hh"
 #include "strategies/plot.hh"
 
@@ -32,5 +37,21 @@ struct RenderedPlot {
 };
 
 RenderedPlot render_plot(const RenderSettings& settings);
+
+// The threads a plot runs on: the complete scan its own count, the contour plot one.
+inline int threads_of(const RenderSettings& settings)
+{
+    return settings.scan ? settings.threads : 1;
+}
+
+// The finished screen, one pixel per screen pixel, in the VGA colours.
+IndexedImage screen_image(const RenderedPlot& rendered);
+
+// The shape of a pixel of a width x height screen shown at 4:3, as pHYs gives it: none where
+// the pixels are square (640x480); 640x350 has pixels 480/350 times as tall as wide.
+std::optional<PixelAspect> pixel_aspect_at_4_3(int width, int height);
+
+// A picture of a screen as a PNG that viewers show at the screen's shape.
+[[nodiscard]] std::string write_screen_png(const IndexedImage& picture, ByteOutput& output);
 
 }  // namespace korvane

@@ -1,30 +1,14 @@
 #include "app/render_options.hh"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
-#include <map>
 #include <set>
+#include <string_view>
 
 #include "plots/preset_table.hh"
 
 namespace korvane {
-
-const char* const render_usage =
-    "usage: korvane-render [options]\n"
-    "Renders one plot without interaction and prints its run report.\n"
-    "\n"
-    "  --plot N          preset plot 0..34 (default 0); all with --compare\n"
-    "  --max-iter M      iteration limit 1..131072 (default: the plot's own)\n"
-    "  --scan            complete scan instead of the contour plot\n"
-    "  --logged          logged colours\n"
-    "  --ega             the 640x350 screen\n"
-    "  --png FILE        write the final screen as a PNG, one pixel per screen pixel\n"
-    "  --json            print one JSON object instead of the report\n"
-    "  --threads N       run the complete scan on N threads (1..64), same result\n"
-    "  --cycle-check     find inside points by their repeating orbits, same result\n"
-    "  --compare         run the contour plot and the complete scan and compare them\n"
-    "  --diff-png FILE   with --compare: the scan dimmed, the contour plot's wrong pixels bright\n"
-    "  --help            show this text\n"
-    "  --version         show the version\n";
 
 namespace {
 
@@ -37,9 +21,98 @@ bool parse_number(const std::string& text, long low, long high, long& value)
     return error == std::errc() && stop == end && value >= low && value <= high;
 }
 
+// What a flag does with its value: an empty string, or what is wrong with the value.
+using ApplyFlag = std::string (*)(std::string_view flag, const std::string& value, RenderOptions& options);
+
+std::string set_plot(std::string_view, const std::string& value, RenderOptions& options)
+{
+    long number = 0;
+    if (value == "all")
+        options.all_plots = true;
+    else if (parse_number(value, 0, last_plot_number, number))
+        options.plot = static_cast<int16_t>(number);
+    else
+        return "--plot '" + value + "' is not a plot number 0..34 (or all, with --compare)";
+    return {};
+}
+
+std::string set_max_iter(std::string_view, const std::string& value, RenderOptions& options)
+{
+    long number = 0;
+    if (!parse_number(value, lowest_max_iter, highest_max_iter, number))
+        return "--max-iter '" + value + "' is not a whole number 1..131072";
+    options.max_iter = static_cast<uint32_t>(number);
+    return {};
+}
+
+std::string set_threads(std::string_view, const std::string& value, RenderOptions& options)
+{
+    long number = 0;
+    if (!parse_number(value, 1, most_threads, number))
+        return "--threads '" + value + "' is not a whole number 1..64";
+    options.threads = static_cast<int>(number);
+    return {};
+}
+
+template <std::string RenderOptions::*file>
+std::string set_file(std::string_view flag, const std::string& value, RenderOptions& options)
+{
+    if (value.empty())
+        return std::string(flag) + " needs a file name";
+    options.*file = value;
+    return {};
+}
+
+template <bool RenderOptions::*setting>
+std::string switch_on(std::string_view, const std::string&, RenderOptions& options)
+{
+    options.*setting = true;
+    return {};
+}
+
+// One flag: its names, the name of its value (none: it takes no value), what it does, and
+// what the usage says of it.
+struct FlagRule {
+    std::string_view name;
+    std::string_view short_name;
+    std::string_view value_name;
+    ApplyFlag apply;
+    std::string_view meaning;
+};
+
+constexpr std::array flag_rules = {
+    FlagRule{"--plot", "", "N", set_plot, "preset plot 0..34 (default 0); all with --compare"},
+    FlagRule{"--max-iter", "", "M", set_max_iter, "iteration limit 1..131072 (default: the plot's own)"},
+    FlagRule{"--scan", "", "", switch_on<&RenderOptions::scan>, "complete scan instead of the contour plot"},
+    FlagRule{"--logged", "", "", switch_on<&RenderOptions::logged>, "logged colours"},
+    FlagRule{"--ega", "", "", switch_on<&RenderOptions::ega>, "the 640x350 screen"},
+    FlagRule{"--png", "", "FILE", set_file<&RenderOptions::png>,
+             "write the final screen as a PNG, one pixel per screen pixel (- for standard output)"},
+    FlagRule{"--json", "", "", switch_on<&RenderOptions::json>, "print one JSON object instead of the report"},
+    FlagRule{"--threads", "", "N", set_threads, "run the complete scan on N threads (1..64), same result"},
+    FlagRule{"--cycle-check", "", "", switch_on<&RenderOptions::cycle_check>,
+             "find inside points by their repeating orbits, same result"},
+    FlagRule{"--compare", "", "", switch_on<&RenderOptions::compare>,
+             "run the contour plot and the complete scan and compare them"},
+    FlagRule{"--diff-png", "", "FILE", set_file<&RenderOptions::diff_png>,
+             "with --compare: the scan dimmed, the contour plot's wrong pixels red to yellow"},
+    FlagRule{"--help", "-h", "", switch_on<&RenderOptions::help>, "show this text"},
+    FlagRule{"--version", "", "", switch_on<&RenderOptions::version>, "show the version"},
+};
+
+const FlagRule* rule_named(std::string_view name)
+{
+    for (const FlagRule& rule : flag_rules)
+        if (name == rule.name || (!rule.short_name.empty() && name == rule.short_name))
+            return &rule;
+    return nullptr;
+}
+
 // Checks that hold between flags, once all are read.
 std::string check_combination(const RenderOptions& options)
 {
+    if (options.png == "-" && options.diff_png == "-")
+        return "--png - and --diff-png - cannot both go to standard output";
     if (options.all_plots && !options.compare)
         return "--plot all needs --compare";
     if (!options.diff_png.empty() && !options.compare)
@@ -57,18 +130,31 @@ std::string check_combination(const RenderOptions& options)
 
 }  // namespace
 
+std::string render_usage()
+{
+    std::string text = "usage: korvane-render [options]\n"
+                       "Renders one plot without interaction and prints its run report.\n"
+                       "\n";
+    for (const FlagRule& rule : flag_rules) {
+        std::string names(rule.name);
+        if (!rule.short_name.empty())
+            names.append(", ").append(rule.short_name);
+        if (!rule.value_name.empty())
+            names.append(" ").append(rule.value_name);
+        names.resize(std::max<size_t>(names.size(), 17), ' ');
+        text.append("  ").append(names).append(" ").append(rule.meaning).append("\n");
+    }
+    return text;
+}
+
 ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
 {
     ParsedOptions parsed;
     RenderOptions& options = parsed.options;
-    std::set<std::string> seen;
-
-    // Each flag, and whether it takes a value.
-    static const std::map<std::string, bool> flags = {
-        {"--plot", true},     {"--max-iter", true}, {"--png", true},         {"--threads", true},
-        {"--diff-png", true}, {"--scan", false},    {"--logged", false},     {"--ega", false},
-        {"--json", false},    {"--compare", false}, {"--cycle-check", false}, {"--help", false},
-        {"--version", false},
+    std::set<const FlagRule*> seen;
+    const auto fail = [&](const std::string& message) {
+        parsed.error = message;
+        return parsed;
     };
 
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -80,56 +166,23 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
             flag.resize(equals);
             has_value = true;
         }
-        const auto fail = [&](const std::string& message) {
-            parsed.error = message;
-            return parsed;
-        };
 
-        const auto known = flags.find(flag);
-        if (known == flags.end())
+        const FlagRule* rule = rule_named(flag);
+        if (rule == nullptr)
             return fail("unknown argument '" + arguments[i] + "' (see --help)");
-        if (!seen.insert(flag).second)
-            return fail(flag + " given more than once");
-        if (!known->second) {
+        const std::string name(rule->name);
+        if (!seen.insert(rule).second)
+            return fail(name + " given more than once");
+        if (rule->value_name.empty()) {
             if (has_value)
-                return fail(flag + " takes no value");
+                return fail(name + " takes no value");
         } else if (!has_value) {
             if (i + 1 >= arguments.size())
-                return fail(flag + " needs a value");
+                return fail(name + " needs a value");
             value = arguments[++i];
         }
-
-        long number = 0;
-        if (flag == "--plot") {
-            if (value == "all")
-                options.all_plots = true;
-            else if (parse_number(value, 0, last_plot_number, number))
-                options.plot = static_cast<int16_t>(number);
-            else
-                return fail("--plot '" + value + "' is not a plot number 0..34 (or all, with --compare)");
-        } else if (flag == "--max-iter") {
-            if (!parse_number(value, lowest_max_iter, highest_max_iter, number))
-                return fail("--max-iter '" + value + "' is not a whole number 1..131072");
-            options.max_iter = static_cast<uint32_t>(number);
-        } else if (flag == "--threads") {
-            if (!parse_number(value, 1, most_threads, number))
-                return fail("--threads '" + value + "' is not a whole number 1..64");
-            options.threads = static_cast<int>(number);
-        } else if (flag == "--png" || flag == "--diff-png") {
-            if (value.empty())
-                return fail(flag + " needs a file name");
-            (flag == "--png" ? options.png : options.diff_png) = value;
-        } else {
-            bool& set = flag == "--scan"          ? options.scan
-                        : flag == "--logged"      ? options.logged
-                        : flag == "--ega"         ? options.ega
-                        : flag == "--json"        ? options.json
-                        : flag == "--compare"     ? options.compare
-                        : flag == "--cycle-check" ? options.cycle_check
-                        : flag == "--help"        ? options.help
-                                                  : options.version;
-            set = true;
-        }
+        if (std::string error = rule->apply(rule->name, value, options); !error.empty())
+            return fail(error);
     }
     if (!options.help && !options.version)
         parsed.error = check_combination(options);

@@ -34,6 +34,7 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments);
 
 inline constexpr int most_threads = 64;
 
-extern const char* const render_usage;
+// What --help prints: every flag, from the same table the parsing reads.
+std::string render_usage();
 
 }  // namespace korvane

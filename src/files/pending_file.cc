@@ -1,11 +1,17 @@
 #include "files/pending_file.hh"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "files/write_all.hh"
 
@@ -21,60 +27,183 @@ std::string folder_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Where a chain of links ends: a name that is not a link, and here not there yet.
+std::string end_of_links(std::string path)
+{
+    constexpr int most_links = 40;  // as the kernel allows, against a link that leads to itself
+    for (int hop = 0; hop < most_links; ++hop) {
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0)
+            return path;
+        target.resize(static_cast<size_t>(length));
+        path = target.front() == '/' ? target : folder_of(path).append("/").append(target);
+    }
+    return path;
+}
+
+mode_t new_file_mode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The temporary files that a signal must remove: plain pointers that its handler reads without
+// a lock. A file beyond the last slot is still removed on every other way out.
+static_assert(std::atomic<const char*>::is_always_lock_free);
+std::array<std::atomic<const char*>, 8> pending_temporaries{};
+
+void remember(const char* path)
+{
+    for (auto& slot : pending_temporaries) {
+        const char* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, path))
+            return;
+    }
+}
+
+void forget(const char* path)
+{
+    for (auto& slot : pending_temporaries) {
+        const char* expected = path;
+        slot.compare_exchange_strong(expected, nullptr);
+    }
+}
+
+// The handler is reset as it runs, so the signal raised again, once it returns, ends the
+// program as it would have.
+void remove_pending_temporaries(int signal)
+{
+    for (auto& slot : pending_temporaries)
+        if (const char* path = slot.load())
+            ::unlink(path);
+    ::raise(signal);
+}
+
 }  // namespace
 
 PendingFile::~PendingFile()
 {
-    discard();
+    abandon();
 }
 
-void PendingFile::discard()
+void PendingFile::abandon()
 {
-    if (m_fd < 0)
-        return;
-    ::close(m_fd);
-    ::unlink(m_temporary.c_str());
+    if (m_fd >= 0 && m_owns_fd)
+        ::close(m_fd);
     m_fd = -1;
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());  // before it is forgotten, so that no signal can leave it
+        forget(m_temporary.c_str());
+        m_temporary.clear();
+    }
+    m_target.clear();
 }
 
-std::string PendingFile::open(const std::string& path)
+std::string PendingFile::failed(int error)
 {
-    discard();
-    if (path.empty() || path.back() == '/')
-        return "not a file name: '" + path + "'";
-    struct stat target;
-    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
-        return "not a regular file: " + path;
+    abandon();
+    return "cannot write " + m_name + ": " + std::strerror(error);
+}
 
-    m_path = path;
-    m_temporary = folder_of(path) + "/.korvane-XXXXXX";
+std::string PendingFile::open(const std::string& name)
+{
+    abandon();
+    m_name = is_standard_output(name) ? "standard output" : name;
+    if (is_standard_output(name)) {
+        m_fd = STDOUT_FILENO;
+        m_owns_fd = false;
+        return {};
+    }
+    if (name.empty() || name.back() == '/')
+        return "not a file name: '" + name + "'";
+
+    struct stat existing {};
+    if (::stat(name.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return "cannot write " + name + ": it is a folder";
+        if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)) {
+            m_fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (m_fd < 0)
+                return failed(errno);
+            m_owns_fd = true;
+            return {};
+        }
+        if (!S_ISREG(existing.st_mode))
+            return "cannot write " + name + ": not a file, a pipe or a character device";
+        // The file itself, wherever its links and folders lead, so that it is replaced in its
+        // own folder (and file system) and the links stay.
+        const std::unique_ptr<char, decltype(&std::free)> real(::realpath(name.c_str(), nullptr), &std::free);
+        if (!real)
+            return failed(errno);
+        m_target = real.get();
+        m_mode = existing.st_mode & 0777;
+    } else if (errno == ENOENT) {
+        m_target = end_of_links(name);
+        m_mode = new_file_mode();
+    } else {
+        return failed(errno);
+    }
+
+    m_temporary = folder_of(m_target) + "/.korvane-XXXXXX";
     m_fd = ::mkstemp(m_temporary.data());
-    if (m_fd < 0)
-        return "cannot write " + path + ": " + std::strerror(errno);
+    if (m_fd < 0) {
+        m_temporary.clear();
+        return failed(errno);
+    }
+    m_owns_fd = true;
+    remember(m_temporary.c_str());
+    // mkstemp makes the file 0600; the picture gets what the file it replaces had.
+    if (::fchmod(m_fd, m_mode) != 0)
+        return failed(errno);
     return {};
 }
 
-std::string PendingFile::commit(const std::vector<uint8_t>& bytes)
+std::string PendingFile::write(std::span<const uint8_t> bytes)
 {
-    // mkstemp makes the file 0600; the finished picture gets what any new file would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(m_fd, 0666 & ~mask) == 0 && write_all(m_fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    int error = errno;
-    if (::close(m_fd) != 0 && ok) {
-        ok = false;
-        error = errno;
+    if (m_fd < 0)
+        return "cannot write " + m_name + ": it is not open";
+    if (!write_all(m_fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return failed(errno);
+    return {};
+}
+
+std::string PendingFile::commit()
+{
+    if (m_fd < 0)
+        return "cannot write " + m_name + ": it is not open";
+    if (m_owns_fd && ::close(m_fd) != 0) {
+        m_fd = -1;
+        return failed(errno);
     }
     m_fd = -1;
-    if (ok && ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-        ok = false;
-        error = errno;
+    if (!m_temporary.empty()) {
+        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+            return failed(errno);
+        forget(m_temporary.c_str());
+        m_temporary.clear();
     }
-    if (!ok) {
-        ::unlink(m_temporary.c_str());
-        return "cannot write " + m_path + ": " + std::strerror(error);
-    }
+    m_target.clear();
     return {};
+}
+
+void remove_pending_files_on_signals()
+{
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        if (current.sa_handler == SIG_IGN)  // as nohup leaves it: the signal is not ours to take
+            continue;
+        struct sigaction removal {};
+        removal.sa_handler = remove_pending_temporaries;
+        sigemptyset(&removal.sa_mask);
+        removal.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &removal, nullptr);
+    }
 }
 
 }  // namespace korvane

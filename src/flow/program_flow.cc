@@ -52,10 +52,12 @@ void ProgramFlow::run()
     const bool complete_scan = starts_complete_scan(m_state.key_code);
     m_state.start_time = m_platform.calendar_seconds();
     set_up_plot();
-    if (complete_scan)
+    if (complete_scan) {
+        m_platform.show_hint(Hint::scan_ends_on_f10);
         m_plot->complete_scan();
-    else
+    } else {
         m_plot->contour_plot();
+    }
     m_state.end_time = m_platform.calendar_seconds();
     m_state.plot_completed = 1;
     if (complete_scan)
@@ -107,10 +109,12 @@ void ProgramFlow::wait_for_key()
 void ProgramFlow::finish_contour_plot()
 {
     m_platform.write("\a");
+    m_platform.show_hint(Hint::key_fills_picture);
     wait_for_key();
     m_plot->interior_fill();
     m_plot->blacken_inside();
     m_platform.write("\a");
+    m_platform.show_hint(Hint::key_ends_run);
     wait_for_key();
     shut_down();
 }
@@ -119,6 +123,7 @@ void ProgramFlow::finish_complete_plot()
 {
     m_plot->blacken_inside();
     m_platform.write("\a");
+    m_platform.show_hint(Hint::key_ends_run);
     wait_for_key();
     shut_down();
 }

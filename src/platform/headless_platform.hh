@@ -20,6 +20,7 @@ public:
     std::time_t calendar_seconds() override;
     void show_picture(const IndexedImage&) override {}
     void tick() override {}
+    void show_hint(Hint) override {}
 
 private:
     KeyInput m_keys;

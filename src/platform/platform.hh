@@ -32,6 +32,14 @@ constexpr video_config config_of_mode(int16_t mode)
     }
 }
 
+// What the next key does while a graphics mode is on, for the platform to tell beside the
+// picture.
+enum class Hint : uint8_t {
+    scan_ends_on_f10,   // a complete scan runs, and only F10 ends it
+    key_fills_picture,  // a contour plot is done: a key fills it, and the next ends the run
+    key_ends_run,       // the picture is finished: a key ends the run
+};
+
 // Everything the program needs of the machine it runs on, and nothing more.
 // Console output (bell included) is the ConsoleSink part.
 class Platform : public ConsoleSink {
@@ -55,6 +63,9 @@ public:
     virtual void show_picture(const IndexedImage& picture) = 0;
     // The raster may have changed. Tests no keys.
     virtual void tick() = 0;
+    // Holds until the next hint or the next mode set. Nothing of the picture or the console
+    // output changes with it.
+    virtual void show_hint(Hint hint) = 0;
 
     virtual ~Platform() = default;
 };

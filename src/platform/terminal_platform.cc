@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "files/write_all.hh"
+#include "platform/pictures/window_notice.hh"
 #include "platform/terminal/terminal_query.hh"
 
 namespace korvane {
@@ -17,6 +18,19 @@ constexpr std::chrono::milliseconds frame_interval{100};
 // A frame that takes long waits longer for the next: drawing takes less than a tenth of the time.
 constexpr int frame_cost_share = 11;
 constexpr WindowSize fallback_window{80, 24, 0, 0};
+
+std::string_view hint_text(Hint hint)
+{
+    switch (hint) {
+    case Hint::scan_ends_on_f10:
+        return "Only F10 ends the scan, without a report";
+    case Hint::key_fills_picture:
+        return "Press a key to fill the picture, then another to end";
+    case Hint::key_ends_run:
+        return "Press a key to end the run";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -71,6 +85,7 @@ video_config TerminalPlatform::query_video_config()
 
 int16_t TerminalPlatform::set_video_mode(int16_t mode)
 {
+    m_hint.reset();
     switch (mode) {
     case text_mode:
         m_session.leave_alternate_screen();
@@ -116,6 +131,7 @@ void TerminalPlatform::present()
         m_window = window;
         m_session.write("\033[2J");  // clear the screen: the picture moves, or came back empty
         m_output.presenter->screen_cleared();
+        m_hint_drawn = false;
     }
     const Clock::time_point start = Clock::now();
     std::string bytes;
@@ -125,11 +141,28 @@ void TerminalPlatform::present()
         bytes = m_output.presenter->frame(m_picture, window);
     }
     m_session.write(bytes);
+    draw_hint(window);
     const Clock::time_point end = Clock::now();
     // Paced from when this frame was due, so that late ticks do not slow the pace down; after
     // a long wait, from now.
     const Clock::time_point due = std::max(m_next_frame + frame_interval, start + frame_interval / 2);
     m_next_frame = std::max(due, start + (end - start) * frame_cost_share);
+}
+
+void TerminalPlatform::show_hint(Hint hint)
+{
+    m_hint = hint;
+    m_hint_drawn = false;
+}
+
+// On the row below the picture, once after each change of hint or clear of the screen.
+void TerminalPlatform::draw_hint(const WindowSize& window)
+{
+    if (!m_hint || m_hint_drawn)
+        return;
+    m_hint_drawn = true;
+    if (const auto row = m_output.presenter->spare_row_below(window))
+        m_session.write(hint_line(hint_text(*m_hint), *row, window.columns));
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "platform/pictures/frame_presenter.hh"
 #include "platform/keys/key_input.hh"
@@ -28,6 +29,7 @@ public:
     std::time_t calendar_seconds() override;
     void show_picture(const IndexedImage& picture) override { m_picture = picture; }
     void tick() override;
+    void show_hint(Hint hint) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -35,6 +37,7 @@ private:
     bool graphics_on() const { return m_mode != text_mode; }
     WindowSize window_size() const;
     void present();
+    void draw_hint(const WindowSize& window);
 
     TerminalSignals m_signals;  // first, so that no signal finds the terminal changed and unguarded
     TerminalSession m_session;
@@ -43,6 +46,8 @@ private:
     IndexedImage m_picture;  // empty until a plot is set up
     int16_t m_mode = text_mode;
     WindowSize m_window;
+    std::optional<Hint> m_hint;
+    bool m_hint_drawn = false;  // since the screen was last cleared
     Clock::time_point m_next_frame;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+
 #include "app/plot_comparison.hh"
 
 namespace korvane {
@@ -58,6 +62,29 @@ TEST(Comparing, PlotThatLiesInsideMissesNothing)
     EXPECT_EQ(c.differing_pixels, 0);
 }
 
+// --threads runs the complete scan on its threads; the classic contour plot runs on one.
+TEST(ComparisonText, NamesEachColumnsThreadsAndWhatTheSpeedUpDivides)
+{
+    const RenderedPlot contour = render_plot(RenderSettings{34, 16, false, false, false, 8, false});
+    const RenderedPlot scan = render_plot(RenderSettings{34, 16, true, false, false, 8, false});
+    const Comparison c = compare(contour, scan);
+
+    const std::string table = comparison_table(c);
+    EXPECT_TRUE(std::regex_search(table, std::regex("\n +contour plot +complete scan\n +1 thread +8 threads\n")))
+        << table;
+    EXPECT_TRUE(std::regex_search(table, std::regex("\nspeed-up +[0-9.]+x \\(scan s on 8 threads / contour s on 1 thread\\)\n")))
+        << table;
+
+    const std::string rows = comparison_rows({c});
+    const std::string heading = rows.substr(0, rows.find('\n'));
+    for (const char* column : {"contour s (1 thread)", "scan s (8 threads)", "scan s / contour s"})
+        EXPECT_NE(heading.find(column), std::string::npos) << column << " in " << heading;
+
+    const std::string json = comparison_json(c);
+    EXPECT_TRUE(std::regex_search(json, std::regex("\"contour\": \\{\"threads\": 1,"))) << json;
+    EXPECT_TRUE(std::regex_search(json, std::regex("\"scan\": \\{\"threads\": 8,"))) << json;
+}
+
 TEST(DifferencePicture, DimsAgreementAndBrightensEveryWrongPixel)
 {
     RenderedPlot contour = render_plot(RenderSettings{34, 1, false, false, false, 1, false});
@@ -70,18 +97,31 @@ TEST(DifferencePicture, DimsAgreementAndBrightensEveryWrongPixel)
     ours.pixels[642] = 12;
     const std::vector<uint8_t> picture = difference_picture(contour, scan);
     ASSERT_EQ(picture.size(), 640u * 480u);
-    EXPECT_EQ(picture[0], 16);       // should be black: shown in white
-    EXPECT_EQ(picture[641], 16 + 12);  // should be 12: shown as bright 12
+    EXPECT_EQ(picture[0], 16);       // should be black: shown as wrong black
+    EXPECT_EQ(picture[641], 16 + 12);  // should be 12: shown as wrong 12
     EXPECT_EQ(picture[642], 16);     // should be black
     EXPECT_EQ(picture[1], 0);        // agreed black: dim black
     EXPECT_EQ(compare(contour, scan).differing_pixels, 3);
 
     const auto& palette = diff_palette();
-    EXPECT_EQ(palette[16].red, 0xFF);
-    EXPECT_EQ(palette[16 + 12].red, default_palette[12].red);
     for (size_t i = 0; i < 16; ++i)
         EXPECT_LT(palette[i].red + palette[i].green + palette[i].blue,
                   default_palette[i].red + default_palette[i].green + default_palette[i].blue + 1);
+}
+
+TEST(DifferencePicture, WrongPixelsStandOutFromEveryDimmedOne)
+{
+    const auto& palette = diff_palette();
+    const auto distance = [](const Rgb& a, const Rgb& b) {
+        return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+    };
+    for (size_t i = 0; i < palette.size(); ++i)
+        for (size_t j = i + 1; j < palette.size(); ++j)
+            EXPECT_GT(distance(palette[i], palette[j]), 0) << "entries " << i << " and " << j << " are alike";
+    for (size_t wrong = 16; wrong < palette.size(); ++wrong)
+        for (size_t dimmed = 0; dimmed < 16; ++dimmed)
+            EXPECT_GE(distance(palette[wrong], palette[dimmed]), 128)
+                << "wrong entry " << wrong << " is near dimmed entry " << dimmed;
 }
 
 }  // namespace

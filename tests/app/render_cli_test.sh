@@ -34,6 +34,7 @@ done <<'CASES'
 --max-iter +5|--max-iter
 --plot 1 --plot 2|--plot
 --scan --scan|--scan
+-h --help|--help
 --json=yes|--json
 --frobnicate|--frobnicate
 -p|-p
@@ -46,6 +47,13 @@ extra|extra
 --threads 65 --scan|--threads
 --threads 2|--threads
 CASES
+
+# Two pictures cannot share standard output.
+"$render" --compare --png - --diff-png - >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "--png - --diff-png - exits with $status, not 2"
+grep -q "standard output" "$work/err" || fail "--png - --diff-png - does not say why: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "--png - --diff-png - wrote to standard output"
 
 # A PNG path that cannot be written: status 1, a message, no file left behind.
 mkdir "$work/readonly" && chmod a-w "$work/readonly"
@@ -81,7 +89,13 @@ status=$?
 [ "$status" -eq 1 ] || fail "closed standard output gives $status, not 1"
 grep -q "standard output" "$work/err" || fail "closed standard output gives no message"
 
-"$render" --help | grep -q -- "--max-iter" || fail "--help does not list the flags"
+for help in --help -h; do
+  "$render" "$help" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$help exits with $status: $(cat "$work/err")"
+  grep -q -- "--max-iter" "$work/out" || fail "$help does not list the flags"
+  [ -s "$work/err" ] && fail "$help writes to standard error"
+done
 "$render" --version | grep -q "korvane-render 1.1" || fail "--version"
 
 [ "$failures" -eq 0 ] && echo "all korvane-render cases pass"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A contour plot of plot 0 in a sixel terminal (xterm as a VT340, under a virtual X server):
 # the finished screen, grabbed from the X server, shows the raster in the palette's colours,
-# pixel for pixel; at the end the image data is closed before the normal screen comes back.
+# pixel for pixel, and the hint on the row below it; at the end the image data is closed
+# before the normal screen comes back.
 #   sixel_screenshot_test.sh KORVANE KORVANE_RENDER PTY_RELAY XWD_PICTURE_CHECK
 set -u
 
@@ -74,6 +75,10 @@ wait_until "the end of the interior fill" bells_are 2
 wait_until "the finished plot in the window" picture_matches
 cat "$work/check"
 [ "$(written $'\033Pq')" -ge 1 ] || fail "no sixel image was sent"
+for hint in "Press a key to fill the picture" "Press a key to end the run"; do
+  [ "$(written "$hint")" -ge 1 ] || fail "the hint '$hint' was not sent"
+done
+grep -q "^text below the picture" "$work/check" || fail "no hint below the picture"
 
 keys " "
 wait_until "korvane to end" test -s "$work/status"

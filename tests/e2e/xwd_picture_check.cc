@@ -1,7 +1,7 @@
 // Finds the plot in a screenshot of a terminal window (an XWD file of a true-colour window,
-// everything but the picture in one background colour) and checks it against the raster in a
-// PNG: a 4:3 picture, a multiple of 6 pixels high, every pixel in the colour of the raster
-// pixel under its centre.
+// everything but the picture and a line of text below it in one background colour) and checks
+// it against the raster in a PNG: a 4:3 picture, a multiple of 6 pixels high, every pixel in
+// the colour of the raster pixel under its centre. Says whether text stands below it.
 //
 //   xwd_picture_check SCREENSHOT.xwd RASTER.png
 
@@ -142,23 +142,40 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The window's background is what its top left corner shows: the terminal's border.
+    // The window's background is what its top left corner shows: the terminal's border. The
+    // picture is the first band of rows that show anything else; a band below it is text.
     const uint32_t background = shot.at(0, 0);
-    int left = shot.width, top = shot.height, right = -1, bottom = -1;
-    for (int y = 0; y < shot.height; ++y)
+    const auto row_shows_something = [&](int y) {
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) != background)
+                return true;
+        return false;
+    };
+    int top = 0;
+    while (top < shot.height && !row_shows_something(top))
+        ++top;
+    int end = top;
+    while (end < shot.height && row_shows_something(end))
+        ++end;
+    int left = shot.width, right = -1;
+    for (int y = top; y < end; ++y)
         for (int x = 0; x < shot.width; ++x)
             if (shot.at(x, y) != background) {
                 left = std::min(left, x);
                 right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
             }
     if (right < 0) {
         std::printf("no picture in the window\n");
         return 1;
     }
+    int text_top = end;
+    while (text_top < shot.height && !row_shows_something(text_top))
+        ++text_top;
+    int text_end = shot.height;
+    while (text_end > text_top && !row_shows_something(text_end - 1))
+        --text_end;
     const int width = right - left + 1;
-    const int height = bottom - top + 1;
+    const int height = end - top;
     if (width * 3 != height * 4 || height % 6 != 0) {
         std::printf("the picture is %dx%d at %d,%d: not 4:3 and a multiple of 6 high\n", width, height, left, top);
         return 1;
@@ -184,5 +201,10 @@ int main(int argc, char** argv)
         colours += count > 0;
     std::printf("picture %dx%d at %d,%d: %d colours of the palette, %d pixels off it, %d pixels not the raster's\n",
                 width, height, left, top, colours, off_palette, wrong);
+    if (text_top < text_end)
+        std::printf("text below the picture: %d rows of pixels, %d under its bottom\n", text_end - text_top,
+                    text_top - end);
+    else
+        std::printf("nothing below the picture\n");
     return off_palette == 0 && wrong == 0 ? 0 : 1;
 }

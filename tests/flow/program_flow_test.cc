@@ -75,6 +75,10 @@ const ExpectedPlot plot_34{34, "null plot, to test iter/sec calc rate", "0.10000
                            "0.09000000", 1024};
 
 const std::string bell = "<bell>";
+// The bell and the hint at the end of a contour plot, and where the picture is finished.
+const std::string contour_done = bell + "<hint fill>";
+const std::string picture_done = bell + "<hint end>";
+const std::string scan_hint = "<hint scan>";
 const std::string vga_on = "<mode 18>";
 const std::string text_back = "<mode 3>";
 
@@ -197,7 +201,7 @@ std::vector<WholeRun> whole_runs()
     return {
         {"EnterMakesTheContourPlotOfPlot0",
          {enter, later('a'), later('b')},
-         title_page() + vga_on + bell + bell + text_back +
+         title_page() + vga_on + contour_done + picture_done + text_back +
              report("1 min, 15 sec.", Completion::completed, plot_0, 256, LogSwitch::off, plot_0_contour_points),
          56154, 2996, {1000, 1075}},
         {"F2ShowsTheInformationPageAndAnyKeyLeadsBack",
@@ -208,45 +212,46 @@ std::vector<WholeRun> whole_runs()
         {"F10DuringAContourPlot", {' ', after(100, f10)}, title_page() + vga_on + text_back, 100, 0},
         {"AKeyStopsAContourPlotAndTwoMoreKeysEndTheRun",
          {enter, after(1118, right), 'a', 'b'},
-         title_page() + vga_on + bell + bell + text_back +
+         title_page() + vga_on + contour_done + picture_done + text_back +
              report("7 sec.", Completion::not_completed, plot_0, 256, LogSwitch::off,
                     "1118 points were calculated, none were at max_iter."),
          1118, 0, {1000, 1007}},
         {"F10AtTheFirstWaitAfterAContourPlot",
          {down, after(1118, right), f10},
-         title_page() + vga_on + bell + text_back, 1118, 0},
+         title_page() + vga_on + contour_done + text_back, 1118, 0},
         {"F10AtTheSecondWaitAfterAContourPlot",
          {enter, after(1118, right), 'a', f10},
-         title_page() + vga_on + bell + bell + text_back, 1118, 0},
+         title_page() + vga_on + contour_done + picture_done + text_back, 1118, 0},
         {"F10DuringAScan",
          {f1, left, 'P', after(10, f10)},
          // The 11th poll comes before byte 11 * 64 - 1 = 703.
-         title_page() + chooser_first_display() + chooser_page(plot_34) + chooser_page(plot_34) + vga_on + text_back,
+         title_page() + chooser_first_display() + chooser_page(plot_34) + chooser_page(plot_34) + vga_on + scan_hint +
+             text_back,
          703 * 8, 703 * 8},
         {"AKeyDuringAScanIsDiscarded",
          {'P', after(100, 'x'), later('y')},
-         title_page() + vga_on + bell + text_back +
+         title_page() + vga_on + scan_hint + picture_done + text_back +
              report("59 sec.", Completion::completed, plot_0, 256, LogSwitch::off, plot_0_scan_points),
          307200, 60634, {1000, 1059}},
         {"LowerPMakesAScanWithCyclicColours",
          {'p', later('y')},
-         title_page() + vga_on + bell + text_back +
+         title_page() + vga_on + scan_hint + picture_done + text_back +
              report("1 min, 0 sec.", Completion::completed, plot_0, 256, LogSwitch::off, plot_0_scan_points),
          307200, 60634, {2000, 2060}},
         {"AltPMakesAScanWithLoggedColours",
          {alt_p, later('y')},
-         title_page() + vga_on + bell + text_back +
+         title_page() + vga_on + scan_hint + picture_done + text_back +
              report("0 sec.", Completion::completed, plot_0, 256, LogSwitch::on, plot_0_scan_points),
          307200, 60634},
         {"UpperLMakesAContourPlotWithLoggedColours",
          {'L', 'x', 'a', 'b'},
-         title_page() + vga_on + bell + bell + text_back +
+         title_page() + vga_on + contour_done + picture_done + text_back +
              report("3 sec.", Completion::not_completed, plot_0, 256, LogSwitch::on,
                     "0 points were calculated, none were at max_iter."),
          0, 0, {1000, 1003}},
         {"LowerLMakesAContourPlotWithLoggedColours",
          {'l', 'x', 'a', 'b'},
-         title_page() + vga_on + bell + bell + text_back +
+         title_page() + vga_on + contour_done + picture_done + text_back +
              report("0 sec.", Completion::not_completed, plot_0, 256, LogSwitch::on,
                     "0 points were calculated, none were at max_iter."),
          0, 0},
@@ -254,14 +259,14 @@ std::vector<WholeRun> whole_runs()
          {f1, right, left, left, right, left, line_feed, later(f10)},
          title_page() + chooser_first_display() + chooser_page(plot_1) + chooser_page(plot_0) +
              chooser_page(plot_34) + chooser_page(plot_0) + chooser_page(plot_34) + chooser_page(plot_34) + vga_on +
-             bell + text_back,
+             contour_done + text_back,
          2236, 2236},
         // Selecting the plot-number field again brings back the plot's own limit.
         {"ChooserFieldToggleAndLimitReset",
          {f1, up, right, up, down, right, down, 'x', enter, later(f10)},
          title_page() + chooser_first_display() + iteration_pages(plot_0, {256, 512}) + chooser_page(plot_0) +
              iteration_pages(plot_0, {256, 512}) + chooser_page(plot_0) + chooser_page(plot_0) +
-             chooser_page(plot_0) + vga_on + bell + text_back,
+             chooser_page(plot_0) + vga_on + contour_done + text_back,
          56154, 2996},
         {"ChooserLimitStopsAtBothBounds",
          joined({{f1, left, down}, repeated(8, right), repeated(18, left), {enter, later('a'), later('b')}}),
@@ -269,20 +274,20 @@ std::vector<WholeRun> whole_runs()
              iteration_pages(plot_34, {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 131072, 65536, 32768,
                                        16384, 8192, 4096, 2048, 1024, 512, 256, 128, 64, 32, 16, 8, 4, 2, 1, 1,
                                        1}) +
-             vga_on + bell + bell + text_back +
+             vga_on + contour_done + picture_done + text_back +
              report("2 sec.", Completion::completed, plot_34, 1, LogSwitch::off, plot_34_contour_points,
                     "\n1118 iterations per second\n"),
          2236, 2236, {1000, 1002}},
         {"F10InTheChooserStartsAContourPlot",
          {f1, left, f10, later('a'), later('b')},
-         title_page() + chooser_first_display() + chooser_page(plot_34) + chooser_page(plot_34) + vga_on + bell +
-             bell + text_back +
+         title_page() + chooser_first_display() + chooser_page(plot_34) + chooser_page(plot_34) + vga_on +
+             contour_done + picture_done + text_back +
              report("0 sec.", Completion::completed, plot_34, 1024, LogSwitch::off, plot_34_contour_points,
                     "\n0 iterations per second\n"),
          2236, 2236, {5000, 5000}},
         {"FallsBackTo640x350WhenMode18Fails",
          {enter, later('a'), later('b')},
-         title_page() + "<mode 18 failed><mode 16>" + bell + bell + text_back +
+         title_page() + "<mode 18 failed><mode 16>" + contour_done + picture_done + text_back +
              report("1 hrs, 2 min, 5 sec.", Completion::completed, plot_0, 256, LogSwitch::off,
                     "44798 points were calculated, of which 2494 were at max_iter."),
          44798, 2494, {0, 3725}, {18}},
@@ -296,7 +301,7 @@ std::vector<WholeRun> whole_runs()
         {"F10OnTheTitlePageRestoresTheModeFoundAtStart", {f10}, title_page() + "<mode 7>", 0, 0, {}, {}, 7},
         {"ShutDownRestoresTheModeOfThePages",
          {'x', 'y', 'a', 'b'},
-         title_page() + vga_on + bell + bell + "<mode 7>" +
+         title_page() + vga_on + contour_done + picture_done + "<mode 7>" +
              report("0 sec.", Completion::not_completed, plot_0, 256, LogSwitch::off,
                     "0 points were calculated, none were at max_iter."),
          0, 0, {}, {}, 7},

@@ -62,6 +62,21 @@ int16_t ScriptedPlatform::set_video_mode(int16_t mode)
     return 1;
 }
 
+void ScriptedPlatform::show_hint(Hint hint)
+{
+    switch (hint) {
+    case Hint::scan_ends_on_f10:
+        m_transcript += "<hint scan>";
+        break;
+    case Hint::key_fills_picture:
+        m_transcript += "<hint fill>";
+        break;
+    case Hint::key_ends_run:
+        m_transcript += "<hint end>";
+        break;
+    }
+}
+
 std::time_t ScriptedPlatform::calendar_seconds()
 {
     if (m_clock.empty())

@@ -28,8 +28,9 @@ struct ScriptedKey {
 inline constexpr long arrives_never = std::numeric_limits<long>::max();
 
 // The machine of a whole-run test: keys from a script, the console captured as a transcript
-// (screen clears, mode switches and bells shown as <clear>, <mode 18>, <mode 16 failed>,
-// <bell>), a clock that hands out set times, and video modes that can be made to fail.
+// (screen clears, mode switches, bells and hints shown as <clear>, <mode 18>,
+// <mode 16 failed>, <bell>, <hint scan>, <hint fill>, <hint end>), a clock that hands out
+// set times, and video modes that can be made to fail.
 // A program that keeps reading long after its script has run out (it ignores F10) gets a
 // std::runtime_error instead of another key, so that such a fault fails a test, not hangs it.
 class ScriptedPlatform final : public Platform {
@@ -48,6 +49,7 @@ public:
     std::time_t calendar_seconds() override;
     void show_picture(const IndexedImage& picture) override { m_shown = picture; }
     void tick() override { ++m_ticks; }
+    void show_hint(Hint hint) override;
     void write(std::string_view text) override;
 
     const std::string& transcript() const { return m_transcript; }

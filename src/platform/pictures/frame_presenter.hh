@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/indexed_image.hh"
@@ -28,6 +29,9 @@ public:
     virtual std::string frame(const IndexedImage& picture, const WindowSize& window) = 0;
     // The screen has been cleared: the next frame draws everything again.
     virtual void screen_cleared() = 0;
+    // The row of cells right below the picture, where the window has one to spare for a line
+    // of text; none where it has not, or where no picture fits.
+    virtual std::optional<int> spare_row_below(const WindowSize& window) const = 0;
 };
 
 }  // namespace korvane

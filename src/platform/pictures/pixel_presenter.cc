@@ -40,6 +40,18 @@ PixelPresenter::Layout PixelPresenter::layout_for(const WindowSize& window, Pixe
     return layout;
 }
 
+// An image takes every row of cells it reaches into.
+std::optional<int> PixelPresenter::spare_row_below(const WindowSize& window) const
+{
+    const Layout layout = layout_for(window, m_limit, m_encoder->height_step());
+    if (layout.picture.width == 0)
+        return std::nullopt;
+    const int row = layout.row + (layout.picture.height + layout.cell_height - 1) / layout.cell_height;
+    if (row >= window.rows)
+        return std::nullopt;
+    return row;
+}
+
 void PixelPresenter::screen_cleared()
 {
     m_shown.clear();

@@ -33,6 +33,7 @@ public:
 
     std::string frame(const IndexedImage& picture, const WindowSize& window) override;
     void screen_cleared() override;
+    std::optional<int> spare_row_below(const WindowSize& window) const override;
 
     // Where the picture goes: its size, and the cell of its top left corner. Width 0 when no
     // picture fits.

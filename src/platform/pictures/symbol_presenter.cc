@@ -79,6 +79,15 @@ SymbolPresenter::Layout SymbolPresenter::layout_for(const WindowSize& window)
     return layout;
 }
 
+std::optional<int> SymbolPresenter::spare_row_below(const WindowSize& window) const
+{
+    const Layout layout = layout_for(window);
+    const int row = layout.top + layout.rows;
+    if (layout.columns == 0 || row >= window.rows)
+        return std::nullopt;
+    return row;
+}
+
 void SymbolPresenter::screen_cleared()
 {
     m_shown.clear();

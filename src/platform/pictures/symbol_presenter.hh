@@ -20,6 +20,7 @@ public:
 
     std::string frame(const IndexedImage& picture, const WindowSize& window) override;
     void screen_cleared() override;
+    std::optional<int> spare_row_below(const WindowSize& window) const override;
 
     // Where the picture goes in the window, in cells; columns 0 when it does not fit.
     struct Layout {

@@ -19,7 +19,11 @@ struct Pipe {
     int ends[2] = {-1, -1};
 
     Pipe() { EXPECT_EQ(::pipe(ends), 0); }
-    ~Pipe() { close_writing(), close_end(ends[0]); }
+    ~Pipe()
+    {
+        close_writing();
+        close_end(ends[0]);
+    }
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,25 @@ protected:
     // 8 x 16 cells, 1280 x 1024 above the last row: the picture doubled, from column 0, row 2.
     const WindowSize window{160, 65, 1280, 1040};
 };
+
+// An image takes every row of cells it reaches into; the row after it is free, down to the
+// last row, which the picture always leaves.
+TEST_F(Frames, LeavesTheRowBelowThePictureToSpare)
+{
+    struct Case {
+        const char* what;
+        WindowSize window;
+        std::optional<int> spare_row;
+    };
+    const Case cases[] = {
+        {"doubled, ending on a row's edge", window, 62},
+        {"100 x 40: 450 pixels from row 2 take 35 rows", {100, 40, 600, 520}, 37},
+        {"80 x 24: 294 pixels from row 0 take 23 rows", {80, 24, 484, 316}, 23},
+        {"unknown pixels", {80, 24, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(band_presenter.spare_row_below(c.window), c.spare_row) << c.what;
+}
 
 TEST_F(Frames, SendsThePictureOnlyWhenItChanged)
 {

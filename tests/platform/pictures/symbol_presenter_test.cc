@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -12,22 +13,28 @@ namespace {
 
 using Layout = SymbolPresenter::Layout;
 
+// And the row below it, where the window has one to spare.
 TEST(SymbolPresenter, PlacesTheLargestFourByThreePictureInTheMiddle)
 {
     struct Case {
         WindowSize window;
         Layout layout;
+        std::optional<int> spare_row;
     };
     const Case cases[] = {
         // Cells taken as 8 x 16 pixels where the terminal does not say.
-        {{80, 24, 0, 0}, {64, 24, 8, 0}},     // 640 x 384 holds 512 x 384
-        {{100, 40, 0, 0}, {100, 37, 0, 1}},   // 800 x 640 holds 800 x 600
+        {{80, 24, 0, 0}, {64, 24, 8, 0}, std::nullopt},  // 640 x 384 holds 512 x 384
+        {{100, 40, 0, 0}, {100, 37, 0, 1}, 38},          // 800 x 640 holds 800 x 600
+        {{80, 25, 0, 0}, {66, 24, 7, 0}, 24},            // one row to spare: the last
         // The terminal's own pixels: 8 x 20 cells; 1600 x 1000 holds 1332 x 999.
-        {{200, 50, 1600, 1000}, {166, 49, 17, 0}},
-        {{10, 2, 0, 0}, {}},                  // too small for any picture
+        {{200, 50, 1600, 1000}, {166, 49, 17, 0}, 49},
+        {{10, 2, 0, 0}, {}, std::nullopt},  // too small for any picture
     };
-    for (const Case& c : cases)
+    const SymbolPresenter presenter(SymbolPresenter::Colors::ansi16);
+    for (const Case& c : cases) {
         EXPECT_EQ(SymbolPresenter::layout_for(c.window), c.layout) << c.window.columns << "x" << c.window.rows;
+        EXPECT_EQ(presenter.spare_row_below(c.window), c.spare_row) << c.window.columns << "x" << c.window.rows;
+    }
 }
 
 class Frames : public ::testing::Test {
