@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/free_render_run.hh"
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
 #include "app/render_options.hh"
@@ -172,5 +173,7 @@ int main(int argc, char** argv)
         return print(render_usage()) ? 0 : 1;
     if (options.version)
         return print("korvane-render 1.1\n") ? 0 : 1;
+    if (is_free_run(free_request_of(options)))
+        return render_free(options);
     return options.compare ? render_comparison(options) : render_one(options);
 }

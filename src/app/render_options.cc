@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "plots/free_view.hh"
 #include "plots/preset_table.hh"
 
 namespace korvane {
@@ -27,6 +28,7 @@ using ApplyFlag = std::string (*)(std::string_view flag, const std::string& valu
 std::string set_plot(std::string_view, const std::string& value, RenderOptions& options)
 {
     long number = 0;
+    options.plot_given = true;
     if (value == "all")
         options.all_plots = true;
     else if (parse_number(value, 0, last_plot_number, number))
@@ -39,8 +41,8 @@ std::string set_plot(std::string_view, const std::string& value, RenderOptions& 
 std::string set_max_iter(std::string_view, const std::string& value, RenderOptions& options)
 {
     long number = 0;
-    if (!parse_number(value, lowest_max_iter, highest_max_iter, number))
-        return "--max-iter '" + value + "' is not a whole number 1..131072";
+    if (!parse_number(value, lowest_max_iter, highest_free_max_iter, number))
+        return "--max-iter '" + value + "' is not a whole number 1..131072 (1..1073741824 for free views)";
     options.max_iter = static_cast<uint32_t>(number);
     return {};
 }
@@ -51,6 +53,7 @@ std::string set_threads(std::string_view, const std::string& value, RenderOption
     if (!parse_number(value, 1, most_threads, number))
         return "--threads '" + value + "' is not a whole number 1..64";
     options.threads = static_cast<int>(number);
+    options.threads_given = true;
     return {};
 }
 
@@ -70,6 +73,13 @@ std::string switch_on(std::string_view, const std::string&, RenderOptions& optio
     return {};
 }
 
+// A free view's flag, read into its field of the free options.
+template <auto read, auto field>
+std::string set_free(std::string_view flag, const std::string& value, RenderOptions& options)
+{
+    return read(flag, value, options.free.*field);
+}
+
 // One flag: its names, the name of its value (none: it takes no value), what it does, and
 // what the usage says of it.
 struct FlagRule {
@@ -82,20 +92,34 @@ struct FlagRule {
 
 constexpr std::array flag_rules = {
     FlagRule{"--plot", "", "N", set_plot, "preset plot 0..34 (default 0); all with --compare"},
-    FlagRule{"--max-iter", "", "M", set_max_iter, "iteration limit 1..131072 (default: the plot's own)"},
+    FlagRule{"--max-iter", "", "M", set_max_iter,
+             "iteration limit 1..131072, up to 1073741824 for free views\n(default: the plot's own)"},
     FlagRule{"--scan", "", "", switch_on<&RenderOptions::scan>, "complete scan instead of the contour plot"},
     FlagRule{"--logged", "", "", switch_on<&RenderOptions::logged>, "logged colours"},
     FlagRule{"--ega", "", "", switch_on<&RenderOptions::ega>, "the 640x350 screen"},
     FlagRule{"--png", "", "FILE", set_file<&RenderOptions::png>,
-             "write the final screen as a PNG, one pixel per screen pixel (- for standard output)"},
+             "write the final screen as a PNG, one pixel per screen pixel, - for\n"
+             "standard output; a free view's is written band by band as it is made"},
     FlagRule{"--json", "", "", switch_on<&RenderOptions::json>, "print one JSON object instead of the report"},
-    FlagRule{"--threads", "", "N", set_threads, "run the complete scan on N threads (1..64), same result"},
+    FlagRule{"--threads", "", "N", set_threads,
+             "N threads (1..64), same result: the complete scan of a classic plot,\n"
+             "any free view (default there: every core)"},
     FlagRule{"--cycle-check", "", "", switch_on<&RenderOptions::cycle_check>,
              "find inside points by their repeating orbits, same result"},
     FlagRule{"--compare", "", "", switch_on<&RenderOptions::compare>,
              "run the contour plot and the complete scan and compare them"},
     FlagRule{"--diff-png", "", "FILE", set_file<&RenderOptions::diff_png>,
              "with --compare: the scan dimmed, the contour plot's wrong pixels red to yellow"},
+    FlagRule{"--size", "", "WxH", set_free<read_size, &FreeOptions::size>,
+             "a free view: the picture's size, 1..65535 each way"},
+    FlagRule{"--window", "", "XMIN,XMAX,YMIN,YMAX", set_free<read_window, &FreeOptions::window>,
+             "a free view: the window on the plane"},
+    FlagRule{"--center", "", "RE,IM", set_free<read_point, &FreeOptions::center>,
+             "a free view: the window's centre, with --span"},
+    FlagRule{"--span", "", "WIDTH", set_free<read_span, &FreeOptions::span>,
+             "a free view: the window's width, the height from square pixels"},
+    FlagRule{"--julia", "", "RE,IM", set_free<read_point, &FreeOptions::julia>,
+             "a free view: the Julia set of c = RE + IM i over the window"},
     FlagRule{"--help", "-h", "", switch_on<&RenderOptions::help>, "show this text"},
     FlagRule{"--version", "", "", switch_on<&RenderOptions::version>, "show the version"},
 };
@@ -123,6 +147,12 @@ std::string check_combination(const RenderOptions& options)
         return "--compare runs the complete scan itself; leave out --scan";
     if (options.compare && !options.png.empty())
         return "--png shows one plot; with --compare use --diff-png";
+    const FreeRequest free = free_request_of(options);
+    if (is_free_run(free)) {
+        if (!options.diff_png.empty())
+            return "--diff-png compares classic plots; a free view's --compare prints its figures";
+        return free_combination_fault(free);
+    }
     if (options.threads > 1 && !options.scan && !options.compare)
         return "--threads applies to the complete scan: add --scan or --compare";
     return {};
@@ -132,8 +162,11 @@ std::string check_combination(const RenderOptions& options)
 
 std::string render_usage()
 {
+    constexpr size_t names_width = 17;
     std::string text = "usage: korvane-render [options]\n"
                        "Renders one plot without interaction and prints its run report.\n"
+                       "A free view (--size, --window, --center, --julia, or a limit above 131072)\n"
+                       "is any window at any size, tiled on every core; --plot gives it a preset's.\n"
                        "\n";
     for (const FlagRule& rule : flag_rules) {
         std::string names(rule.name);
@@ -141,8 +174,19 @@ std::string render_usage()
             names.append(", ").append(rule.short_name);
         if (!rule.value_name.empty())
             names.append(" ").append(rule.value_name);
-        names.resize(std::max<size_t>(names.size(), 17), ' ');
-        text.append("  ").append(names).append(" ").append(rule.meaning).append("\n");
+        // A long name has its meaning on the next line; a meaning's further lines line up.
+        const std::string indent(2 + names_width + 1, ' ');
+        text.append("  ").append(names);
+        if (names.size() > names_width)
+            text.append("\n").append(indent);
+        else
+            text.append(names_width + 1 - names.size(), ' ');
+        for (const char letter : rule.meaning) {
+            text.push_back(letter);
+            if (letter == '\n')
+                text.append(indent);
+        }
+        text.append("\n");
     }
     return text;
 }
@@ -187,6 +231,11 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
     if (!options.help && !options.version)
         parsed.error = check_combination(options);
     return parsed;
+}
+
+FreeRequest free_request_of(const RenderOptions& options)
+{
+    return FreeRequest{options.free, options.plot, options.plot_given, options.max_iter, options.ega, options.all_plots};
 }
 
 }  // namespace korvane

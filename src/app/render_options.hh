@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "app/free_options.hh"
+
 namespace korvane {
 
 // What korvane-render was asked to do.
 struct RenderOptions {
     int16_t plot = 0;
     bool all_plots = false;  // --plot all, with --compare
+    bool plot_given = false;
     uint32_t max_iter = 0;   // 0: the plot's own limit
     bool scan = false;
     bool logged = false;
@@ -17,6 +20,8 @@ struct RenderOptions {
     bool json = false;
     std::string png;
     int threads = 1;
+    bool threads_given = false;
+    FreeOptions free;  // any of them makes the run a free view
     bool cycle_check = false;
     bool compare = false;
     std::string diff_png;
@@ -31,6 +36,9 @@ struct ParsedOptions {
 };
 
 ParsedOptions parse_render_options(const std::vector<std::string>& arguments);
+
+// What the options ask of a free view, and whether the run is one.
+FreeRequest free_request_of(const RenderOptions& options);
 
 inline constexpr int most_threads = 64;
 

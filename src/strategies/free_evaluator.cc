@@ -18,8 +18,20 @@ FreeEvaluator::FreeEvaluator(const FreeView& view, const FreeCoordinates& coordi
 
 void FreeEvaluator::escapes(std::span<const PicturePlace> places, std::span<Escape> results) const
 {
-    assert(places.size() <= largest_batch && results.size() >= places.size());
-    std::array<PlanePoint, largest_batch> points;
+    // The tracer asks for at most eight pixels at a time: their points are not worth the
+    // clearing of a whole batch's.
+    constexpr size_t ring_batch = 8;
+    if (places.size() <= ring_batch)
+        escapes_in<ring_batch>(places, results);
+    else
+        escapes_in<largest_batch>(places, results);
+}
+
+template <size_t N>
+void FreeEvaluator::escapes_in(std::span<const PicturePlace> places, std::span<Escape> results) const
+{
+    assert(places.size() <= N && results.size() >= places.size());
+    std::array<PlanePoint, N> points;
     for (size_t i = 0; i < places.size(); ++i)
         points[i] = PlanePoint{m_coordinates.x.at(places[i].column), m_coordinates.y.at(places[i].row)};
     // Once the view is abandoned every evaluation ends within its next steps, so whatever

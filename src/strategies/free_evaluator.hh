@@ -61,6 +61,9 @@ public:
     static constexpr size_t largest_batch = max_points;
 
 private:
+    template <size_t N>
+    void escapes_in(std::span<const PicturePlace> places, std::span<Escape> results) const;
+
     const FreeView& m_view;
     const FreeCoordinates& m_coordinates;
     const ColorTable& m_colors;

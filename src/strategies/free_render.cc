@@ -55,7 +55,7 @@ struct BandSlot {
     uint32_t last_row = 0;
     std::vector<int8_t> codes;
     std::vector<PicturePlace> seams;
-    std::vector<uint8_t> encoded;
+    EncodedRows encoded;
     std::atomic<uint32_t> tiles_left{0};
     Countdown seams_left;
     Countdown finished;

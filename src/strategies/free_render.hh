@@ -19,14 +19,21 @@ struct FreeRenderSettings {
     bool cycle_check = false;
 };
 
+// A band of rows as the sink encodes it: its bytes, a checksum of what they encode and its length.
+struct EncodedRows {
+    std::vector<uint8_t> bytes;
+    uint32_t checksum = 1;
+    uint64_t length = 0;
+};
+
 // Where a free view's finished rows go, a band of rows at a time: encode runs on the pool,
 // on any thread and in any order, and must depend on nothing but its arguments; write then
 // takes the encoded bands on the calling thread in row order (false: the render is to end).
 class RowSink {
 public:
-    virtual std::vector<uint8_t> encode(std::span<const uint8_t> colors, uint32_t width, uint32_t first_row,
-                                        uint32_t rows) const = 0;
-    virtual bool write(std::vector<uint8_t>& encoded, uint32_t first_row, uint32_t rows) = 0;
+    virtual EncodedRows encode(std::span<const uint8_t> colors, uint32_t width, uint32_t first_row,
+                               uint32_t rows) const = 0;
+    virtual bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) = 0;
 
 protected:
     ~RowSink() = default;

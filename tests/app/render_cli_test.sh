@@ -28,7 +28,7 @@ done <<'CASES'
 --plot ''|--plot
 --plot|--plot
 --max-iter 0|--max-iter
---max-iter 131073|--max-iter
+--max-iter 1073741825|--max-iter
 --max-iter 99999999999999999999|--max-iter
 --max-iter 12abc|--max-iter
 --max-iter +5|--max-iter

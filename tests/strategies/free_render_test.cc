@@ -16,16 +16,16 @@ using testing::free_view_of_preset;
 // Keeps the picture; the rows must arrive in order, each band once.
 class PictureSink final : public RowSink {
 public:
-    std::vector<uint8_t> encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
-                                uint32_t /*rows*/) const override
+    EncodedRows encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
+                       uint32_t /*rows*/) const override
     {
-        return {colors.begin(), colors.end()};
+        return EncodedRows{{colors.begin(), colors.end()}};
     }
-    bool write(std::vector<uint8_t>& encoded, uint32_t first_row, uint32_t rows) override
+    bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) override
     {
         EXPECT_EQ(first_row, next_row);
         next_row = first_row + rows;
-        picture.insert(picture.end(), encoded.begin(), encoded.end());
+        picture.insert(picture.end(), encoded.bytes.begin(), encoded.bytes.end());
         return true;
     }
 
