@@ -6,11 +6,11 @@ namespace korvane {
 
 namespace {
 
-// A cell's edge (from 0 at the area's first cell) in the picture's pixels, whose centres lie
-// on whole numbers.
-long double pixel_at_edge(long double cells_in, int cells, int pixels)
+// A place in cells from the area's first cell, in the picture's pixels, whose centres lie on
+// whole numbers; held within the picture.
+long double pixel_at(long double cells_in, int cell_pixels, int pixels)
 {
-    return cells_in * pixels / cells - 0.5L;
+    return std::min(cells_in * cell_pixels, static_cast<long double>(pixels)) - 0.5L;
 }
 
 bool inside(const ScreenArea& area, int column, int row)
@@ -33,8 +33,8 @@ std::optional<Action> PointerGestures::take(const MouseEvent& event, const Scree
     const Cell cell{std::clamp(event.column - area.column, 0, area.columns - 1),
                     std::clamp(event.row - area.row, 0, area.rows - 1)};
     const auto centre = [&](Cell at) {
-        return PicturePoint{pixel_at_edge(at.column + 0.5L, area.columns, area.picture.width),
-                            pixel_at_edge(at.row + 0.5L, area.rows, area.picture.height)};
+        return PicturePoint{pixel_at(at.column + 0.5L, area.cell.width, area.picture.width),
+                            pixel_at(at.row + 0.5L, area.cell.height, area.picture.height)};
     };
     if (over_picture)
         m_pointer = centre(cell);
@@ -85,8 +85,8 @@ std::optional<PointerGestures::Box> PointerGestures::box() const
 // From the outer edges of one cell to those of the other.
 PointerGestures::Box PointerGestures::box_between(Cell from, Cell to) const
 {
-    const auto x = [&](int cells_in) { return pixel_at_edge(cells_in, m_area.columns, m_area.picture.width); };
-    const auto y = [&](int cells_in) { return pixel_at_edge(cells_in, m_area.rows, m_area.picture.height); };
+    const auto x = [&](int cells_in) { return pixel_at(cells_in, m_area.cell.width, m_area.picture.width); };
+    const auto y = [&](int cells_in) { return pixel_at(cells_in, m_area.cell.height, m_area.picture.height); };
     return Box{PicturePoint{x(std::min(from.column, to.column)), y(std::min(from.row, to.row))},
                PicturePoint{x(std::max(from.column, to.column) + 1), y(std::max(from.row, to.row) + 1)}};
 }

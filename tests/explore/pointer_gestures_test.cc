@@ -11,7 +11,7 @@ using Kind = MouseEvent::Kind;
 using Button = MouseEvent::Button;
 
 // 20 x 10 cells from cell (2, 1), traced at 4 x 8 pixels a cell.
-constexpr ScreenArea area{2, 1, 20, 10, {80, 80}};
+constexpr ScreenArea area{2, 1, 20, 10, {80, 80}, {4, 8}};
 
 MouseEvent at(Kind kind, Button button, int column, int row)
 {
