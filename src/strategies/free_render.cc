@@ -190,6 +190,12 @@ private:
         for (uint32_t row = 1; row + 1 < tile_height; ++row)
             for (uint32_t column = 1; column + 1 < tile_width; ++column)
                 band_code(column, row) = static_cast<int8_t>(raster.code(raster.index(column, row)));
+        if (!m_evaluator->stopped()) {
+            const size_t first = size_t{first_column};
+            const size_t length = size_t{tile_height - 1} * m_view.width + tile_width;
+            m_sink.tile_finished(FinishedTile{origin, tile_width, tile_height,
+                                              std::span<const int8_t>(slot.codes).subspan(first, length), m_view.width});
+        }
 
         if (--slot.tiles_left == 0)
             encode_band(slot);
