@@ -80,8 +80,8 @@ ExploreView ExploreState::julia_switch(const Action& action) const
                                          : PlanePoint{m_view.center_re, m_view.center_im};
     ExploreView julia = drawn_like(fitted_view(whole_julia_set, m_size, m_view.max_iter), m_view);
     julia.julia = true;
-    julia.julia_re = c.re;
-    julia.julia_im = c.im;
+    julia.julia_re = c.cr;
+    julia.julia_im = c.ci;
     return julia;
 }
 
@@ -99,8 +99,8 @@ ExploreView ExploreState::next_view(const Action& action) const
     case Command::zoom_about: return zoomed_about(view, m_size, action.point, action.factor);
     case Command::zoom_to: {
         const PlanePoint centre = plane_point(view, m_size, action.point);
-        view.center_re = centre.re;
-        view.center_im = centre.im;
+        view.center_re = centre.cr;
+        view.center_im = centre.ci;
         return zoomed_about(view, m_size, middle, action.factor);
     }
     case Command::box: return boxed(view, m_size, action.point, action.other);

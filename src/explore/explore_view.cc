@@ -58,12 +58,30 @@ ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_i
     return with_span(view, std::max(window.x_max - window.x_min, span_for_height(window.y_max - window.y_min, size)));
 }
 
+namespace {
+
+// The plane's point under the centre of the picture's top left pixel.
+PlanePoint top_left(const ExploreView& view, TraceSize size)
+{
+    const long double step = step_of(view, size);
+    return PlanePoint{view.center_re - view.span / 2,
+                      view.center_im + step * static_cast<long double>(std::max(size.height, 1u) - 1) / 2};
+}
+
+}  // namespace
+
 PlanePoint plane_point(const ExploreView& view, TraceSize size, PicturePoint point)
 {
     const long double step = step_of(view, size);
-    const long double left = view.center_re - view.span / 2;
-    const long double top = view.center_im + step * static_cast<long double>(std::max(size.height, 1u) - 1) / 2;
-    return PlanePoint{left + point.x * step, top - point.y * step};
+    const PlanePoint corner = top_left(view, size);
+    return PlanePoint{corner.cr + point.x * step, corner.ci - point.y * step};
+}
+
+PicturePoint picture_point(const ExploreView& view, TraceSize size, PlanePoint point)
+{
+    const long double step = step_of(view, size);
+    const PlanePoint corner = top_left(view, size);
+    return PicturePoint{(point.cr - corner.cr) / step, (corner.ci - point.ci) / step};
 }
 
 ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint point, long double factor)
@@ -72,8 +90,8 @@ ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint p
     ExploreView zoomed = with_span(view, view.span / factor);
     // Where the span is held at its widest, the point gives way rather than the span.
     const long double applied = view.span / zoomed.span;
-    zoomed.center_re = fixed.re + (view.center_re - fixed.re) / applied;
-    zoomed.center_im = fixed.im + (view.center_im - fixed.im) / applied;
+    zoomed.center_re = fixed.cr + (view.center_re - fixed.cr) / applied;
+    zoomed.center_im = fixed.ci + (view.center_im - fixed.ci) / applied;
     return zoomed;
 }
 
@@ -90,9 +108,9 @@ ExploreView boxed(const ExploreView& view, TraceSize size, PicturePoint corner, 
     const PlanePoint a = plane_point(view, size, corner);
     const PlanePoint b = plane_point(view, size, other_corner);
     ExploreView box = view;
-    box.center_re = (a.re + b.re) / 2;
-    box.center_im = (a.im + b.im) / 2;
-    return with_span(box, std::max(std::fabs(b.re - a.re), span_for_height(std::fabs(b.im - a.im), size)));
+    box.center_re = (a.cr + b.cr) / 2;
+    box.center_im = (a.ci + b.ci) / 2;
+    return with_span(box, std::max(std::fabs(b.cr - a.cr), span_for_height(std::fabs(b.ci - a.ci), size)));
 }
 
 uint32_t halved_limit(uint32_t max_iter)

@@ -5,6 +5,7 @@
 
 #include "plots/free_view.hh"
 #include "raster/color_table.hh"
+#include "raster/escape_count.hh"
 
 namespace korvane {
 
@@ -50,11 +51,9 @@ FreeView free_view_of(const ExploreView& view, TraceSize size);
 ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_iter);
 
 // The point of the plane under a point of the picture.
-struct PlanePoint {
-    long double re = 0;
-    long double im = 0;
-};
 PlanePoint plane_point(const ExploreView& view, TraceSize size, PicturePoint point);
+// And the point of the picture over a point of the plane.
+PicturePoint picture_point(const ExploreView& view, TraceSize size, PlanePoint point);
 
 // The point under `point` stays where it is; factor > 1 zooms in.
 ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint point, long double factor);

@@ -111,8 +111,8 @@ TEST(ExploreState, AClickCentresOnItsPointAndTheWheelKeepsItsPointInPlace)
         const PlanePoint target = plane_point(state.view(), picture, point);
         state.apply(c.action, 0ms);
         const PlanePoint now = plane_point(state.view(), picture, c.lands_at);
-        EXPECT_NEAR(static_cast<double>(now.re), static_cast<double>(target.re), 1e-15);
-        EXPECT_NEAR(static_cast<double>(now.im), static_cast<double>(target.im), 1e-15);
+        EXPECT_NEAR(static_cast<double>(now.cr), static_cast<double>(target.cr), 1e-15);
+        EXPECT_NEAR(static_cast<double>(now.ci), static_cast<double>(target.ci), 1e-15);
         EXPECT_NEAR(static_cast<double>(state.zoom()), static_cast<double>(c.zoom), 1e-12);
     }
 }
@@ -155,8 +155,8 @@ TEST(ExploreState, TheJuliaKeySwitchesToTheSetOfThePointAndBack)
         const PlanePoint point = plane_point(mandelbrot, picture, c.c_at);
         state.apply(c.action, 2s);
         EXPECT_TRUE(state.view().julia);
-        EXPECT_EQ(state.view().julia_re, point.re);
-        EXPECT_EQ(state.view().julia_im, point.im);
+        EXPECT_EQ(state.view().julia_re, point.cr);
+        EXPECT_EQ(state.view().julia_im, point.ci);
         EXPECT_EQ(state.view().max_iter, 512u);
         EXPECT_EQ(state.view().center_re, 0);
         EXPECT_NEAR(static_cast<double>(state.zoom()), 1, 1e-12);

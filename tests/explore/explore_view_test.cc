@@ -65,10 +65,10 @@ TEST(ExploreView, ItsWindowIsTheOneKorvaneRenderTakesFromCentreAndSpan)
     // Pixel centres: 0 on the left edge, the last on the right edge, the top row on y_max.
     const PlanePoint top_left = plane_point(view, picture, {0, 0});
     const PlanePoint bottom_right = plane_point(view, picture, {640, 400});
-    expect_near(top_left.re, free.window.x_min, 4);
-    expect_near(top_left.im, free.window.y_max, 4);
-    expect_near(bottom_right.re, free.window.x_max, 4);
-    expect_near(bottom_right.im, free.window.y_min, 4);
+    expect_near(top_left.cr, free.window.x_min, 4);
+    expect_near(top_left.ci, free.window.y_max, 4);
+    expect_near(bottom_right.cr, free.window.x_max, 4);
+    expect_near(bottom_right.ci, free.window.y_min, 4);
 }
 
 TEST(ExploreView, ZoomingAboutAPointKeepsThatPointUnderIt)
@@ -87,8 +87,8 @@ TEST(ExploreView, ZoomingAboutAPointKeepsThatPointUnderIt)
         expect_near(after.span, before.span / c.factor, 4);
         const PlanePoint was = plane_point(before, picture, c.point);
         const PlanePoint is = plane_point(after, picture, c.point);
-        expect_near(is.re, was.re, 4);
-        expect_near(is.im, was.im, 4);
+        expect_near(is.cr, was.cr, 4);
+        expect_near(is.ci, was.ci, 4);
     }
 }
 
@@ -144,8 +144,8 @@ TEST(ExploreView, ABoxBecomesTheSmallestViewThatHoldsIt)
         expect_near(after.span, c.span * before.span, 4);
         const PlanePoint a = plane_point(before, picture, c.corner);
         const PlanePoint b = plane_point(before, picture, c.other);
-        expect_near(after.center_re, (a.re + b.re) / 2, 4);
-        expect_near(after.center_im, (a.im + b.im) / 2, 4);
+        expect_near(after.center_re, (a.cr + b.cr) / 2, 4);
+        expect_near(after.center_im, (a.ci + b.ci) / 2, 4);
     }
 }
 

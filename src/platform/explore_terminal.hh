@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/explore_screen.hh"
+#include "platform/keys/key_input.hh"
+#include "platform/pictures/frame_pacer.hh"
+#include "platform/pictures/picture_output.hh"
+#include "platform/terminal/terminal_session.hh"
+#include "platform/terminal/terminal_signals.hh"
+
+namespace korvane {
+
+// The explorer in a real terminal: raw keys and SGR mouse reports, the alternate screen from
+// start to end, and the terminal given back on every way out.
+class ExploreTerminal final : public ExploreScreen {
+public:
+    ExploreTerminal();
+
+    ScreenArea picture_area() override;
+    std::optional<InputEvent> next_event(std::chrono::milliseconds longest) override;
+    void wake() override { m_signals.wake(); }
+    Clock::time_point present(const IndexedImage& picture, std::string_view status, bool at_once) override;
+    void show_text(const std::vector<std::string>& lines) override;
+
+private:
+    void clear();
+
+    TerminalSignals m_signals;  // first, so that no signal finds the terminal changed and unguarded
+    TerminalSession m_session;
+    KeyInput m_keys;
+    PictureOutput m_output;
+    FramePacer m_pacer;
+    WindowSize m_window;
+    ScreenArea m_area;
+    std::string m_status;  // as drawn; empty after a clear
+    bool m_notice_shown = false;
+};
+
+}  // namespace korvane

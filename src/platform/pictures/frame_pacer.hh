@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+
+namespace korvane {
+
+// When the next frame is due while a picture grows: ten a second, and where a frame costs
+// more than a tenth of that, later, so that presenting takes at most a tenth of the time.
+// Paced from when a frame was due, so that late frames do not slow the pace down; after a
+// long wait, from the frame's start. Pure: the times come in.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds interval{100};
+    static constexpr int cost_share = 11;  // a frame and ten times its cost pass before the next
+
+    bool due(Clock::time_point now) const { return now >= m_next; }
+    Clock::time_point next() const { return m_next; }
+    // A frame was drawn from start to end.
+    void presented(Clock::time_point start, Clock::time_point end);
+    // The next frame is due at once.
+    void restart(Clock::time_point now) { m_next = now; }
+
+private:
+    Clock::time_point m_next;
+};
+
+}  // namespace korvane
