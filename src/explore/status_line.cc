@@ -23,7 +23,8 @@ int digits_for(const ExploreView& view, TraceSize size)
 std::string status_line(const StatusFacts& facts)
 {
     const ExploreView& view = facts.view;
-    std::string line;
+    // A word on the last action comes first, so that a narrow window shows it.
+    std::string line = facts.message.empty() ? std::string() : facts.message + " | ";
     if (view.julia)
         line += format_text("Julia %.6Lg%+.6Lgi  ", view.julia_re, view.julia_im);
     const int digits = digits_for(view, facts.size);
@@ -45,8 +46,6 @@ std::string status_line(const StatusFacts& facts)
         else
             line += "  comparing";
     }
-    if (!facts.message.empty())
-        line += "  | " + facts.message;
     return line;
 }
 

@@ -21,8 +21,9 @@ struct StatusFacts {
     std::string message;                    // a word on the last action, if any
 };
 
-// Centre (with the digits that tell its pixels apart), span, zoom, limit, contour plot or
-// scan, then what the trace has come to: the points evaluated and their share, and the time.
+// A word on the last action, if any; the centre (with the digits that tell its pixels apart),
+// span, zoom, limit, contour plot or scan; then what the trace has come to: the points
+// evaluated and their share, and the time.
 std::string status_line(const StatusFacts& facts);
 
 }  // namespace korvane

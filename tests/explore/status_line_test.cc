@@ -54,7 +54,7 @@ TEST(StatusLine, TellsTheViewAndWhatItsTraceCameTo)
         {"compared", differing,
          "-0.5 +0i  span 3.2  zoom 1  limit 256  contour  122880 points (10.0%)  0.021 s  differs from the scan at "
          "3412 pixels"},
-        {"a message", refused, "-0.5 +0i  span 3.2  zoom 1  limit 256  contour  tracing 0.4 s  | the view is too fine"},
+        {"a message first", refused, "the view is too fine | -0.5 +0i  span 3.2  zoom 1  limit 256  contour  tracing 0.4 s"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(status_line(c.facts), c.line) << c.name;
