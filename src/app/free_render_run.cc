@@ -1,5 +1,6 @@
 #include "app/free_render_run.hh"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -7,11 +8,17 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "app/plot_comparison.hh"
+#include "app/render_messages.hh"
 #include "base/console_sink.hh"
 #include "base/palette.hh"
+#include "files/band_spool.hh"
 #include "files/pending_file.hh"
 #include "files/png_writer.hh"
 #include "files/standard_streams.hh"
@@ -30,57 +37,28 @@ extern "C" void request_stop(int signal)
     stop_requested = true;
 }
 
-void complain(const std::string& message)
+// SIGINT and SIGTERM stop the render, unless the run was started to ignore them (as a
+// script's background jobs ignore SIGINT): then they are not ours to take.
+void take_stop_signals()
 {
-    std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        if (current.sa_handler != SIG_IGN)
+            std::signal(signal, request_stop);
+    }
 }
 
-// Bands to the PNG as they finish, compressed on the pool; a progress bar after each.
-class PngSink final : public RowSink {
+// A bar of how far a render has come and how long is left, on a watched standard error.
+class Progress {
 public:
-    PngSink(const PngFormat& format, ByteOutput* output, bool progress)
-        : m_format(format), m_progress(progress), m_started(std::chrono::steady_clock::now())
-    {
-        if (output != nullptr)
-            m_writer.emplace(format, *output);
-    }
+    Progress(uint32_t height, bool shown) : m_height(height), m_shown(shown) {}
 
-    std::string begin() { return m_writer ? m_writer->begin() : std::string(); }
-    std::string finish() { return m_writer ? m_writer->finish() : std::string(); }
-    const std::string& error() const { return m_error; }
-
-    EncodedRows encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
-                       uint32_t /*rows*/) const override
+    void show(uint32_t rows_done) const
     {
-        if (!m_writer)
-            return {};
-        CompressedBand band = compress_band(m_format, colors);
-        return EncodedRows{std::move(band.deflated), band.adler, band.length};
-    }
-
-    bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) override
-    {
-        if (m_writer) {
-            m_error = m_writer->add(CompressedBand{static_cast<int>(rows), std::move(encoded.bytes), encoded.checksum,
-                                                   encoded.length});
-            if (!m_error.empty())
-                return false;
-        }
-        if (m_progress)
-            show_progress(first_row + rows);
-        return true;
-    }
-
-    void clear_progress() const
-    {
-        if (m_progress)
-            std::fprintf(stderr, "\r\033[K");
-    }
-
-private:
-    void show_progress(uint32_t rows_done) const
-    {
-        const double share = static_cast<double>(rows_done) / m_format.height;
+        if (!m_shown)
+            return;
+        const double share = static_cast<double>(rows_done) / m_height;
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - m_started;
         const double left = share > 0 ? spent.count() * (1 - share) / share : 0;
         constexpr int width = 30;
@@ -90,29 +68,95 @@ private:
                      static_cast<int>(left) / 60, static_cast<int>(left) % 60);
         std::fflush(stderr);
     }
+    void clear() const
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r\033[K");
+    }
 
-    PngFormat m_format;
-    std::optional<PngWriter> m_writer;
-    bool m_progress;
-    std::chrono::steady_clock::time_point m_started;
-    std::string m_error;
+private:
+    uint32_t m_height;
+    bool m_shown;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
 };
 
-// The picture kept whole, for --compare.
-class PictureSink final : public RowSink {
+// Where a render's bands go: each compressed on the pool, then taken in row order (by the
+// PNG or the spool; by nothing when nothing is to be written), the progress bar after it.
+// Against the contour picture kept in a spool, each band of the scan is first compared with
+// the contour's rows there, row by row, and turned into the difference picture's in place.
+class BandSink final : public RowSink {
 public:
-    EncodedRows encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
-                       uint32_t /*rows*/) const override
+    using Take = std::function<std::string(const CompressedBand&)>;
+
+    BandSink(const PngFormat& format, Take take, bool progress, const BandSpool* contour = nullptr)
+        : m_format(format), m_take(std::move(take)), m_contour(contour),
+          m_progress(static_cast<uint32_t>(format.height), progress)
     {
-        return EncodedRows{{colors.begin(), colors.end()}};
     }
-    bool write(EncodedRows& encoded, uint32_t /*first_row*/, uint32_t /*rows*/) override
+
+    const std::string& error() const { return m_error; }
+    uint64_t differing() const { return m_differing; }
+    void clear_progress() const { m_progress.clear(); }
+
+    EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row, uint32_t rows) const override
     {
-        picture.insert(picture.end(), encoded.bytes.begin(), encoded.bytes.end());
+        if (m_contour != nullptr) {
+            uint64_t differing = 0;
+            uint32_t rows_read = 0;
+            std::string error = m_contour->read(first_row, [&](uint32_t row, std::span<const uint8_t> ours) {
+                if (++rows_read > rows)
+                    return;
+                const std::span<uint8_t> truth = colors.subspan(size_t{row} * width, width);
+                for (size_t x = 0; x < width; ++x) {
+                    differing += ours[x] != truth[x];
+                    truth[x] = difference_color(ours[x], truth[x]);
+                }
+            });
+            if (error.empty() && rows_read != rows)
+                error = "the kept contour picture's rows do not match the scan's";
+            if (!error.empty()) {
+                const std::scoped_lock lock(m_encode_mutex);
+                m_encode_error = error;
+                return {};
+            }
+            m_differing += differing;
+        }
+        if (!m_take)
+            return {};
+        CompressedBand band = compress_band(m_format, colors);
+        return EncodedRows{std::move(band.deflated), band.adler, band.length};
+    }
+
+    bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) override
+    {
+        {
+            const std::scoped_lock lock(m_encode_mutex);
+            m_error = m_encode_error;
+        }
+        if (m_error.empty() && m_take)
+            m_error = m_take(CompressedBand{static_cast<int>(rows), std::move(encoded.bytes), encoded.checksum,
+                                            encoded.length});
+        if (!m_error.empty())
+            return false;
+        m_progress.show(first_row + rows);
         return true;
     }
-    std::vector<uint8_t> picture;
+
+private:
+    PngFormat m_format;
+    Take m_take;
+    const BandSpool* m_contour;
+    Progress m_progress;
+    std::string m_error;
+    mutable std::mutex m_encode_mutex;
+    mutable std::string m_encode_error;
+    mutable std::atomic<uint64_t> m_differing{0};
 };
+
+BandSink::Take into(PngWriter& png)
+{
+    return [&png](const CompressedBand& band) { return png.add(band); };
+}
 
 long peak_memory_bytes()
 {
@@ -144,72 +188,118 @@ Timed timed_render(const FreeRenderSettings& settings, RowSink& sink)
     return timed;
 }
 
-bool print(const std::string& text, bool to_error)
-{
-    FILE* stream = to_error ? stderr : stdout;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
-        complain("cannot write the report");
-        return false;
-    }
-    return true;
-}
-
 int status_after_stop()
 {
     return 128 + (stop_signal != 0 ? static_cast<int>(stop_signal) : SIGINT);
 }
 
-int compare_free(const FreeRenderSettings& base, const RenderOptions& options)
+// 0 when the render finished; else, having said why, the exit status: 1 for a failed write,
+// 128 + the signal that stopped it.
+int status_of(const Timed& timed, const BandSink& sink)
 {
-    FreeRenderSettings settings = base;
-    PictureSink contour_picture;
-    const Timed contour = timed_render(settings, contour_picture);
-    if (!contour.result.finished)
-        return status_after_stop();
-    settings.scan = true;
-    PictureSink scan_picture;
-    const Timed scan = timed_render(settings, scan_picture);
-    if (!scan.result.finished)
-        return status_after_stop();
-    size_t differing = 0;
-    for (size_t i = 0; i < scan_picture.picture.size(); ++i)
-        differing += contour_picture.picture[i] != scan_picture.picture[i];
-    const double pixels = static_cast<double>(scan_picture.picture.size());
-    const double share = static_cast<double>(contour.result.counters.points_calculated) / pixels;
-    std::string text;
-    if (options.json) {
-        text = format_text("{%s, \"contour\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
-                           "\"scan\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
-                           "\"share_evaluated\": %.6f, \"differing_pixels\": %zu}\n",
-                           view_json(base.view).c_str(),
-                           static_cast<unsigned long long>(contour.result.counters.points_calculated),
-                           static_cast<unsigned long long>(contour.result.counters.iterations), contour.seconds,
-                           static_cast<unsigned long long>(scan.result.counters.points_calculated),
-                           static_cast<unsigned long long>(scan.result.counters.iterations), scan.seconds, share,
-                           differing);
-    } else {
-        text = format_text("                 contour plot    complete scan\n"
-                           "points           %12llu     %12llu\n"
-                           "iterations       %12llu     %12llu\n"
-                           "seconds          %12.3f     %12.3f\n"
-                           "share evaluated  %11.1f%%\n"
-                           "differing pixels %12zu (%.4f%%)\n",
-                           static_cast<unsigned long long>(contour.result.counters.points_calculated),
-                           static_cast<unsigned long long>(scan.result.counters.points_calculated),
-                           static_cast<unsigned long long>(contour.result.counters.iterations),
-                           static_cast<unsigned long long>(scan.result.counters.iterations), contour.seconds,
-                           scan.seconds, 100 * share, differing, 100 * static_cast<double>(differing) / pixels);
+    sink.clear_progress();
+    if (!sink.error().empty()) {
+        complain(sink.error());
+        return 1;
     }
-    return print(text, false) ? 0 : 1;
+    return timed.result.finished ? 0 : status_after_stop();
+}
+
+// True when nothing went wrong; else it is said.
+bool succeeded(const std::string& error)
+{
+    if (!error.empty())
+        complain(error);
+    return error.empty();
+}
+
+PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette)
+{
+    return PngFormat{static_cast<int>(view.width), static_cast<int>(view.height), palette, std::nullopt};
+}
+
+std::string comparison_report(const FreeView& view, const Timed& contour, const Timed& scan, uint64_t differing,
+                              bool json)
+{
+    const double pixels = static_cast<double>(view.width) * view.height;
+    const FreeCounters& ours = contour.result.counters;
+    const FreeCounters& truth = scan.result.counters;
+    const double share = static_cast<double>(ours.points_calculated) / pixels;
+    if (json)
+        return format_text("{%s, \"contour\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
+                           "\"scan\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
+                           "\"share_evaluated\": %.6f, \"differing_pixels\": %llu, \"peak_memory_bytes\": %ld}\n",
+                           view_json(view).c_str(), static_cast<unsigned long long>(ours.points_calculated),
+                           static_cast<unsigned long long>(ours.iterations), contour.seconds,
+                           static_cast<unsigned long long>(truth.points_calculated),
+                           static_cast<unsigned long long>(truth.iterations), scan.seconds, share,
+                           static_cast<unsigned long long>(differing), peak_memory_bytes());
+    return format_text("                 contour plot    complete scan\n"
+                       "points           %12llu     %12llu\n"
+                       "iterations       %12llu     %12llu\n"
+                       "seconds          %12.3f     %12.3f\n"
+                       "share evaluated  %11.1f%%\n"
+                       "differing pixels %12llu (%.4f%%)\n",
+                       static_cast<unsigned long long>(ours.points_calculated),
+                       static_cast<unsigned long long>(truth.points_calculated),
+                       static_cast<unsigned long long>(ours.iterations),
+                       static_cast<unsigned long long>(truth.iterations), contour.seconds, scan.seconds, 100 * share,
+                       static_cast<unsigned long long>(differing), 100 * static_cast<double>(differing) / pixels);
+}
+
+// The contour plot, then the complete scan, compared band by band: the contour picture is
+// kept compressed in a spool, so that a view of any size fits, and each band of the scan
+// meets its rows there; the difference picture is streamed like any PNG. The scan's time
+// includes the comparing, spread over the pool like the compression.
+int compare_free(const FreeRenderSettings& contour_settings, const RenderOptions& options)
+{
+    const FreeView& view = contour_settings.view;
+    PendingFile diff_file;
+    if (!options.diff_png.empty() && !succeeded(diff_file.open(options.diff_png)))
+        return 1;
+    BandSpool spool(picture_format(view, default_palette));
+    if (!succeeded(spool.open()))
+        return 1;
+
+    const bool progress = standard_error_is_terminal();
+    BandSink contour_sink(picture_format(view, default_palette),
+                          [&spool](const CompressedBand& band) { return spool.add(band); }, progress);
+    const Timed contour = timed_render(contour_settings, contour_sink);
+    if (const int status = status_of(contour, contour_sink); status != 0)
+        return status;
+
+    const PngFormat diff_format = picture_format(view, diff_palette());
+    std::optional<PngWriter> diff_png;
+    if (!options.diff_png.empty()) {
+        diff_png.emplace(diff_format, diff_file);
+        if (!succeeded(diff_png->begin()))
+            return 1;
+    }
+    FreeRenderSettings scan_settings = contour_settings;
+    scan_settings.scan = true;
+    BandSink scan_sink(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
+    const Timed scan = timed_render(scan_settings, scan_sink);
+    if (const int status = status_of(scan, scan_sink); status != 0)
+        return status;
+    if (diff_png && (!succeeded(diff_png->finish()) || !succeeded(diff_file.commit())))
+        return 1;
+
+    return print(comparison_report(view, contour, scan, scan_sink.differing(), options.json),
+                 PendingFile::is_standard_output(options.diff_png))
+               ? 0
+               : 1;
 }
 
 }  // namespace
 
 int render_free(const RenderOptions& options)
 {
-    std::signal(SIGINT, request_stop);
-    std::signal(SIGTERM, request_stop);
+    take_stop_signals();
+    // The workers' allocations of a band's size (deflated rows, zlib's state) are freed again
+    // on the next band; glibc would raise its mmap threshold past them and keep them in every
+    // worker's arena, a few MiB per thread, so a tall picture would need more than a short one.
+    // A fixed threshold gives them back to the system as they are freed.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     const FreeView view = free_view_of(free_request_of(options));
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -221,37 +311,20 @@ int render_free(const RenderOptions& options)
         return compare_free(settings, options);
 
     PendingFile file;
+    std::optional<PngWriter> png;
     if (!options.png.empty()) {
-        if (const std::string error = file.open(options.png); !error.empty()) {
-            complain(error);
+        if (!succeeded(file.open(options.png)))
             return 1;
-        }
+        png.emplace(picture_format(view, default_palette), file);
+        if (!succeeded(png->begin()))
+            return 1;
     }
-    const PngFormat format{static_cast<int>(view.width), static_cast<int>(view.height), std::span<const Rgb>(default_palette), std::nullopt};
-    PngSink sink(format, options.png.empty() ? nullptr : &file, standard_error_is_terminal());
-    if (const std::string error = sink.begin(); !error.empty()) {
-        complain(error);
-        return 1;
-    }
-
+    BandSink sink(picture_format(view, default_palette), png ? into(*png) : nullptr, standard_error_is_terminal());
     const Timed timed = timed_render(settings, sink);
-    sink.clear_progress();
-    if (!sink.error().empty()) {
-        complain(sink.error());
+    if (const int status = status_of(timed, sink); status != 0)
+        return status;
+    if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;
-    }
-    if (!timed.result.finished)
-        return status_after_stop();
-    if (const std::string error = sink.finish(); !error.empty()) {
-        complain(error);
-        return 1;
-    }
-    if (!options.png.empty()) {
-        if (const std::string error = file.commit(); !error.empty()) {
-            complain(error);
-            return 1;
-        }
-    }
 
     const FreeCounters& counters = timed.result.counters;
     const double pixels = static_cast<double>(view.width) * view.height;

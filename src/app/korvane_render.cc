@@ -8,6 +8,7 @@
 #include "app/free_render_run.hh"
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
+#include "app/render_messages.hh"
 #include "app/render_options.hh"
 #include "files/pending_file.hh"
 #include "files/standard_streams.hh"
@@ -16,24 +17,6 @@
 
 namespace korvane {
 namespace {
-
-void complain(const std::string& message)
-{
-    std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
-}
-
-// Standard output, or standard error when the picture goes to standard output; a failed
-// write is reported, and the run then fails.
-bool print(const std::string& text, bool to_standard_error = false)
-{
-    FILE* stream = to_standard_error ? stderr : stdout;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
-        complain(to_standard_error ? "cannot write to standard error" : "cannot write to standard output");
-        return false;
-    }
-    return true;
-}
 
 // Opened before the work, so that a path that cannot be written fails at once.
 bool open_output(PendingFile& file, const std::string& path)

@@ -150,7 +150,7 @@ std::vector<uint8_t> difference_picture(const RenderedPlot& contour, const Rende
     const auto& truth = scan.plot->raster().pixels;
     std::vector<uint8_t> picture(pixels);
     for (size_t i = 0; i < pixels; ++i)
-        picture[i] = static_cast<uint8_t>(ours[i] == truth[i] ? truth[i] : 16 + truth[i]);
+        picture[i] = difference_color(ours[i], truth[i]);
     return picture;
 }
 

@@ -50,6 +50,10 @@ std::string comparison_json(const std::vector<Comparison>& comparisons);
 // true colour where wrong), one per pixel.
 inline constexpr size_t diff_palette_size = 32;
 std::vector<uint8_t> difference_picture(const RenderedPlot& contour, const RenderedPlot& scan);
+inline uint8_t difference_color(uint8_t ours, uint8_t truth)
+{
+    return static_cast<uint8_t>(ours == truth ? truth : 16 + truth);
+}
 const std::array<Rgb, diff_palette_size>& diff_palette();
 
 }  // namespace korvane

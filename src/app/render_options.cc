@@ -148,11 +148,8 @@ std::string check_combination(const RenderOptions& options)
     if (options.compare && !options.png.empty())
         return "--png shows one plot; with --compare use --diff-png";
     const FreeRequest free = free_request_of(options);
-    if (is_free_run(free)) {
-        if (!options.diff_png.empty())
-            return "--diff-png compares classic plots; a free view's --compare prints its figures";
+    if (is_free_run(free))
         return free_combination_fault(free);
-    }
     if (options.threads > 1 && !options.scan && !options.compare)
         return "--threads applies to the complete scan: add --scan or --compare";
     return {};

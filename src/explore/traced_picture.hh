@@ -20,7 +20,7 @@ public:
     std::vector<uint8_t> copy() const;
     TraceSize size() const;
 
-    EncodedRows encode(std::span<const uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
+    EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
     bool write(EncodedRows&, uint32_t, uint32_t) override { return true; }
     void tile_finished(const FinishedTile& tile) override;
 

@@ -25,8 +25,6 @@ public:
     }
 
     bool accumulated() const { return m_accumulated; }
-    // The signed distance from one pixel to the next, in extended precision.
-    long double step() const { return m_step; }
 
 private:
     bool m_accumulated = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
 
     int16_t code(uint32_t index) const { return m_codes[index]; }
     void set_code(uint32_t index, int16_t code) { m_codes[index] = static_cast<int8_t>(code); }
+    // The codes of count pixels of a row, from column on, into out.
+    void copy_row(uint32_t row, uint32_t column, uint32_t count, int8_t* out) const
+    {
+        std::copy_n(m_codes.begin() + index(column, row), count, out);
+    }
     void fill(uint32_t first, uint32_t last, int16_t code)
     {
         for (uint32_t i = first; i <= last; ++i)

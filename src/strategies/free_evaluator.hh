@@ -57,7 +57,6 @@ public:
     }
 
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
-    uint32_t max_iter() const { return m_view.max_iter; }
     static constexpr size_t largest_batch = max_points;
 
 private:

@@ -49,11 +49,14 @@ private:
 };
 
 // One band of tiles on its way: the codes of its rows (the first shared with the band
-// above), then its rows' colours, then their encoding.
+// above), then its rows' colours, then their encoding. Its buffers are sized once and kept
+// from band to band: a band's worth freed on a worker each time would stay with that
+// worker's allocator arena, and the peak would grow with the threads and the height.
 struct BandSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
     std::vector<int8_t> codes;
+    std::vector<uint8_t> colors;
     std::vector<PicturePlace> seams;
     EncodedRows encoded;
     std::atomic<uint32_t> tiles_left{0};
@@ -68,8 +71,10 @@ public:
           m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads))
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors);
-        for (BandSlot& slot : m_slots)
+        for (BandSlot& slot : m_slots) {
             slot.codes.resize(size_t{m_view.width} * (m_grid.side + 1));
+            slot.colors.reserve(slot.codes.size());  // touched only as far as the bands need
+        }
     }
 
     FreeRenderResult run()
@@ -187,9 +192,9 @@ private:
         else
             contour_plot_tile(*m_evaluator, origin, scratch);
 
-        for (uint32_t row = 1; row + 1 < tile_height; ++row)
-            for (uint32_t column = 1; column + 1 < tile_width; ++column)
-                band_code(column, row) = static_cast<int8_t>(raster.code(raster.index(column, row)));
+        if (tile_width > 2)
+            for (uint32_t row = 1; row + 1 < tile_height; ++row)
+                raster.copy_row(row, 1, tile_width - 2, &band_code(1, row));
         if (!m_evaluator->stopped()) {
             const size_t first = size_t{first_column};
             const size_t length = size_t{tile_height - 1} * m_view.width + tile_width;
@@ -208,10 +213,10 @@ private:
     {
         const uint32_t first = first_output_row(slot);
         const uint32_t rows = slot.last_row + 1 - first;
-        std::vector<uint8_t> colors(size_t{rows} * m_view.width);
-        const size_t offset = size_t{first - slot.first_row} * m_view.width;
-        for (size_t i = 0; i < colors.size(); ++i)
-            colors[i] = shown_color(slot.codes[offset + i]);
+        slot.colors.resize(size_t{rows} * m_view.width);
+        const std::span<uint8_t> colors(slot.colors);
+        const int8_t* codes = slot.codes.data() + size_t{first - slot.first_row} * m_view.width;
+        std::transform(codes, codes + colors.size(), colors.begin(), [](int8_t code) { return shown_color(code); });
         slot.encoded = m_sink.encode(colors, m_view.width, first, rows);
         slot.finished.done();
     }

@@ -39,13 +39,14 @@ struct FinishedTile {
 };
 
 // Where a free view's finished rows go, a band of rows at a time: encode runs on the pool,
-// on any thread and in any order, and must depend on nothing but its arguments; write then
-// takes the encoded bands on the calling thread in row order (false: the render is to end).
+// on any thread and in any order, so what it gives must follow from its arguments alone (and
+// what stays fixed during the render); the colours are its own to overwrite. write then takes
+// the encoded bands on the calling thread in row order (false: the render is to end).
 // A sink that shows the picture as it grows hears of each tile as soon as it is done, on
 // the pool, on any thread, while other tiles go on; the codes are only valid during the call.
 class RowSink {
 public:
-    virtual EncodedRows encode(std::span<const uint8_t> colors, uint32_t width, uint32_t first_row,
+    virtual EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row,
                                uint32_t rows) const = 0;
     virtual bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) = 0;
     virtual void tile_finished(const FinishedTile& /*tile*/) {}

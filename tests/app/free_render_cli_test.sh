@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# korvane-render's free views as a script uses them: bad input, streamed PNGs read back,
+# korvane-render's free views as a script uses them (their bad input is in render_cli_test.sh):
+# streamed PNGs read back, comparisons, memory that grows with the width alone,
 # the classic scan's picture from a free view of its window, and signals leaving no file.
 set -u
 render=$(realpath "$1")
@@ -36,45 +37,6 @@ print(width, height, out.hex())
 PY
 }
 
-while IFS='|' read -r arguments mention; do
-  [ -z "$arguments" ] && continue
-  # shellcheck disable=SC2086
-  (cd "$work" && "$render" $arguments --png bad.png >out 2>err)
-  status=$?
-  [ "$status" -eq 2 ] || fail "'$arguments' exits with $status, not 2"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$arguments' does not say one line: $(cat "$work/err")"
-  grep -q -- "$mention" "$work/err" || fail "'$arguments' does not mention '$mention': $(cat "$work/err")"
-  [ -s "$work/out" ] && fail "'$arguments' wrote to standard output"
-  [ -e "$work/bad.png" ] && fail "'$arguments' left a PNG"
-  rm -f "$work/out" "$work/err" "$work/bad.png"
-done <<'CASES'
---size 0x10|--size
---size 65536x10|--size
---size 10|--size
---size 10x|--size
---size axb|--size
---window 1,0,-1,1|minimum
---window -2,1,1,1|minimum
---window -2,1,-1|--window
---window nan,1,-1,1|--window
---window -2,inf,-1,1|--window
---window -2,1e99999,-1,1|--window
---window 1x,2,3,4|--window
---center 0,0|--span
---span 2|--span
---center 0,0 --span 0|--span
---center 0,0 --span -1|--span
---center 0 --span 1|--center
---window -2,1,-1,1 --center 0,0 --span 1|choose one
---plot 3 --window -2,1,-1,1|--plot
---julia 0|--julia
---julia 0,nan|--julia
---size 10x10 --ega|--ega
---size 10x10 --max-iter 0|--max-iter
---center 1,0 --span 1e-18 --size 100x100|too fine
---size 10x10 --diff-png d.png --compare|--diff-png
-CASES
-
 # The precision edge on both sides: 16 extended ulps of 1 a pixel is plotted, 15 refused.
 "$render" --window 1,1.0000000000000000017348,0,1 --size 2x2 >/dev/null 2>&1 || fail "16 ulps a pixel was refused"
 "$render" --window 1,1.0000000000000000016264,0,1 --size 2x2 >/dev/null 2>&1 && fail "8 ulps a pixel was plotted"
@@ -97,6 +59,37 @@ grep -q "points calculated" "$work/j5.err" || fail "no report on standard error 
 read -r w h _ < <(pixels "$work/j1.png")
 [ "$w x $h" = "700 x 401" ] || fail "the PNG is $w x $h"
 
+# --compare of a free view: the difference picture is the scan's where the contour plot agrees
+# and 16 + the scan's colour where it does not, and the count is of those pixels; with
+# --diff-png - the picture goes to standard output, the figures to standard error.
+view="--plot 30 --size 700x500 --threads 3"
+# shellcheck disable=SC2086
+{
+  "$render" $view --png "$work/contour.png" >/dev/null &&
+    "$render" $view --scan --png "$work/scan.png" >/dev/null &&
+    "$render" $view --compare --json --diff-png "$work/diff.png" >"$work/compare.json" &&
+    "$render" $view --compare --diff-png - >"$work/diff-out.png" 2>"$work/compare.err"
+} || fail "the free comparison"
+for picture in contour scan diff; do pixels "$work/$picture.png" >"$work/$picture.hex"; done
+python3 - "$work"/{contour,scan,diff}.hex "$work/compare.json" <<'PY' || fail "the free difference picture or its count"
+import json, sys
+ours, truth, diff = (bytes.fromhex(open(a).read().split()[2]) for a in sys.argv[1:4])
+expected = bytes(t if o == t else 16 + t for o, t in zip(ours, truth))
+wrong = sum(o != t for o, t in zip(ours, truth))
+figures = json.load(open(sys.argv[4]))
+assert diff == expected, 'the difference picture'
+assert wrong > 0 and figures['differing_pixels'] == wrong, (wrong, figures)
+PY
+cmp -s "$work/diff.png" "$work/diff-out.png" || fail "--diff-png - gives other bytes"
+grep -q "differing pixels" "$work/compare.err" || fail "no figures on standard error with --diff-png -"
+
+# The contour picture is kept in $TMPDIR: where it cannot be, one line, status 1, no picture.
+TMPDIR="$work/missing" "$render" --size 64x64 --compare --diff-png "$work/nodiff.png" >/dev/null 2>"$work/spool.err"
+status=$?
+[ "$status" -eq 1 ] || fail "an unusable TMPDIR gave status $status"
+[ "$(wc -l <"$work/spool.err")" -eq 1 ] || fail "an unusable TMPDIR: $(cat "$work/spool.err")"
+[ -e "$work/nodiff.png" ] && fail "an unusable TMPDIR left a difference picture"
+
 # JSON: the view with 21 significant digits, tiles and threads.
 "$render" --center -0.75,0.1 --span 0.05 --size 300x200 --threads 2 --json >"$work/view.json" || fail "json"
 python3 -c "
@@ -107,11 +100,22 @@ assert abs((j['window'][0] + j['window'][1]) / 2 + 0.75) < 1e-15, j
 assert j['julia'] is None and j['points_calculated'] < 300 * 200, j
 " || fail "the JSON: $(cat "$work/view.json")"
 
+# Waits until the render in the background has opened its PNG, and so taken its signals.
+started() {
+  for _ in $(seq 200); do
+    [ -n "$(ls -A "$work" | grep '^\.korvane')" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # A signal ends a deep view at once: status 128 + the signal and no file, nothing left beside it.
+# Job control, so that the background run has SIGINT as a foreground one would.
+set -m
 for signal in INT TERM; do
   "$render" --center 0.25,0 --span 1e-3 --size 400x400 --max-iter 1073741824 --png "$work/deep.png" >/dev/null 2>&1 &
   pid=$!
-  sleep 0.5
+  started || fail "SIG$signal: the render did not start"
   kill -"$signal" "$pid"
   wait "$pid"
   status=$?
@@ -119,6 +123,39 @@ for signal in INT TERM; do
   [ "$status" -eq "$expected" ] || fail "SIG$signal gave status $status, not $expected"
   [ -n "$(ls -A "$work" | grep -e deep -e '^\.korvane')" ] && fail "SIG$signal left a file: $(ls -A "$work")"
 done
+set +m
+
+# A SIGINT that the run was started to ignore, as a script's background jobs are, is left alone.
+"$render" --plot 0 --size 1500x1000 --scan --threads 1 --png "$work/ignored.png" >/dev/null 2>&1 &
+pid=$!
+started || fail "the render with SIGINT ignored did not start"
+kill -INT "$pid" 2>/dev/null
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "an ignored SIGINT gave status $status"
+[ -s "$work/ignored.png" ] || fail "an ignored SIGINT left no picture"
+rm -f "$work/ignored.png"
+
+# Memory grows with the width, not the height: a view several times as tall, on eight threads,
+# peaks within a tenth of the short one, also compared with its scan. (AddressSanitizer's
+# quarantine keeps what is freed.)
+if ! ldd "$render" 2>/dev/null | grep -q libasan; then
+  peak() {
+    "$render" --max-iter 8 --threads 8 "$@" --json |
+      python3 -c "import json, sys; print(json.load(sys.stdin)['peak_memory_bytes'])"
+  }
+  while read -r tall how; do
+    # shellcheck disable=SC2086
+    short=$(peak --size 65535x1024 $how "$work/wide.png")
+    # shellcheck disable=SC2086
+    high=$(peak --size "$tall" $how "$work/wide.png")
+    [ "$high" -le $((short + short / 10)) ] || fail "$how: $tall peaks at $high bytes, 65535x1024 at $short"
+  done <<'CASES'
+65535x8192 --png
+65535x4096 --compare --diff-png
+CASES
+  rm -f "$work/wide.png"
+fi
 
 # A full disk midway: status 1, no file.
 if [ "$(id -u)" -eq 0 ] && mkdir "$work/small" && mount -t tmpfs -o size=64k tmpfs "$work/small" 2>/dev/null; then

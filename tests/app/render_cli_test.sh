@@ -46,6 +46,31 @@ extra|extra
 --threads 0 --scan|--threads
 --threads 65 --scan|--threads
 --threads 2|--threads
+--size 0x10|--size
+--size 65536x10|--size
+--size 10|--size
+--size 10x|--size
+--size axb|--size
+--window 1,0,-1,1|minimum
+--window -2,1,1,1|minimum
+--window -2,1,-1|--window
+--window nan,1,-1,1|--window
+--window -2,inf,-1,1|--window
+--window -2,1e99999,-1,1|--window
+--window 1x,2,3,4|--window
+--center 0,0|--span
+--span 2|--span
+--center 0,0 --span 0|--span
+--center 0,0 --span -1|--span
+--center 0 --span 1|--center
+--window -2,1,-1,1 --center 0,0 --span 1|choose one
+--plot 3 --window -2,1,-1,1|--plot
+--julia 0|--julia
+--julia 0,nan|--julia
+--size 10x10 --ega|--ega
+--size 10x10 --max-iter 0|--max-iter
+--center 1,0 --span 1e-18 --size 100x100|too fine
+--size 10x10 --diff-png d.png|--compare
 CASES
 
 # Two pictures cannot share standard output.

@@ -17,7 +17,7 @@ using testing::free_view_of_preset;
 // Keeps the picture; the rows must arrive in order, each band once.
 class PictureSink final : public RowSink {
 public:
-    EncodedRows encode(std::span<const uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
+    EncodedRows encode(std::span<uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
                        uint32_t /*rows*/) const override
     {
         return EncodedRows{{colors.begin(), colors.end()}};
@@ -186,7 +186,7 @@ TEST(FreeRender, TheStopFlagEndsADeepView)
 class TileSink final : public RowSink {
 public:
     explicit TileSink(const FreeView& view) : width(view.width), picture(size_t{view.width} * view.height, 99) {}
-    EncodedRows encode(std::span<const uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
+    EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
     bool write(EncodedRows&, uint32_t, uint32_t) override
     {
         ++bands_written;
