@@ -1,7 +1,5 @@
 #include "platform/explore_terminal.hh"
 
-#include <unistd.h>
-
 #include "platform/pictures/window_notice.hh"
 #include "platform/terminal_window.hh"
 
@@ -11,13 +9,13 @@ namespace {
 constexpr int status_rows = 1;
 }
 
-ExploreTerminal::ExploreTerminal()
-    : m_session(STDIN_FILENO, STDOUT_FILENO), m_keys(STDIN_FILENO, m_signals.wake_fd()),
-      m_output(ask_picture_output(m_keys))
+ExploreTerminal::ExploreTerminal(int input_fd, int output_fd)
+    : m_output_fd(output_fd), m_session(input_fd, output_fd), m_keys(input_fd, m_signals.wake_fd()),
+      m_output(ask_picture_output(input_fd, output_fd, m_keys))
 {
     m_session.report_mouse();
     m_session.enter_alternate_screen(m_output.teardown);
-    m_window = current_window(m_output.cell);
+    m_window = current_window(m_output_fd, m_output.cell);
     clear();
 }
 
@@ -33,7 +31,7 @@ void ExploreTerminal::clear()
 // A new window, or the screen made anew after a stop, is drawn again from nothing.
 ScreenArea ExploreTerminal::picture_area()
 {
-    const WindowSize window = current_window(m_output.cell);
+    const WindowSize window = current_window(m_output_fd, m_output.cell);
     if (m_signals.take_continued() || window != m_window) {
         m_window = window;
         clear();

@@ -13,7 +13,8 @@ namespace korvane {
 // start to end, and the terminal given back on every way out.
 class ExploreTerminal final : public ExploreScreen {
 public:
-    ExploreTerminal();
+    // The terminal of standard input and output, or another (a pty, for measuring).
+    explicit ExploreTerminal(int input_fd = 0, int output_fd = 1);
 
     ScreenArea picture_area() override;
     std::optional<InputEvent> next_event(std::chrono::milliseconds longest) override;
@@ -24,6 +25,7 @@ public:
 private:
     void clear();
 
+    int m_output_fd;
     TerminalSignals m_signals;  // first, so that no signal finds the terminal changed and unguarded
     TerminalSession m_session;
     KeyInput m_keys;

@@ -27,13 +27,13 @@ std::string_view hint_text(Hint hint)
 TerminalPlatform::TerminalPlatform()
     : m_session(STDIN_FILENO, STDOUT_FILENO),
       m_keys(STDIN_FILENO, m_signals.wake_fd()),
-      m_output(ask_picture_output(m_keys))
+      m_output(ask_picture_output(STDIN_FILENO, STDOUT_FILENO, m_keys))
 {
 }
 
 WindowSize TerminalPlatform::window_size() const
 {
-    return current_window(m_output.cell);
+    return current_window(STDOUT_FILENO, m_output.cell);
 }
 
 void TerminalPlatform::write(std::string_view text)

@@ -7,13 +7,13 @@
 
 namespace korvane {
 
-// The window standard output shows: its cells, and its pixels, from the cell size where the
-// window does not give them.
-WindowSize current_window(PixelSize cell);
+// The window of the terminal on output_fd: its cells, and its pixels, from the cell size where
+// the window does not give them.
+WindowSize current_window(int output_fd, PixelSize cell);
 
 // Asks the terminal what it can show, before any key is read, so that its replies are not
 // taken for keys; the keys typed meanwhile go on to `keys`. A KORVANE_GRAPHICS that names no
 // way of showing a picture is warned about on standard error.
-PictureOutput ask_picture_output(KeyInput& keys);
+PictureOutput ask_picture_output(int input_fd, int output_fd, KeyInput& keys);
 
 }  // namespace korvane

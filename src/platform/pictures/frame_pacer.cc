@@ -7,7 +7,7 @@ namespace korvane {
 void FramePacer::presented(Clock::time_point start, Clock::time_point end)
 {
     const Clock::time_point due = std::max(m_next + interval, start + interval / 2);
-    m_next = std::max(due, start + (end - start) * cost_share);
+    m_next = std::max(due, start + (end - start) * m_cost_share);
 }
 
 }  // namespace korvane

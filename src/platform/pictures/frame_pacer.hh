@@ -12,7 +12,9 @@ class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds interval{100};
-    static constexpr int cost_share = 11;  // a frame and ten times its cost pass before the next
+
+    // cost_share: a frame and this many times its cost less one pass before the next.
+    explicit FramePacer(int cost_share = 11) : m_cost_share(cost_share) {}
 
     bool due(Clock::time_point now) const { return now >= m_next; }
     Clock::time_point next() const { return m_next; }
@@ -22,6 +24,7 @@ public:
     void restart(Clock::time_point now) { m_next = now; }
 
 private:
+    int m_cost_share;
     Clock::time_point m_next;
 };
 

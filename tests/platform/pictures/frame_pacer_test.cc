@@ -26,7 +26,7 @@ TEST(FramePacer, TenFramesASecondOrATenthOfTheTimeForCostlyFrames)
     };
     for (const Case& c : cases) {
         const Clock::time_point zero{};
-        FramePacer pacer;
+        FramePacer pacer(11);
         pacer.restart(zero);
         EXPECT_TRUE(pacer.due(zero + c.start));
         pacer.presented(zero + c.start, zero + c.start + c.cost);
@@ -34,6 +34,15 @@ TEST(FramePacer, TenFramesASecondOrATenthOfTheTimeForCostlyFrames)
         EXPECT_FALSE(pacer.due(zero + c.next - 1ms)) << c.name;
         EXPECT_TRUE(pacer.due(zero + c.next)) << c.name;
     }
+}
+
+TEST(FramePacer, AnotherShareOfTheTime)
+{
+    const Clock::time_point zero{};
+    FramePacer pacer(13);
+    pacer.restart(zero);
+    pacer.presented(zero, zero + 20ms);
+    EXPECT_EQ(pacer.next() - zero, 260ms);
 }
 
 }  // namespace
