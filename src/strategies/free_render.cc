@@ -13,9 +13,19 @@ namespace korvane {
 
 namespace {
 
-// Enough bands in flight that the pool has tiles to take while a band is written.
-constexpr size_t bands_in_flight = 3;
-constexpr size_t seam_chunk = 4096;
+// Enough bands in flight that the pool has tiles to take while a band is written: three, and
+// up to eight where their rows take little room, so that a small picture's tiles are all
+// there to take at once. Seams in chunks small enough to spread over the pool.
+constexpr size_t fewest_bands_in_flight = 3;
+constexpr size_t most_bands_in_flight = 8;
+constexpr size_t room_for_bands = size_t{32} << 20;
+constexpr size_t seam_chunk = 512;
+
+size_t bands_in_flight(uint32_t width, uint32_t side)
+{
+    const size_t band_bytes = size_t{width} * (side + 1) * 2;  // its codes and its colours
+    return std::clamp(room_for_bands / band_bytes, fewest_bands_in_flight, most_bands_in_flight);
+}
 
 // Jobs still to finish; a wait gives up once the render is stopped.
 class Countdown {
@@ -68,7 +78,8 @@ class FreeRender {
 public:
     FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
         : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
-          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads))
+          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads)),
+          m_slots(bands_in_flight(m_view.width, m_grid.side))
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors);
         for (BandSlot& slot : m_slots) {
@@ -85,14 +96,15 @@ public:
         m_pool = &pool;
         FreeRenderResult result;
         bool written = true;
+        const auto in_flight = static_cast<uint32_t>(m_slots.size());
         for (uint32_t band = 0; band < m_grid.bands && written; ++band) {
-            if (band >= bands_in_flight)
-                written = write_band(band - bands_in_flight);
+            if (band >= in_flight)
+                written = write_band(band - in_flight);
             if (written)
                 written = start_band(band);
         }
-        for (uint32_t band = m_grid.bands > bands_in_flight ? m_grid.bands - bands_in_flight : 0;
-             band < m_grid.bands && written; ++band)
+        for (uint32_t band = m_grid.bands > in_flight ? m_grid.bands - in_flight : 0; band < m_grid.bands && written;
+             ++band)
             written = write_band(band);
         if (!written) {
             m_stop = true;
@@ -106,7 +118,7 @@ public:
     }
 
 private:
-    BandSlot& slot_of(uint32_t band) { return m_slots[band % bands_in_flight]; }
+    BandSlot& slot_of(uint32_t band) { return m_slots[band % m_slots.size()]; }
     uint32_t tile_first_column(uint32_t tile) const { return tile * m_grid.side; }
     uint32_t tile_last_column(uint32_t tile) const
     {
@@ -238,7 +250,7 @@ private:
     ColorTable m_colors;
     const TileGrid m_grid;
     std::vector<TileScratch> m_scratch;
-    std::array<BandSlot, bands_in_flight> m_slots;
+    std::vector<BandSlot> m_slots;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
 };
