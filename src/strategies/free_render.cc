@@ -97,11 +97,15 @@ public:
         FreeRenderResult result;
         bool written = true;
         const auto in_flight = static_cast<uint32_t>(m_slots.size());
+        // The seams of every band there is room for come first, while the pool has nothing
+        // else to do, so that no band's tiles wait for its seams behind the tiles above.
+        for (uint32_t band = 0; band < std::min(in_flight, m_grid.bands) && written; ++band)
+            written = open_band(band);
         for (uint32_t band = 0; band < m_grid.bands && written; ++band) {
             if (band >= in_flight)
-                written = write_band(band - in_flight);
+                written = write_band(band - in_flight) && open_band(band);
             if (written)
-                written = start_band(band);
+                written = queue_tiles(band);
         }
         for (uint32_t band = m_grid.bands > in_flight ? m_grid.bands - in_flight : 0; band < m_grid.bands && written;
              ++band)
@@ -125,16 +129,18 @@ private:
         return std::min(tile_first_column(tile) + m_grid.side, m_view.width - 1);
     }
 
-    // The band's seams on the pool, urgently; then its tiles, and when the last is done
-    // the encoding of its rows.
-    bool start_band(uint32_t band)
+    // The band's seams on the pool, urgently, once the band above has its own: its last row
+    // is this band's first.
+    bool open_band(uint32_t band)
     {
         BandSlot& slot = slot_of(band);
         slot.first_row = band * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
         const uint32_t width = m_view.width;
         if (band > 0) {
-            const BandSlot& above = slot_of(band - 1);
+            BandSlot& above = slot_of(band - 1);
+            if (!above.seams_left.wait(m_stop))
+                return false;
             const size_t shared = size_t{above.last_row - above.first_row} * width;
             std::copy_n(above.codes.begin() + static_cast<ptrdiff_t>(shared), width, slot.codes.begin());
         }
@@ -159,9 +165,15 @@ private:
         slot.seams_left.reset(chunks);
         for (size_t chunk = 0; chunk < chunks; ++chunk)
             m_pool->submit([this, &slot, chunk](unsigned worker) { evaluate_seams(slot, chunk, worker); }, true);
+        return true;
+    }
+
+    // Once the band's seams are in, its tiles; when the last is done, the encoding of its rows.
+    bool queue_tiles(uint32_t band)
+    {
+        BandSlot& slot = slot_of(band);
         if (!slot.seams_left.wait(m_stop))
             return false;
-
         slot.finished.reset(1);
         slot.tiles_left = m_grid.across;
         for (uint32_t tile = 0; tile < m_grid.across; ++tile)
