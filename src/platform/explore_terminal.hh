@@ -30,7 +30,9 @@ private:
     TerminalSession m_session;
     KeyInput m_keys;
     PictureOutput m_output;
-    FramePacer m_pacer;
+    // Ten frames a second wherever a frame costs under 10 ms, and never more than a tenth of
+    // the time, so that the tracer keeps its cores.
+    FramePacer m_pacer{10};
     WindowSize m_window;
     ScreenArea m_area;
     std::string m_status;  // as drawn; empty after a clear
