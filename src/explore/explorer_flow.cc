@@ -105,6 +105,7 @@ void ExplorerFlow::follow_window()
         return;
     m_area = area;
     m_redraw = true;
+    m_text_shown = false;  // a new window starts empty
     if (area.columns <= 0) {
         m_other_tracer.reset();
         m_tracer.reset();

@@ -103,7 +103,7 @@ MouseEvent left(MouseEvent::Kind kind, int column, int row)
     return MouseEvent{kind, MouseEvent::Button::left, column, row};
 }
 
-TEST(ExplorerFlow, KeysAndClicksLeadToTheViewWhoseCommandIsPrintedAndWhosePictureIsShown)
+TEST(ExplorerFlowOnThreads, KeysAndClicksLeadToTheViewWhoseCommandIsPrintedAndWhosePictureIsShown)
 {
     const std::vector<Step> steps{
         {'+'},
@@ -126,7 +126,7 @@ TEST(ExplorerFlow, KeysAndClicksLeadToTheViewWhoseCommandIsPrintedAndWhosePictur
 }
 
 // Keys that come together are taken together: one view for all of them, traced once.
-TEST(ExplorerFlow, ABurstOfKeysMakesOneNewView)
+TEST(ExplorerFlowOnThreads, ABurstOfKeysMakesOneNewView)
 {
     ScriptedScreen screen({{'+'}, {'+', ""}, {'+', ""}, {key_up, ""}, {'q'}});
     ExplorerFlow flow(screen, plot_zero_start());
@@ -136,7 +136,7 @@ TEST(ExplorerFlow, ABurstOfKeysMakesOneNewView)
 }
 
 // A view that takes long is left at once for the next: its trace does not hold the keys up.
-TEST(ExplorerFlow, AKeyAbandonsALongTrace)
+TEST(ExplorerFlowOnThreads, AKeyAbandonsALongTrace)
 {
     ExploreStart deep = plot_zero_start();
     const plot_preset& row = preset_table[34];
@@ -149,7 +149,7 @@ TEST(ExplorerFlow, AKeyAbandonsALongTrace)
     EXPECT_NE(screen.last_status.find("limit 256"), std::string::npos) << "plot 0 after plot 34: " << screen.last_status;
 }
 
-TEST(ExplorerFlow, TheDifferenceShowsWhereTheContourPlotIsWrong)
+TEST(ExplorerFlowOnThreads, TheDifferenceShowsWhereTheContourPlotIsWrong)
 {
     ScriptedScreen screen({{'d'}, {'q', "differs"}});
     ExploreStart start = plot_zero_start();
@@ -167,7 +167,7 @@ TEST(ExplorerFlow, TheDifferenceShowsWhereTheContourPlotIsWrong)
     EXPECT_EQ(screen.last_picture, difference.picture);
 }
 
-TEST(ExplorerFlow, HelpAndTheCommandAreShownOverThePicture)
+TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
 {
     ScriptedScreen screen({{'?'}, {'x', ""}, {'w'}, {' ', ""}, {'q'}});
     ExplorerFlow flow(screen, plot_zero_start());
@@ -180,7 +180,7 @@ TEST(ExplorerFlow, HelpAndTheCommandAreShownOverThePicture)
     EXPECT_EQ(shown, render_command(by_state({}), size, "korvane-view.png"));
 }
 
-TEST(ExplorerFlow, SaveWritesThePictureUnderANewName)
+TEST(ExplorerFlowOnThreads, SaveWritesThePictureUnderANewName)
 {
     namespace fs = std::filesystem;
     std::string folder = (fs::temp_directory_path() / "korvane-explore-XXXXXX").string();

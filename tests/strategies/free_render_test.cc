@@ -210,7 +210,7 @@ public:
 };
 
 // Every tile is reported once, with every pixel of it known, before its band is written.
-TEST(FreeRender, TheFinishedTilesMakeUpThePicture)
+TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
 {
     for (const FreeView& view : {free_view_of_preset(0, 1000, 700), free_view_of_preset(7, 129, 40)}) {
         for (bool scan : {false, true}) {
