@@ -1,8 +1,8 @@
 // How the explorer presents while it traces: the real terminal code on a pty whose other end
 // only reads, with the picture shown as sixel, kitty or block symbols. A view that takes some
 // seconds is traced once; every present made meanwhile is timed. Prints one JSON object: the
-// pace of the frames drawn while the picture grew (a second, from the median time between
-// two), the median cost of one, and the share of the trace's time spent presenting.
+// pace of the frames drawn while the picture grew where they cost under 10 ms, the median and
+// the longest cost of one, and the share of the trace's time spent presenting.
 //
 //   explore_frames KIND COLUMNS ROWS CELL_WIDTH CELL_HEIGHT PLOT MAX_ITER
 //   (KIND: sixel, kitty or symbols)
@@ -132,17 +132,26 @@ int run(int argc, char** argv)
     std::sort(costs.begin(), costs.end());
     const double trace = timed.trace_time().count();
     const double median_ms = costs.empty() ? 0 : 1000 * costs[costs.size() / 2].count();
-    // The pace: the median time from one frame to the next.
-    std::vector<double> gaps;
-    for (size_t i = 1; i < timed.frame_starts.size(); ++i)
-        gaps.push_back(std::chrono::duration<double>(timed.frame_starts[i] - timed.frame_starts[i - 1]).count());
-    std::sort(gaps.begin(), gaps.end());
-    const double rate = gaps.empty() ? 0 : 1 / gaps[gaps.size() / 2];
+    const double longest_ms = costs.empty() ? 0 : 1000 * costs.back().count();
+    // The pace where frames are cheap: frames a second, from the mean time to the next frame
+    // after each frame that cost under 10 ms (one that costs more is followed later, so that
+    // presenting stays within a tenth of the time).
+    const std::vector<Clock::time_point>& starts = timed.frame_starts;
+    double cheap_gaps = 0;
+    size_t cheap = 0;
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        if (timed.frame_costs[i] < std::chrono::milliseconds{10}) {
+            cheap_gaps += std::chrono::duration<double>(starts[i + 1] - starts[i]).count();
+            ++cheap;
+        }
+    }
+    const double rate = cheap_gaps > 0 ? static_cast<double>(cheap) / cheap_gaps : 0;
     std::printf("{\"kind\": \"%s\", \"picture\": \"%dx%d\", \"trace_seconds\": %.3f, \"frames\": %zu, "
-                "\"frames_per_second\": %.1f, \"frame_ms_median\": %.2f, \"presenting_share\": %.4f, "
+                "\"frames_per_second\": %.1f, \"frame_ms_median\": %.2f, \"frame_ms_longest\": %.2f, "
+                "\"presenting_share\": %.4f, "
                 "\"bytes\": %zu}\n",
                 argv[1], timed.m_area.picture.width, timed.m_area.picture.height, trace, costs.size(),
-                rate, median_ms,
+                rate, median_ms, longest_ms,
                 trace > 0 ? timed.presenting.count() / trace : 0.0, bytes.load());
     return 0;
 }

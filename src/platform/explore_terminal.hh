@@ -30,9 +30,10 @@ private:
     TerminalSession m_session;
     KeyInput m_keys;
     PictureOutput m_output;
-    // Ten frames a second wherever a frame costs under 10 ms, and never more than a tenth of
-    // the time, so that the tracer keeps its cores.
-    FramePacer m_pacer{10};
+    // At least ten frames a second wherever a frame costs under 9 ms (a little more often, so
+    // that late wake-ups never bring it under ten), and never more than a tenth of the time,
+    // so that the tracer keeps its cores.
+    FramePacer m_pacer{10, std::chrono::milliseconds{90}};
     WindowSize m_window;
     ScreenArea m_area;
     std::string m_status;  // as drawn; empty after a clear

@@ -13,8 +13,12 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds interval{100};
 
-    // cost_share: a frame and this many times its cost less one pass before the next.
-    explicit FramePacer(int cost_share = 11) : m_cost_share(cost_share) {}
+    // cost_share: a frame and this many times its cost less one pass before the next; pace:
+    // the time from one frame to the next where frames cost little.
+    explicit FramePacer(int cost_share = 11, std::chrono::milliseconds pace = interval)
+        : m_cost_share(cost_share), m_pace(pace)
+    {
+    }
 
     bool due(Clock::time_point now) const { return now >= m_next; }
     Clock::time_point next() const { return m_next; }
@@ -25,6 +29,7 @@ public:
 
 private:
     int m_cost_share;
+    std::chrono::milliseconds m_pace;
     Clock::time_point m_next;
 };
 

@@ -36,13 +36,15 @@ TEST(FramePacer, TenFramesASecondOrATenthOfTheTimeForCostlyFrames)
     }
 }
 
-TEST(FramePacer, AnotherShareOfTheTime)
+TEST(FramePacer, AnotherShareAndPace)
 {
     const Clock::time_point zero{};
-    FramePacer pacer(13);
+    FramePacer pacer(10, 90ms);
     pacer.restart(zero);
-    pacer.presented(zero, zero + 20ms);
-    EXPECT_EQ(pacer.next() - zero, 260ms);
+    pacer.presented(zero, zero + 5ms);
+    EXPECT_EQ(pacer.next() - zero, 90ms);
+    pacer.presented(zero + 90ms, zero + 110ms);
+    EXPECT_EQ(pacer.next() - zero, 290ms);
 }
 
 }  // namespace
