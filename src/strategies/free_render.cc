@@ -13,9 +13,19 @@ namespace korvane {
 
 namespace {
 
-// Enough bands in flight that the pool has tiles to take while a band is written.
-constexpr size_t bands_in_flight = 3;
-constexpr size_t seam_chunk = 4096;
+// Enough bands in flight that the pool has tiles to take while a band is written: three, and
+// up to eight where their rows take little room, so that a small picture's tiles are all
+// there to take at once. Seams in chunks small enough to spread over the pool.
+constexpr size_t fewest_bands_in_flight = 3;
+constexpr size_t most_bands_in_flight = 8;
+constexpr size_t room_for_bands = size_t{32} << 20;
+constexpr size_t seam_chunk = 512;
+
+size_t bands_in_flight(uint32_t width, uint32_t side)
+{
+    const size_t band_bytes = size_t{width} * (side + 1) * 2;  // its codes and its colours
+    return std::clamp(room_for_bands / band_bytes, fewest_bands_in_flight, most_bands_in_flight);
+}
 
 // Jobs still to finish; a wait gives up once the render is stopped.
 class Countdown {
@@ -70,7 +80,8 @@ class FreeRender {
 public:
     FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
         : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
-          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads))
+          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads)),
+          m_slots(bands_in_flight(m_view.width, m_grid.side))
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
         for (BandSlot& slot : m_slots) {
@@ -87,14 +98,19 @@ public:
         m_pool = &pool;
         FreeRenderResult result;
         bool written = true;
+        const auto in_flight = static_cast<uint32_t>(m_slots.size());
+        // The seams of every band there is room for come first, while the pool has nothing
+        // else to do, so that no band's tiles wait for its seams behind the tiles above.
+        for (uint32_t band = 0; band < std::min(in_flight, m_grid.bands) && written; ++band)
+            written = open_band(band);
         for (uint32_t band = 0; band < m_grid.bands && written; ++band) {
-            if (band >= bands_in_flight)
-                written = write_band(band - bands_in_flight);
+            if (band >= in_flight)
+                written = write_band(band - in_flight) && open_band(band);
             if (written)
-                written = start_band(band);
+                written = queue_tiles(band);
         }
-        for (uint32_t band = m_grid.bands > bands_in_flight ? m_grid.bands - bands_in_flight : 0;
-             band < m_grid.bands && written; ++band)
+        for (uint32_t band = m_grid.bands > in_flight ? m_grid.bands - in_flight : 0; band < m_grid.bands && written;
+             ++band)
             written = write_band(band);
         if (!written) {
             m_stop = true;
@@ -108,23 +124,25 @@ public:
     }
 
 private:
-    BandSlot& slot_of(uint32_t band) { return m_slots[band % bands_in_flight]; }
+    BandSlot& slot_of(uint32_t band) { return m_slots[band % m_slots.size()]; }
     uint32_t tile_first_column(uint32_t tile) const { return tile * m_grid.side; }
     uint32_t tile_last_column(uint32_t tile) const
     {
         return std::min(tile_first_column(tile) + m_grid.side, m_view.width - 1);
     }
 
-    // The band's seams on the pool, urgently; then its tiles, and when the last is done
-    // the encoding of its rows.
-    bool start_band(uint32_t band)
+    // The band's seams on the pool, urgently, once the band above has its own: its last row
+    // is this band's first.
+    bool open_band(uint32_t band)
     {
         BandSlot& slot = slot_of(band);
         slot.first_row = band * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
         const uint32_t width = m_view.width;
         if (band > 0) {
-            const BandSlot& above = slot_of(band - 1);
+            BandSlot& above = slot_of(band - 1);
+            if (!above.seams_left.wait(m_stop))
+                return false;
             const size_t shared = size_t{above.last_row - above.first_row} * width;
             std::copy_n(above.traced.begin() + static_cast<ptrdiff_t>(shared), width, slot.traced.begin());
         }
@@ -149,9 +167,15 @@ private:
         slot.seams_left.reset(chunks);
         for (size_t chunk = 0; chunk < chunks; ++chunk)
             m_pool->submit([this, &slot, chunk](unsigned worker) { evaluate_seams(slot, chunk, worker); }, true);
+        return true;
+    }
+
+    // Once the band's seams are in, its tiles; when the last is done, the encoding of its rows.
+    bool queue_tiles(uint32_t band)
+    {
+        BandSlot& slot = slot_of(band);
         if (!slot.seams_left.wait(m_stop))
             return false;
-
         slot.finished.reset(1);
         slot.tiles_left = m_grid.across;
         for (uint32_t tile = 0; tile < m_grid.across; ++tile)
@@ -200,6 +224,13 @@ private:
         if (tile_width > 2)
             for (uint32_t row = 1; row + 1 < tile_height; ++row)
                 raster.copy_colors(row, 1, tile_width - 2, inside, &band_color(1, row));
+        if (!m_evaluator->stopped()) {
+            const size_t first = size_t{first_column};
+            const size_t length = size_t{tile_height - 1} * m_view.width + tile_width;
+            m_sink.tile_finished(FinishedTile{origin, tile_width, tile_height,
+                                              std::span<const uint8_t>(slot.traced).subspan(first, length),
+                                              m_view.width});
+        }
 
         if (--slot.tiles_left == 0)
             encode_band(slot);
@@ -237,7 +268,7 @@ private:
     ColorTable m_colors;
     const TileGrid m_grid;
     std::vector<TileScratch> m_scratch;
-    std::array<BandSlot, bands_in_flight> m_slots;
+    std::vector<BandSlot> m_slots;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
 };

@@ -27,15 +27,30 @@ struct EncodedRows {
     uint64_t length = 0;
 };
 
+// A tile whose every pixel is known: the colours of its rows (palette indices), stride apart,
+// from its top left pixel at origin in the picture. Its edges are shared with its neighbours.
+struct FinishedTile {
+    PicturePlace origin;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::span<const uint8_t> colors;
+    size_t stride = 0;
+
+    uint8_t color(uint32_t column, uint32_t row) const { return colors[row * stride + column]; }
+};
+
 // Where a free view's finished rows go, a band of rows at a time: encode runs on the pool,
 // on any thread and in any order, so what it gives must follow from its arguments alone (and
 // what stays fixed during the render); the colours are its own to overwrite. write then takes
 // the encoded bands on the calling thread in row order (false: the render is to end).
+// A sink that shows the picture as it grows hears of each tile as soon as it is done, on
+// the pool, on any thread, while other tiles go on; the colours are only valid during the call.
 class RowSink {
 public:
     virtual EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row,
                                uint32_t rows) const = 0;
     virtual bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) = 0;
+    virtual void tile_finished(const FinishedTile& /*tile*/) {}
 
 protected:
     ~RowSink() = default;

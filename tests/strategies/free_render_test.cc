@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "free_tile_fixture.hh"
@@ -205,6 +206,48 @@ TEST(FreeRender, TheStopFlagEndsADeepView)
         stopper.join();
         EXPECT_FALSE(result.finished);
         EXPECT_TRUE(sink.picture.empty());
+    }
+}
+
+// Keeps the picture from its tiles alone, as a sink that shows it growing does.
+class TileSink final : public RowSink {
+public:
+    explicit TileSink(const FreeView& view) : width(view.width), picture(size_t{view.width} * view.height, 99) {}
+    EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
+    bool write(EncodedRows&, uint32_t, uint32_t) override
+    {
+        ++bands_written;
+        return true;
+    }
+    void tile_finished(const FinishedTile& tile) override
+    {
+        const std::scoped_lock lock(mutex);
+        ++tiles;
+        for (uint32_t row = 0; row < tile.height; ++row)
+            for (uint32_t column = 0; column < tile.width; ++column)
+                picture[size_t{tile.origin.row + row} * width + tile.origin.column + column] = tile.color(column, row);
+    }
+
+    uint32_t width;
+    std::vector<uint8_t> picture;
+    std::mutex mutex;
+    uint64_t tiles = 0;
+    uint32_t bands_written = 0;
+};
+
+// Every tile is reported once, with every pixel of it known, before its band is written.
+TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
+{
+    for (const FreeView& view : {free_view_of_preset(0, 1000, 700), free_view_of_preset(7, 129, 40)}) {
+        for (bool scan : {false, true}) {
+            const Rendered whole = render(view, scan, 3);
+            TileSink sink(view);
+            std::atomic<bool> stop{false};
+            const FreeRenderResult result =
+                render_free_view(FreeRenderSettings{view, scan, ColorScheme::cyclic, 3, false}, sink, stop);
+            EXPECT_EQ(sink.tiles, result.tiles);
+            EXPECT_EQ(sink.picture, whole.picture);
+        }
     }
 }
 

@@ -16,8 +16,9 @@ public:
     ~SixelEncoder() override;
 
     void encode(const IndexedImage& picture, std::string& out) override;
+    // A part is an image of its own, drawn over what is there from the cursor's cell.
+    void encode_part(const IndexedImage& part, int /*x*/, int /*y*/, std::string& out) override { encode(part, out); }
     int height_step() const override { return 6; }  // a sixel is six pixels high
-    bool draws_bands() const override { return true; }  // an image is drawn over what is there
 
     // Ends an image cut short and takes the terminal out of sixel data; safe to write at any
     // time, from a signal handler too.
