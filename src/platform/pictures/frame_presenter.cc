@@ -29,6 +29,11 @@ std::string FramePresenter::frame_in(const IndexedImage& picture, const ScreenAr
     }
     if (area.columns <= 0 || area.rows <= 0)
         return {};
+    // Other colours for the same pixels: all of it again.
+    if (!std::ranges::equal(picture.palette, m_shown_palette)) {
+        screen_cleared();
+        m_shown_palette.assign(picture.palette.begin(), picture.palette.end());
+    }
     const PixelSize size{picture.width, picture.height};
     if (!m_shown.empty() && size == m_shown_size && std::ranges::equal(picture.pixels, m_shown))
         return {};

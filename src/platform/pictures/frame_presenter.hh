@@ -55,6 +55,7 @@ protected:
 
 private:
     std::vector<uint8_t> m_shown;  // the picture as last drawn; empty when nothing is
+    std::vector<Rgb> m_shown_palette;
     PixelSize m_shown_size;
     ScreenArea m_area;
     bool m_notice_shown = false;

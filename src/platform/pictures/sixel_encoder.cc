@@ -2,22 +2,21 @@
 
 #include <sixel.h>
 
-#include <array>
+#include <algorithm>
+#include <vector>
 
 #include "base/palette.hh"
 
 namespace korvane {
 
-namespace {
-constexpr int register_count = 16;
-}
-
-// The library's objects, made once: a fixed palette of 16 registers, and an output that
-// appends to the string the current frame goes to.
+// The library's objects: a palette of a register for each of the picture's colours, made
+// again when the colours change, and an output that appends to the string the current frame
+// goes to.
 struct SixelEncoder::Library {
     sixel_dither_t* dither = nullptr;
     sixel_output_t* output = nullptr;
     std::string* target = nullptr;
+    std::vector<Rgb> colors;
 
     static int append(char* data, int size, void* library)
     {
@@ -27,23 +26,32 @@ struct SixelEncoder::Library {
 
     Library()
     {
-        std::array<unsigned char, register_count * 3> palette{};
-        for (size_t i = 0; i < register_count; ++i) {
-            palette[i * 3] = default_palette[i].red;
-            palette[i * 3 + 1] = default_palette[i].green;
-            palette[i * 3 + 2] = default_palette[i].blue;
-        }
-        if (SIXEL_FAILED(sixel_dither_new(&dither, register_count, nullptr))) {
+        if (SIXEL_FAILED(sixel_output_new(&output, append, this, nullptr)))
+            output = nullptr;
+    }
+
+    // False where the library cannot make the palette.
+    bool use_colors(std::span<const Rgb> wanted)
+    {
+        if (dither && std::ranges::equal(wanted, colors))
+            return true;
+        if (dither)
+            sixel_dither_unref(dither);
+        dither = nullptr;
+        colors.assign(wanted.begin(), wanted.end());
+        std::vector<unsigned char> palette;
+        for (const Rgb& color : colors)
+            palette.insert(palette.end(), {color.red, color.green, color.blue});
+        if (colors.empty() || SIXEL_FAILED(sixel_dither_new(&dither, static_cast<int>(colors.size()), nullptr))) {
             dither = nullptr;
-            return;
+            return false;
         }
         sixel_dither_set_palette(dither, palette.data());
         // The pixels are register numbers already: nothing is matched, mixed or dropped.
         sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
         sixel_dither_set_diffusion_type(dither, SIXEL_DIFFUSE_NONE);
         sixel_dither_set_optimize_palette(dither, 1);  // 1: every register, used or not
-        if (SIXEL_FAILED(sixel_output_new(&output, append, this, nullptr)))
-            output = nullptr;
+        return true;
     }
 
     ~Library()
@@ -64,7 +72,7 @@ SixelEncoder::~SixelEncoder() = default;
 
 void SixelEncoder::encode(const IndexedImage& picture, std::string& out)
 {
-    if (!m_library->dither || !m_library->output || picture.width <= 0 || picture.height <= 0)
+    if (!m_library->output || picture.width <= 0 || picture.height <= 0 || !m_library->use_colors(picture.palette))
         return;
     const size_t start = out.size();
     m_library->target = &out;

@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-// Sixel images: one colour register for each of the picture's 16 colours, set to it as
+// Sixel images: one colour register for each of the picture's colours, set to it as
 // exactly as sixel's percentages allow, and every pixel drawn in its own register, with no
 // dithering.
 class SixelEncoder final : public ImageEncoder {

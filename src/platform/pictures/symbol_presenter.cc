@@ -115,9 +115,9 @@ void SymbolPresenter::draw_cells(const IndexedImage& scaled, const PixelRect& pa
     size_t at = 0;
     for (int y = part.y; y < part.y + part.height; ++y) {
         for (int x = part.x; x < part.x + part.width; ++x) {
-            const Rgb& color = default_palette[scaled.pixels[static_cast<size_t>(y) * static_cast<size_t>(scaled.width) +
-                                                             static_cast<size_t>(x)] &
-                                               0x0F];
+            const uint8_t index =
+                scaled.pixels[static_cast<size_t>(y) * static_cast<size_t>(scaled.width) + static_cast<size_t>(x)];
+            const Rgb color = index < scaled.palette.size() ? scaled.palette[index] : default_palette[0];
             m_rgb[at++] = color.red;
             m_rgb[at++] = color.green;
             m_rgb[at++] = color.blue;

@@ -146,6 +146,16 @@ TEST_F(Frames, SendsOnlyTheCellsThatChanged)
     EXPECT_EQ(images.size(), 4u);
 }
 
+// The same pixels in other colours: every one of them is drawn again.
+TEST_F(Frames, OtherColoursForTheSamePixelsDrawItAllAgain)
+{
+    std::vector<Rgb> palette(default_palette.begin(), default_palette.end());
+    EXPECT_EQ(presenter.frame(picture(), window), "\033[3;1H<image 1280x960>");
+    palette[3] = Rgb{1, 2, 3};
+    EXPECT_EQ(presenter.frame({640, 480, pixels, palette}, window), "\033[3;1H<image 1280x960>");
+    EXPECT_EQ(presenter.frame({640, 480, pixels, palette}, window), "");
+}
+
 TEST_F(Frames, PartsStartOnACellAndEndOnAWholeStepOfTheFormat)
 {
     band_presenter.frame(picture(), window);

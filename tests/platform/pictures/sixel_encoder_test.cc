@@ -134,6 +134,33 @@ TEST(SixelEncoder, SetsSixteenRegistersToThePaletteWhateverThePictureUses)
     EXPECT_EQ(image.registers.at(6), (Percentages{67, 33, 0})) << "brown";
 }
 
+// A palette of a free view's bands: a register for each colour, made again when they change.
+TEST(SixelEncoder, SetsARegisterForEachColourOfAnyPalette)
+{
+    std::vector<Rgb> palette;
+    for (int i = 0; i < 65; ++i)
+        palette.push_back(Rgb{static_cast<uint8_t>(i * 3), 0xFF, static_cast<uint8_t>(255 - i)});
+    std::vector<uint8_t> pixels(size_t{65} * 6);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i % 65);
+    SixelEncoder encoder;
+    for (const size_t colours : {size_t{65}, size_t{16}, size_t{65}}) {
+        SCOPED_TRACE(colours);
+        std::vector<uint8_t> shown = pixels;
+        for (uint8_t& pixel : shown)
+            pixel = static_cast<uint8_t>(pixel % colours);
+        std::string out;
+        encoder.encode({65, 6, shown, std::span(palette).first(colours)}, out);
+        const DecodedSixel image = decode(out);
+        ASSERT_TRUE(image.readable) << out;
+        ASSERT_EQ(image.registers.size(), colours);
+        EXPECT_EQ(image.registers.at(64 % static_cast<int>(colours)),
+                  (Percentages{percent(palette[64 % colours].red), 100, percent(palette[64 % colours].blue)}));
+        for (size_t i = 0; i < shown.size(); ++i)
+            ASSERT_EQ(image.pixels[i], shown[i]) << "pixel " << i;
+    }
+}
+
 TEST(SixelEncoder, PaintsEveryPixelOnceInItsOwnRegister)
 {
     struct Size {

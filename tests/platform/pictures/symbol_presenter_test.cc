@@ -152,6 +152,22 @@ TEST_F(Frames, ShowsTheSixteenColoursAsTheirAnsiColours)
     }
 }
 
+// A palette of its own: each index shows as its colour there, the nearest of the sixteen.
+TEST_F(Frames, ShowsAnyPalettesColours)
+{
+    const std::vector<Rgb> palette{{0, 0, 0}, {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA}};
+    for (const auto& [index, ansi] : {std::pair{1, 11}, {2, 4}}) {
+        std::fill(pixels.begin(), pixels.end(), index);
+        presenter.screen_cleared();
+        std::set<int> used = sgr_parameters(presenter.frame({640, 480, pixels, palette}, window));
+        used.erase(0);
+        const int foreground = ansi < 8 ? 30 + ansi : 90 + ansi - 8;
+        const int background = ansi < 8 ? 40 + ansi : 100 + ansi - 8;
+        EXPECT_TRUE(used == std::set<int>{foreground} || used == std::set<int>{background})
+            << "index " << index << ": " << ::testing::PrintToString(used);
+    }
+}
+
 TEST_F(Frames, ShowsANoticeOnceInAWindowTooSmall)
 {
     const WindowSize tiny{10, 2, 0, 0};
