@@ -21,6 +21,9 @@ enum class Command : uint8_t {
     limit_down,
     limit_up,
     toggle_colors,
+    next_palette,
+    more_bands,
+    fewer_bands,
     toggle_scan,
     toggle_difference,
     julia,        // the Julia set of the point under point (or of the centre), and back

@@ -17,7 +17,7 @@ constexpr KeyCode ctrl_c = 3;
 constexpr KeyCode page_up = scan_key(73);
 constexpr KeyCode page_down = scan_key(81);
 
-constexpr std::array<KeyCommand, 22> key_commands{{
+constexpr std::array<KeyCommand, 25> key_commands{{
     {key_left, Command::pan_left},
     {key_right, Command::pan_right},
     {key_up, Command::pan_up},
@@ -30,6 +30,9 @@ constexpr std::array<KeyCommand, 22> key_commands{{
     {'[', Command::limit_down},
     {']', Command::limit_up},
     {'c', Command::toggle_colors},
+    {'v', Command::next_palette},
+    {'b', Command::more_bands},
+    {'B', Command::fewer_bands},
     {'t', Command::toggle_scan},
     {'d', Command::toggle_difference},
     {'j', Command::julia},

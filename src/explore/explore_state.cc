@@ -1,5 +1,7 @@
 #include "explore/explore_state.hh"
 
+#include "base/band_palette.hh"
+
 #include "plots/preset_table.hh"
 
 namespace korvane {
@@ -34,6 +36,8 @@ FreeWindow window_of_preset(int16_t preset)
 ExploreView drawn_like(ExploreView view, const ExploreView& drawing)
 {
     view.colors = drawing.colors;
+    view.bands = drawing.bands;
+    view.palette = drawing.palette;
     view.scan = drawing.scan;
     return view;
 }
@@ -109,6 +113,9 @@ ExploreView ExploreState::next_view(const Action& action) const
     case Command::toggle_colors:
         view.colors = view.colors == ColorScheme::cyclic ? ColorScheme::logged : ColorScheme::cyclic;
         return view;
+    case Command::next_palette: view.palette = (view.palette + 1) % built_in_palettes().size(); return view;
+    case Command::more_bands: view.bands = more_bands(view.bands); return view;
+    case Command::fewer_bands: view.bands = fewer_bands(view.bands); return view;
     case Command::toggle_scan: view.scan = !view.scan; return view;
     case Command::julia: return julia_switch(action);
     case Command::next_preset:

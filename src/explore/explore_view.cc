@@ -1,8 +1,10 @@
 #include "explore/explore_view.hh"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "base/band_palette.hh"
 #include "base/console_sink.hh"
 
 namespace korvane {
@@ -123,6 +125,22 @@ uint32_t doubled_limit(uint32_t max_iter)
     return std::min(max_iter * 2, highest_free_max_iter);
 }
 
+namespace {
+constexpr std::array<uint16_t, 8> band_steps{2, 4, 8, classic_bands, 32, 64, 128, most_bands};
+}
+
+uint16_t more_bands(uint16_t bands)
+{
+    const auto* next = std::ranges::upper_bound(band_steps, bands);
+    return next == band_steps.end() ? band_steps.back() : *next;
+}
+
+uint16_t fewer_bands(uint16_t bands)
+{
+    const auto* next = std::ranges::lower_bound(band_steps, bands);
+    return next == band_steps.begin() ? band_steps.front() : *(next - 1);
+}
+
 std::string view_fault(const ExploreView& view, TraceSize size)
 {
     return free_view_fault(free_view_of(view, size));
@@ -139,6 +157,10 @@ std::string render_command(const ExploreView& view, TraceSize size, const std::s
         command += " --scan";
     if (view.colors == ColorScheme::logged)
         command += " --logged";
+    if (view.bands != classic_bands)
+        command += format_text(" --bands %u", unsigned{view.bands});
+    if (view.palette != 0)
+        command += " --palette " + built_in_palettes()[view.palette].name;
     return command + " --png " + png;
 }
 

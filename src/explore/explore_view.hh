@@ -38,6 +38,8 @@ struct ExploreView {
     long double julia_re = 0;
     long double julia_im = 0;
     ColorScheme colors = ColorScheme::cyclic;
+    uint16_t bands = classic_bands;
+    size_t palette = 0;  // of built_in_palettes()
     bool scan = false;
 
     bool operator==(const ExploreView&) const = default;
@@ -64,6 +66,9 @@ ExploreView boxed(const ExploreView& view, TraceSize size, PicturePoint corner, 
 // The limit halved or doubled, within 1..highest_free_max_iter.
 uint32_t halved_limit(uint32_t max_iter);
 uint32_t doubled_limit(uint32_t max_iter);
+// The number of colour bands a step up or down: 2, 4, 8, 15, 32, 64, 128, 255, and no further.
+uint16_t more_bands(uint16_t bands);
+uint16_t fewer_bands(uint16_t bands);
 
 // Empty, or the line that says why the view cannot be traced at this size (free_view_fault).
 std::string view_fault(const ExploreView& view, TraceSize size);

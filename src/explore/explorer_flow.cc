@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "base/band_palette.hh"
 #include "explore/explore_keys.hh"
 #include "explore/status_line.hh"
 #include "explore/view_preview.hh"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::chrono::milliseconds idle_wait{1000};
 constexpr const char* command_png = "korvane-view.png";
-constexpr uint8_t box_color = 15;
 
 const std::vector<std::string> help_lines = {
     "Keys (any key goes back to the picture)",
@@ -24,6 +24,8 @@ const std::vector<std::string> help_lines = {
     "  + -          zoom in or out by 2 at the centre; PgUp, PgDn too",
     "  [ ]          halve or double the iteration limit",
     "  c            cyclic or logged colours",
+    "  v            the next palette: vga, ocean, fire, grey, rainbow",
+    "  b B          more or fewer colour bands, 2 to 255",
     "  t            contour plot or complete scan",
     "  d            where the contour plot differs from the scan, in white",
     "  j            the Julia set of the point under the pointer (or the centre), and back",
@@ -54,8 +56,15 @@ std::vector<std::string> wrapped(const std::string& text, int width)
     return lines;
 }
 
+// The brightest of the colours, for the box to stand out in.
+uint8_t brightest(std::span<const Rgb> colors)
+{
+    const auto light = [](const Rgb& c) { return c.red + c.green + c.blue; };
+    return static_cast<uint8_t>(std::ranges::max_element(colors, {}, light) - colors.begin());
+}
+
 // The outline of the box, over the picture.
-void draw_box(std::vector<uint8_t>& picture, TraceSize size, const PointerGestures::Box& box)
+void draw_box(std::vector<uint8_t>& picture, TraceSize size, const PointerGestures::Box& box, uint8_t box_color)
 {
     const auto clamped = [](long double value, uint32_t count) {
         return static_cast<uint32_t>(std::clamp<long double>(std::lround(value), 0, count - 1));
@@ -187,7 +196,8 @@ bool ExplorerFlow::act(Action action)
 FreeRenderSettings ExplorerFlow::settings_for(bool scan) const
 {
     const ExploreView& view = m_state->view();
-    return FreeRenderSettings{free_view_of(view, size()), scan, view.colors, m_start.threads, m_start.cycle_check};
+    return FreeRenderSettings{free_view_of(view, size()), scan,           view.colors,
+                              m_start.threads,            m_start.cycle_check, view.bands};
 }
 
 // The trace before is abandoned; its picture, moved and scaled, shows until the new tiles come.
@@ -231,8 +241,9 @@ void ExplorerFlow::save()
 {
     m_save_waiting = false;
     const std::vector<uint8_t> colors = m_picture.copy();
+    const std::vector<Rgb> palette = band_colors(built_in_palettes()[m_traced_view.palette], m_traced_view.bands);
     const std::vector<uint8_t> png =
-        encode_indexed_png({static_cast<int>(size().width), static_cast<int>(size().height), colors});
+        encode_indexed_png({static_cast<int>(size().width), static_cast<int>(size().height), colors, palette});
     const NewFile file = write_new_file("korvane", ".png", png);
     m_message = file.error.empty() ? "saved " + file.name : file.error;
 }
@@ -272,10 +283,14 @@ void ExplorerFlow::present(bool at_once)
     }
     m_picture.copy_if_changed(m_shown);
     std::vector<uint8_t> shown = m_difference ? m_difference->picture : m_shown;
+    // The difference is drawn in the 16 colours, the picture in its bands' own.
+    const std::vector<Rgb> palette =
+        m_difference ? std::vector<Rgb>(default_palette.begin(), default_palette.end())
+                     : band_colors(built_in_palettes()[m_traced_view.palette], m_traced_view.bands);
     if (const auto box = m_gestures.box())
-        draw_box(shown, size(), *box);
-    m_next_frame = m_screen.present({static_cast<int>(size().width), static_cast<int>(size().height), shown}, status(),
-                                    at_once);
+        draw_box(shown, size(), *box, brightest(palette));
+    m_next_frame = m_screen.present({static_cast<int>(size().width), static_cast<int>(size().height), shown, palette},
+                                    status(), at_once);
 }
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/band_palette.hh"
 #include "base/console_sink.hh"
 
 namespace korvane {
@@ -31,6 +32,8 @@ std::string status_line(const StatusFacts& facts)
     line += format_text("%.*Lg %+.*Lgi  span %.3Lg  zoom %.3Lg  limit %u  %s%s", digits, view.center_re, digits,
                         view.center_im, view.span, facts.zoom, view.max_iter, view.scan ? "scan" : "contour",
                         view.colors == ColorScheme::logged ? " logged" : "");
+    if (view.bands != classic_bands || view.palette != 0)
+        line += format_text("  %u bands of %s", unsigned{view.bands}, built_in_palettes()[view.palette].name.c_str());
     if (facts.counters) {
         const double pixels = static_cast<double>(facts.size.width) * facts.size.height;
         line += format_text("  %llu points (%.1f%%)  %.3f s",

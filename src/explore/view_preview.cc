@@ -49,6 +49,10 @@ std::vector<uint8_t> view_preview(std::span<const uint8_t> old_picture, const Ex
             if (columns[x] >= 0)
                 row[x] = old_row[columns[x]];
     }
+    // Fewer bands: the old colours taken round the new ones, so that every one is in the palette.
+    if (view.bands < old_view.bands)
+        for (uint8_t& color : picture)
+            color = color == 0 ? 0 : static_cast<uint8_t>((color - 1) % view.bands + 1);
     return picture;
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The explorer in tmux, in block symbols, driven by keys as a person types them: zoom in
-# twice, pan, go back, save. The saved picture is korvane-render's picture of the command
+# twice, pan, go back, another palette and more bands, save. The saved picture is korvane-render's picture of the command
 # printed at the end, pixel for pixel; the terminal is given back as it was.
 #   explore_keys_test.sh KORVANE KORVANE_RENDER PNG_SAME_PIXELS
 . "$(dirname "$0")/tmux_driver.sh" "$1"
@@ -29,6 +29,9 @@ wait_for_status "-0.6 +0i"
 keys BSpace
 wait_for_status "-0.5 +0i  span 0.8  zoom 4"
 wait_until "the picture again" whole
+keys v v b
+wait_for_status "32 bands of fire"
+wait_until "the picture in fire" whole
 keys s
 wait_for_status "saved korvane-0001.png"
 keys q
@@ -38,7 +41,7 @@ expect_exit 0
 command=$(everything | grep '^korvane-render ' | tail -n 1)
 [ -n "$command" ] || fail "no korvane-render command was printed"
 case "$command" in
-*" --span 0.8"*" --max-iter 256 --png korvane-view.png") ;;
+*" --span 0.8"*" --max-iter 256 --bands 32 --palette fire --png korvane-view.png") ;;
 *) fail "the command is not the last view's: $command" ;;
 esac
 # shellcheck disable=SC2086 # the command is words

@@ -18,6 +18,7 @@ TEST(ExploreKeys, EachKeyHasItsCommand)
         {'[', Command::limit_down},           {']', Command::limit_up},            {'c', Command::toggle_colors},
         {'t', Command::toggle_scan},          {'d', Command::toggle_difference},   {'j', Command::julia},
         {8, Command::back},                   {'p', Command::next_preset},         {'P', Command::previous_preset},
+        {'v', Command::next_palette},         {'b', Command::more_bands},          {'B', Command::fewer_bands},
         {'s', Command::save},                 {'w', Command::write_command},       {'?', Command::help},
         {'q', Command::quit},                 {key_f10, Command::quit},            {3, Command::quit},
         {'x', Command::none},                 {key_enter, Command::none},          {27, Command::none},

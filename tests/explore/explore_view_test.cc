@@ -167,6 +167,20 @@ TEST(ExploreView, TheLimitHalvesAndDoublesWithinItsRange)
     }
 }
 
+TEST(ExploreView, TheBandsStepUpAndDownWithinTheirRange)
+{
+    struct Case {
+        uint16_t bands;
+        uint16_t fewer;
+        uint16_t more;
+    };
+    const Case cases[] = {{2, 2, 4}, {3, 2, 4}, {8, 4, 15}, {15, 8, 32}, {20, 15, 32}, {128, 64, 255}, {255, 128, 255}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(fewer_bands(c.bands), c.fewer) << c.bands;
+        EXPECT_EQ(more_bands(c.bands), c.more) << c.bands;
+    }
+}
+
 // 16 ulps of the largest coordinate is the finest step a view may take.
 TEST(ExploreView, AViewFinerThanExtendedPrecisionIsRefused)
 {
@@ -210,6 +224,9 @@ TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
     julia.scan = true;
     julia.colors = ColorScheme::logged;
     julia.max_iter = 4096;
+    ExploreView coloured = deep;
+    coloured.bands = 64;
+    coloured.palette = 2;
     struct Case {
         const char* name;
         ExploreView view;
@@ -218,6 +235,7 @@ TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
     const Case cases[] = {
         {"a Mandelbrot view", deep, "--max-iter 256 --png a.png"},
         {"a Julia set, scanned, logged", julia, "--max-iter 4096 --julia * --scan --logged --png a.png"},
+        {"64 bands of fire", coloured, "--max-iter 256 --bands 64 --palette fire --png a.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

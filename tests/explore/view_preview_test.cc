@@ -81,6 +81,19 @@ TEST(ViewPreview, AnotherPlaneOrSizeStartsBlackOrScaled)
     EXPECT_EQ(scaled[12 * 17 + 16], old[6 * 9 + 8]);
 }
 
+// Fewer bands: every old colour is one of the new palette's, taken round the new bands.
+TEST(ViewPreview, FewerBandsTakeTheOldColoursRoundThem)
+{
+    ExploreView many = centred();
+    many.bands = 255;
+    ExploreView few = many;
+    few.bands = 4;
+    const std::vector<uint8_t> old{0, 1, 4, 5, 8, 9, 200, 255, 0};
+    const TraceSize three{3, 3};
+    EXPECT_EQ(view_preview(old, many, three, few, three), (std::vector<uint8_t>{0, 1, 4, 1, 4, 1, 4, 3, 0}));
+    EXPECT_EQ(view_preview(old, few, three, many, three), old);
+}
+
 TEST(DifferenceOverlay, DifferencesInWhiteTheRestDarker)
 {
     const std::vector<uint8_t> picture{0, 7, 9, 15, 4, 15};
