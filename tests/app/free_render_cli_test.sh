@@ -97,6 +97,16 @@ done <<'CASES'
 52f0e666af5cd3c638f6e5e93d7f23e017fc5335525c770db33231e99d19e0d9 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 700x401
 CASES
 
+# Any colour flag makes the run a free view, even one that changes nothing.
+for colours in "--bands 15" "--palette vga" "--supersample 2"; do
+  # shellcheck disable=SC2086
+  json=$("$render" --plot 3 $colours --json) || fail "$colours"
+  case "$json" in
+  *'"tiles": '*) ;;
+  *) fail "$colours is not a free view: $json" ;;
+  esac
+done
+
 # The bands' colours are the PNG's palette: inside black, then the palette spread over them,
 # the first band the palette's first stop; a palette file's stops as it gives them.
 printf '# two stops\nsteps\n0 #102030\n0.5 #f0e0d0\n' >"$work/two.pal"
