@@ -85,7 +85,7 @@ std::string PngRowReader::open(const std::string& path)
     m_heading.width = png_get_image_width(m_png, m_info);
     m_heading.height = png_get_image_height(m_png, m_info);
     m_heading.bit_depth = png_get_bit_depth(m_png, m_info);
-    m_heading.color_type = png_get_color_type(m_png, m_info);
+    m_heading.indexed = png_get_color_type(m_png, m_info) == PNG_COLOR_TYPE_PALETTE;
     m_heading.interlaced = png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE;
     m_heading.row_bytes = png_get_rowbytes(m_png, m_info);
     png_colorp colors = nullptr;

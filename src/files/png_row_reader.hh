@@ -19,7 +19,7 @@ struct PngHeading {
     uint32_t width = 0;
     uint32_t height = 0;
     int bit_depth = 0;
-    int color_type = 0;
+    bool indexed = false;  // its pixels are palette indices
     bool interlaced = false;
     std::vector<Rgb> palette;
     std::vector<PngText> notes;  // its text chunks

@@ -2,7 +2,6 @@
 // that is not a whole, sound PNG refused, a cut one before any row is read.
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -76,7 +75,7 @@ TEST(PngRowReader, GivesTheHeaderNotesAndRowsAsWritten)
         EXPECT_EQ(heading.width, uint32_t(width));
         EXPECT_EQ(heading.height, 9u);
         EXPECT_EQ(heading.bit_depth, picture.format.bit_depth());
-        EXPECT_EQ(heading.color_type, PNG_COLOR_TYPE_PALETTE);
+        EXPECT_TRUE(heading.indexed);
         EXPECT_FALSE(heading.interlaced);
         EXPECT_EQ(heading.row_bytes, picture.format.row_bytes() - 1);
         ASSERT_EQ(heading.palette.size(), palette.size());
