@@ -202,12 +202,12 @@ private:
             encode_band(slot);
     }
 
-    // The rows this band adds to those asked for: all of its own, the first only in the
-    // picture's first band.
+    // The rows this band adds to those asked for: all of its own, the last only in the
+    // picture's last band.
     RowRange output_rows(const BandSlot& slot) const
     {
-        return RowRange{std::max(slot.first_row == 0 ? 0 : slot.first_row + 1, m_rows.first),
-                        std::min(slot.last_row + 1, m_rows.end)};
+        const uint32_t end = slot.last_row + 1 == m_view.height ? m_view.height : slot.last_row;
+        return RowRange{std::max(slot.first_row, m_rows.first), std::min(end, m_rows.end)};
     }
 
     void encode_band(BandSlot& slot)

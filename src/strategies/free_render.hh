@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -60,9 +61,10 @@ struct TileGrid {
     uint32_t across = 1;
     uint32_t bands = 1;
 
-    // The band of tiles that gives the picture this row: the first band gives its top row too,
-    // every other band shares its top row with the band above, which gives it.
-    uint32_t band_of_row(uint32_t row) const { return row == 0 ? 0 : (row - 1) / side; }
+    // The band of tiles that gives the picture this row. A band shares its bottom row with the
+    // band below, which gives it, so that band b gives rows b * side to (b + 1) * side - 1
+    // (the last one to the bottom) and rows cut at multiples of 256 take whole bands.
+    uint32_t band_of_row(uint32_t row) const { return std::min(row / side, bands - 1); }
 };
 
 struct FreeRenderResult {

@@ -11,7 +11,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Renders the view in the bands between the cuts and joins them; the join must be the whole.
-# At 1000x700 the tiles are 64 pixels: the rows of tiles give rows 0..64, 65..128, ...
+# At 1000x700 the tiles are 64 pixels: the rows of tiles give rows 0..63, 64..127, ...
 while IFS='|' read -r view cuts; do
   # shellcheck disable=SC2086
   "$render" $view --png whole.png >/dev/null || fail "$view: the whole render"
@@ -28,8 +28,8 @@ while IFS='|' read -r view cuts; do
   rm -f part*.png joined.png whole.png
 done <<'CASES'
 --plot 12 --size 1000x700|0 350 700
---plot 12 --size 1000x700|0 65 129 193 257 321 385 449 513 577 641 700
---plot 12 --size 1000x700|0 1 2 64 65 698 699 700
+--plot 12 --size 1000x700|0 64 128 192 256 320 384 448 512 576 640 700
+--plot 12 --size 1000x700|0 1 2 63 64 65 698 699 700
 --plot 12 --size 1000x700|0 100 333 334 500 700
 --plot 12 --size 1000x700 --max-iter 200000|0 640 700
 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 701x403 --logged|0 200 403

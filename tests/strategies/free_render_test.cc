@@ -115,7 +115,7 @@ TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
 
 // Some rows alone are exactly those rows of the whole picture: the same tiles, traced from
 // the same borders. At 1000x700 the tiles are 64 pixels: the first band of tiles gives rows
-// 0..64, the next 65..128, and so on.
+// 0..63, the next 64..127, and so on, the last 640..699.
 TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
 {
     const FreeView view = free_view_of_preset(12, 1000, 700);
@@ -126,9 +126,9 @@ TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
         RowRange rows;
         uint32_t bands;  // of tiles rendered
     };
-    for (const Case& c : {Case{{0, 700}, 11}, Case{{0, 1}, 1}, Case{{699, 700}, 1}, Case{{64, 65}, 1},
-                          Case{{65, 66}, 1}, Case{{0, 65}, 1}, Case{{65, 129}, 1}, Case{{64, 129}, 2},
-                          Case{{100, 400}, 6}, Case{{1, 699}, 11}}) {
+    for (const Case& c : {Case{{0, 700}, 11}, Case{{0, 1}, 1}, Case{{699, 700}, 1}, Case{{63, 64}, 1},
+                          Case{{64, 65}, 1}, Case{{0, 64}, 1}, Case{{64, 128}, 1}, Case{{63, 65}, 2},
+                          Case{{639, 700}, 2}, Case{{100, 400}, 6}, Case{{1, 699}, 11}}) {
         SCOPED_TRACE(::testing::Message() << "rows " << c.rows.first << ":" << c.rows.end);
         const Rendered band = render(view, false, 3, c.rows);
         const auto from = static_cast<ptrdiff_t>(size_t{c.rows.first} * view.width);
