@@ -64,43 +64,50 @@ bool same_colours(std::span<const Rgb> a, std::span<const Rgb> b)
     });
 }
 
-// The first line of what makes two pictures that differs, by its name.
+bool same_picture(const Part& a, const Part& b)
+{
+    return a.band.width == b.band.width && a.band.height == b.band.height && same_colours(a.palette, b.palette) &&
+           a.band.view == b.band.view;
+}
+
+// What differs between the pictures of two parts: the name of the first line of their notes
+// that does.
 std::string first_difference(const Part& part, const Part& first)
 {
     if (part.band.width != first.band.width || part.band.height != first.band.height)
         return "size";
     if (!same_colours(part.palette, first.palette))
         return "palette";
-    size_t at = 0;
-    for (;;) {
-        const size_t end = std::min(part.band.view.find('\n', at), first.band.view.find('\n', at));
-        if (part.band.view.compare(at, end - at, first.band.view, at, end - at) != 0 ||
-            end == std::string::npos)
-            return part.band.view.substr(at, part.band.view.find(' ', at) - at);
-        at = end + 1;
-    }
+    const std::string& ours = part.band.view;
+    const std::string& theirs = first.band.view;
+    const auto at = static_cast<size_t>(std::ranges::mismatch(ours, theirs).in1 - ours.begin());
+    const size_t line = at == 0 ? 0 : theirs.rfind('\n', at - 1) + 1;  // npos + 1: the first line
+    return theirs.substr(line, theirs.find_first_of(" \n", line) - line);
+}
+
+std::string out_of_order(const Part& part, const Part& other)
+{
+    return "its " + rows_of(part) + " come before the " + rows_of(other) + " of " + other.path +
+           ": give the parts from the top down";
 }
 
 // Why the part is not the band that follows the one before it (none for the first), or an
 // empty string. Those after it tell a part given out of order from a gap.
 std::string misplaced(const Part& part, const Part* before, std::span<const Part> after, const Part& first)
 {
-    if (before != nullptr && (part.band.width != first.band.width || part.band.height != first.band.height ||
-                              !same_colours(part.palette, first.palette) || part.band.view != first.band.view))
+    if (before != nullptr && !same_picture(part, first))
         return "it is a band of another picture than " + first.path + ": its " + first_difference(part, first) +
                " differs";
     const uint32_t next = before != nullptr ? before->band.end_row : 0;
     if (part.band.first_row < next) {
         if (part.band.first_row < before->band.first_row)
-            return "its " + rows_of(part) + " come before the " + rows_of(*before) + " of " + before->path +
-                   ": give the parts from the top down";
+            return out_of_order(part, *before);
         return "its " + rows_of(part) + " overlap the " + rows_of(*before) + " of " + before->path;
     }
     if (part.band.first_row > next) {
         for (const Part& later : after)
             if (later.band.first_row < part.band.first_row)
-                return "its " + rows_of(part) + " come before the " + rows_of(later) + " of " + later.path +
-                       ": give the parts from the top down";
+                return out_of_order(part, later);
         return "it begins at row " + std::to_string(part.band.first_row) + ", and no part has rows " +
                std::to_string(next) + " to " + std::to_string(part.band.first_row - 1);
     }
@@ -152,14 +159,12 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
     const TileGrid grid(picture.width, picture.height);
     BandCompressor compressor;
     std::vector<uint8_t> row(format.row_bytes());  // the filter byte stays 0: none
-    for (const Part& expected : checked) {
+    // A part changed since it was checked fails the reader's checks, unless it is another
+    // band of the same shape.
+    for (const Part& part : checked) {
         PngRowReader reader;
-        Part part{expected.path, {}, {}};
-        if (std::string error = open_part(reader, part); !error.empty())
+        if (std::string error = reader.open(part.path); !error.empty())
             return refused(part.path, error);
-        if (part.band.first_row != expected.band.first_row || part.band.end_row != expected.band.end_row ||
-            part.band.view != expected.band.view || !same_colours(part.palette, expected.palette))
-            return refused(part.path, "it changed while the parts were joined");
         for (uint32_t y = part.band.first_row; y < part.band.end_row; ++y) {
             if (std::string error = reader.read_row(std::span(row).subspan(1)); !error.empty())
                 return refused(part.path, error);

@@ -68,7 +68,7 @@ std::string band_note(const PictureBand& band, std::span<const Rgb> palette)
 
 std::string read_band_note(std::string_view note, std::span<const Rgb> palette, PictureBand& band)
 {
-    const std::string damaged = "its band note is damaged";
+    constexpr const char* damaged = "its band note is damaged";
     size_t at = 0;
     std::string_view digest;
     std::string_view rows;

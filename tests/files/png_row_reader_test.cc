@@ -89,6 +89,8 @@ TEST(PngRowReader, GivesTheHeaderNotesAndRowsAsWritten)
         std::vector<uint8_t> pixels;
         EXPECT_EQ(read_all(path, pixels), "");
         EXPECT_EQ(pixels, picture.pixels);
+        std::vector<uint8_t> wider(heading.row_bytes + 1);
+        EXPECT_NE(reader.read_row(wider), "") << "a row of another width";
     }
 }
 
