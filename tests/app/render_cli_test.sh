@@ -71,6 +71,15 @@ extra|extra
 --size 10x10 --max-iter 0|--max-iter
 --center 1,0 --span 1e-18 --size 100x100|too fine
 --size 10x10 --diff-png d.png|--compare
+--size 10x10 --rows 5:3|--rows
+--size 10x10 --rows 5:5|--rows
+--size 10x10 --rows 3|--rows
+--size 10x10 --rows :3|--rows
+--size 10x10 --rows -1:3|--rows
+--size 10x10 --rows 0:x|--rows
+--size 10x10 --rows 0:65536|--rows
+--size 10x10 --rows 0:11|past the picture's 10 rows
+--plot 3 --rows 0:10|free views
 CASES
 
 # Two pictures cannot share standard output.
