@@ -20,6 +20,7 @@
 #include "base/console_sink.hh"
 #include "base/band_palette.hh"
 #include "base/palette.hh"
+#include "files/band_note.hh"
 #include "files/band_spool.hh"
 #include "files/pending_file.hh"
 #include "files/png_writer.hh"
@@ -158,7 +159,8 @@ public:
         }
         if (!m_error.empty())
             return false;
-        m_progress.show(first_row + rows);
+        m_rows_written += rows;
+        m_progress.show(m_rows_written);
         return true;
     }
 
@@ -168,6 +170,7 @@ private:
     const BandSpool* m_contour;
     std::optional<Supersampler> m_supersampler;
     Progress m_progress;
+    uint32_t m_rows_written = 0;
     std::string m_error;
     mutable std::mutex m_encode_mutex;
     mutable std::string m_encode_error;
@@ -249,9 +252,27 @@ bool succeeded(const std::string& error)
     return error.empty();
 }
 
-PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette)
+// The picture's PNG, or its band's.
+PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette,
+                         std::optional<RowRange> rows = std::nullopt)
 {
-    return PngFormat{static_cast<int>(view.width), static_cast<int>(view.height), palette, std::nullopt};
+    const uint32_t height = rows ? rows->end - rows->first : view.height;
+    return PngFormat{static_cast<int>(view.width), static_cast<int>(height), palette, std::nullopt};
+}
+
+// The note of a band: which rows of which picture, all that makes the picture's pixels told.
+std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& options, std::optional<RowRange> rows,
+                                std::span<const Rgb> palette)
+{
+    if (!rows)
+        return {};
+    std::string lines = format_text("window %.21Lg %.21Lg %.21Lg %.21Lg\n", view.window.x_min, view.window.x_max,
+                                    view.window.y_min, view.window.y_max);
+    lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia_re, view.julia_im) : "julia none\n";
+    lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, options.scan ? "scan" : "contour",
+                         options.logged ? "logged" : "cyclic");
+    const PictureBand band{view.width, view.height, rows->first, rows->end, lines};
+    return {PngText{std::string(band_note_key), band_note(band, palette)}};
 }
 
 std::string comparison_report(const FreeView& view, const Timed& contour, const Timed& scan, uint64_t differing,
@@ -346,16 +367,18 @@ int render_free(const RenderOptions& options)
     const std::vector<Rgb> colors = band_colors(palette, bands);
     const uint32_t factor = options.free.supersample.value_or(1);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::optional<RowRange> rows =
+        options.rows ? std::optional(RowRange{options.rows->first, options.rows->second}) : std::nullopt;
     FreeRenderSettings settings{traced_view_of(request), options.scan,
                                 options.logged ? ColorScheme::logged : ColorScheme::cyclic,
                                 options.threads_given ? static_cast<unsigned>(options.threads) : cores,
                                 // Inside points at limits beyond the classic ones would take too long.
-                                options.cycle_check || view.max_iter > highest_max_iter, bands};
+                                options.cycle_check || view.max_iter > highest_max_iter, bands, rows};
     if (options.compare)
         return compare_free(settings, colors, options);
 
     // A supersampled picture's averages are colours of their own: truecolour.
-    PngFormat format = picture_format(view, colors);
+    PngFormat format = picture_format(view, colors, rows);
     format.truecolour = factor > 1;
     PendingFile file;
     std::optional<PngWriter> png;
@@ -363,7 +386,7 @@ int render_free(const RenderOptions& options)
         if (!succeeded(file.open(options.png)))
             return 1;
         png.emplace(format, file);
-        if (!succeeded(png->begin()))
+        if (!succeeded(png->begin(band_notes(view, options, rows, colors))))
             return 1;
     }
     BandSink sink(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
@@ -373,16 +396,20 @@ int render_free(const RenderOptions& options)
     if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;
 
+    // A band's counts are those of the rows of tiles it took, the first row of tiles' top row
+    // evaluated again where it is shared with the band above.
     const FreeCounters& counters = timed.result.counters;
-    const double pixels = static_cast<double>(settings.view.width) * settings.view.height;
+    const RowRange drawn = rows.value_or(RowRange{0, view.height});
+    const double pixels = static_cast<double>(settings.view.width) * (drawn.end - drawn.first) * factor;
     std::string text;
     if (options.json) {
-        text = format_text("{%s, \"strategy\": \"%s\", \"logged\": %s, \"bands\": %u, \"palette\": \"%s\", "
+        const std::string band = rows ? format_text(", \"rows\": [%u, %u]", rows->first, rows->end) : "";
+        text = format_text("{%s%s, \"strategy\": \"%s\", \"logged\": %s, \"bands\": %u, \"palette\": \"%s\", "
                            "\"supersample\": %u, \"tiles\": %llu, \"threads\": %u, "
                            "\"points_calculated\": %llu, \"points_at_max_iter\": %llu, \"iterations\": %llu, "
                            "\"seconds\": %.6f, \"peak_memory_bytes\": %ld}\n",
-                           view_json(view).c_str(), options.scan ? "scan" : "contour", options.logged ? "true" : "false",
-                           unsigned{bands}, json_text(palette.name).c_str(), factor,
+                           view_json(view).c_str(), band.c_str(), options.scan ? "scan" : "contour",
+                           options.logged ? "true" : "false", unsigned{bands}, json_text(palette.name).c_str(), factor,
                            static_cast<unsigned long long>(timed.result.tiles), settings.threads,
                            static_cast<unsigned long long>(counters.points_calculated),
                            static_cast<unsigned long long>(counters.points_at_max_iter),
@@ -393,13 +420,15 @@ int render_free(const RenderOptions& options)
                            view.window.y_max, view.max_iter);
         if (view.julia)
             text += format_text("c = %.21Lg %+.21Lg i\n", view.julia_re, view.julia_im);
+        if (rows)
+            text += format_text("rows %u to %u of %u\n", rows->first, rows->end - 1, view.height);
         text += format_text("%u %s bands of the palette %s", unsigned{bands}, options.logged ? "logged" : "cyclic",
                             palette.name.c_str());
         text += factor > 1 ? format_text(", traced at %ux%u and averaged down\n", settings.view.width,
                                          settings.view.height)
                            : std::string("\n");
         text += format_text("%s, %llu tiles, %u threads\n"
-                            "points calculated   %llu (%.1f%% of the picture)\n"
+                            "points calculated   %llu (%.1f%% of the %s)\n"
                             "points at max_iter  %llu\n"
                             "iterations          %llu\n"
                             "seconds             %.3f\n"
@@ -407,7 +436,7 @@ int render_free(const RenderOptions& options)
                             options.scan ? "complete scan" : "contour plot",
                             static_cast<unsigned long long>(timed.result.tiles), settings.threads,
                             static_cast<unsigned long long>(counters.points_calculated),
-                            100 * static_cast<double>(counters.points_calculated) / pixels,
+                            100 * static_cast<double>(counters.points_calculated) / pixels, rows ? "rows" : "picture",
                             static_cast<unsigned long long>(counters.points_at_max_iter),
                             static_cast<unsigned long long>(counters.iterations), timed.seconds,
                             static_cast<double>(peak_memory_bytes()) / (1024.0 * 1024.0));

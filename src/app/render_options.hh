@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/free_options.hh"
@@ -25,6 +27,9 @@ struct RenderOptions {
     bool cycle_check = false;
     bool compare = false;
     std::string diff_png;
+    std::optional<std::pair<uint32_t, uint32_t>> rows;  // a free view's rows [first, second) alone
+    std::string join;                                   // the PNG the parts are joined into
+    std::vector<std::string> parts;                     // the arguments that are not flags: --join's
     bool help = false;
     bool version = false;
 };

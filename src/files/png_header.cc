@@ -24,7 +24,7 @@ void no_flush(png_structp) {}
 
 }  // namespace
 
-std::vector<uint8_t> png_header(const PngFormat& format)
+std::vector<uint8_t> png_header(const PngFormat& format, std::span<const PngText> notes)
 {
     // libpng writes everything up to the first IDAT and is then let go: the picture data is
     // compressed and framed band by band elsewhere.
@@ -52,6 +52,15 @@ std::vector<uint8_t> png_header(const PngFormat& format)
         png_set_PLTE(png, info, colors.data(), static_cast<int>(palette_size));
     if (format.aspect)
         png_set_pHYs(png, info, format.aspect->across, format.aspect->down, PNG_RESOLUTION_UNKNOWN);
+    for (const PngText& note : notes) {
+        // libpng copies the note; its pointers are not const, though only read.
+        png_text text{};
+        text.compression = PNG_TEXT_COMPRESSION_NONE;
+        text.key = const_cast<char*>(note.key.c_str());
+        text.text = const_cast<char*>(note.text.c_str());
+        text.text_length = note.text.size();
+        png_set_text(png, info, &text, 1);
+    }
     png_write_info(png, info);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "files/png_header.hh"
-
 namespace korvane {
 
 namespace {
@@ -39,9 +37,9 @@ PngWriter::PngWriter(const PngFormat& format, ByteOutput& output) : m_format(for
     m_chunk.resize(chunk_head);
 }
 
-std::string PngWriter::begin()
+std::string PngWriter::begin(std::span<const PngText> notes)
 {
-    const std::vector<uint8_t> header = png_header(m_format);
+    const std::vector<uint8_t> header = png_header(m_format, notes);
     if (header.empty())
         return "cannot make a PNG of " + std::to_string(m_format.width) + "x" + std::to_string(m_format.height) +
                " pixels in " +

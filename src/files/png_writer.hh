@@ -7,6 +7,7 @@
 #include "files/byte_output.hh"
 #include "files/png_band.hh"
 #include "files/png_format.hh"
+#include "files/png_header.hh"
 
 namespace korvane {
 
@@ -21,7 +22,8 @@ public:
     PngWriter(const PngFormat& format, ByteOutput& output);
 
     // Each an empty string, or what went wrong; after a failure the file is not worth finishing.
-    [[nodiscard]] std::string begin();
+    // The notes go in the header.
+    [[nodiscard]] std::string begin(std::span<const PngText> notes = {});
     [[nodiscard]] std::string add(const CompressedBand& band);
     [[nodiscard]] std::string finish();
 

@@ -80,8 +80,9 @@ class FreeRender {
 public:
     FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
         : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
-          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads)),
-          m_slots(bands_in_flight(m_view.width, m_grid.side))
+          m_grid(m_view.width, m_view.height), m_rows(settings.rows.value_or(RowRange{0, m_view.height})),
+          m_first_band(m_grid.band_of_row(m_rows.first)), m_end_band(m_grid.band_of_row(m_rows.end - 1) + 1),
+          m_scratch(std::max(1u, settings.threads)), m_slots(bands_in_flight(m_view.width, m_grid.side))
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
         for (BandSlot& slot : m_slots) {
@@ -101,15 +102,15 @@ public:
         const auto in_flight = static_cast<uint32_t>(m_slots.size());
         // The seams of every band there is room for come first, while the pool has nothing
         // else to do, so that no band's tiles wait for its seams behind the tiles above.
-        for (uint32_t band = 0; band < std::min(in_flight, m_grid.bands) && written; ++band)
+        for (uint32_t band = m_first_band; band < std::min(m_first_band + in_flight, m_end_band) && written; ++band)
             written = open_band(band);
-        for (uint32_t band = 0; band < m_grid.bands && written; ++band) {
-            if (band >= in_flight)
+        for (uint32_t band = m_first_band; band < m_end_band && written; ++band) {
+            if (band >= m_first_band + in_flight)
                 written = write_band(band - in_flight) && open_band(band);
             if (written)
                 written = queue_tiles(band);
         }
-        for (uint32_t band = m_grid.bands > in_flight ? m_grid.bands - in_flight : 0; band < m_grid.bands && written;
+        for (uint32_t band = m_end_band - std::min(m_end_band - m_first_band, in_flight); band < m_end_band && written;
              ++band)
             written = write_band(band);
         if (!written) {
@@ -117,7 +118,7 @@ public:
             return result;
         }
         result.finished = true;
-        result.tiles = uint64_t{m_grid.across} * m_grid.bands;
+        result.tiles = uint64_t{m_grid.across} * (m_end_band - m_first_band);
         for (const TileScratch& scratch : m_scratch)
             result.counters += scratch.counters;
         return result;
@@ -139,7 +140,7 @@ private:
         slot.first_row = band * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
         const uint32_t width = m_view.width;
-        if (band > 0) {
+        if (band > m_first_band) {
             BandSlot& above = slot_of(band - 1);
             if (!above.seams_left.wait(m_stop))
                 return false;
@@ -152,8 +153,8 @@ private:
             for (uint32_t column = 0; column < width; ++column)
                 slot.seams.push_back(PicturePlace{column, row});
         };
-        if (band == 0)
-            seam_row(0);
+        if (band == m_first_band)
+            seam_row(slot.first_row);
         if (slot.last_row != slot.first_row)
             seam_row(slot.last_row);
         for (uint32_t row = slot.first_row + 1; row < slot.last_row; ++row) {
@@ -236,13 +237,18 @@ private:
             encode_band(slot);
     }
 
-    // The rows this band adds to the picture: all of its own, the first only in the first band.
-    static uint32_t first_output_row(const BandSlot& slot) { return slot.first_row == 0 ? 0 : slot.first_row + 1; }
+    // The rows this band adds to those asked for: all of its own, the last only in the
+    // picture's last band.
+    RowRange output_rows(const BandSlot& slot) const
+    {
+        const uint32_t end = slot.last_row + 1 == m_view.height ? m_view.height : slot.last_row;
+        return RowRange{std::max(slot.first_row, m_rows.first), std::min(end, m_rows.end)};
+    }
 
     void encode_band(BandSlot& slot)
     {
-        const uint32_t first = first_output_row(slot);
-        const uint32_t rows = slot.last_row + 1 - first;
+        const uint32_t first = output_rows(slot).first;
+        const uint32_t rows = output_rows(slot).end - first;
         slot.colors.resize(size_t{rows} * m_view.width);
         const std::span<uint8_t> colors(slot.colors);
         std::copy_n(slot.traced.begin() + static_cast<ptrdiff_t>(size_t{first - slot.first_row} * m_view.width),
@@ -256,8 +262,8 @@ private:
         BandSlot& slot = slot_of(band);
         if (!slot.finished.wait(m_stop))
             return false;
-        const uint32_t first = first_output_row(slot);
-        return m_sink.write(slot.encoded, first, slot.last_row + 1 - first);
+        const RowRange rows = output_rows(slot);
+        return m_sink.write(slot.encoded, rows.first, rows.end - rows.first);
     }
 
     const FreeRenderSettings& m_settings;
@@ -267,6 +273,9 @@ private:
     const FreeCoordinates m_coordinates;
     ColorTable m_colors;
     const TileGrid m_grid;
+    const RowRange m_rows;
+    const uint32_t m_first_band;
+    const uint32_t m_end_band;
     std::vector<TileScratch> m_scratch;
     std::vector<BandSlot> m_slots;
     const FreeEvaluator* m_evaluator = nullptr;

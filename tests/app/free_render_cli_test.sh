@@ -84,17 +84,36 @@ cmp -s "$work/diff.png" "$work/diff-out.png" || fail "--diff-png - gives other b
 grep -q "differing pixels" "$work/compare.err" || fail "no figures on standard error with --diff-png -"
 
 # Fifteen bands of the 16-colour palette are the free views' pictures as they were before
-# either could be chosen, byte for byte, with the flags or without them.
+# either could be chosen, with the flags or without them: the SHA-256 of the header, the
+# palette and the rows, however zlib packs them.
+picture_sum() {
+  python3 - "$1" <<'PY'
+import hashlib, struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+pos, idat, plte = 8, b'', b''
+while pos < len(data):
+    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b'IHDR':
+        header = body[:10]
+    elif kind == b'PLTE':
+        plte = body
+    elif kind == b'IDAT':
+        idat += body
+    pos += 12 + length
+print(hashlib.sha256(header + plte + zlib.decompress(idat)).hexdigest())
+PY
+}
 while read -r sum arguments; do
   for colours in "" "--bands 15 --palette vga"; do
     # shellcheck disable=SC2086
     "$render" $arguments $colours --png "$work/before.png" >/dev/null || fail "$arguments $colours"
-    [ "$(sha256sum <"$work/before.png" | cut -d' ' -f1)" = "$sum" ] || fail "$arguments $colours: not the picture of before"
+    [ "$(picture_sum "$work/before.png")" = "$sum" ] || fail "$arguments $colours: not the picture of before"
   done
 done <<'CASES'
-376e17e5d5b2cb0dcf252ab0544d06ca5e81f6cf4f3ed361c389eede1da72759 --plot 0 --size 1000x700
-1f7b69d33307b273c37622a17d63a8f32afd212403a32f5b99aa2dad251ca244 --plot 13 --size 900x600 --logged
-52f0e666af5cd3c638f6e5e93d7f23e017fc5335525c770db33231e99d19e0d9 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 700x401
+708374c44b0b98aab9885cbc66998ba18abfb4a5c8ad4b1234fc654fd8414131 --plot 0 --size 1000x700
+03354d9bd4ee51fdd7fbed7b67cf8f5c72aa1031af44f93cccd3dab18646fb83 --plot 13 --size 900x600 --logged
+941451972a14be9bf52522cf72af08e397ed104f42b557f346a4717d05ba9589 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 700x401
 CASES
 
 # Any colour flag makes the run a free view, even one that changes nothing.

@@ -91,6 +91,16 @@ extra|extra
 --palette stops.pal|stops.pal': line 3: colour '#12345'
 --palette big.pal|64 KiB
 --palette|--palette
+--size 10x10 --rows 5:3|--rows
+--size 10x10 --rows 5:5|--rows
+--size 10x10 --rows 3|--rows
+--size 10x10 --rows :3|--rows
+--size 10x10 --rows -1:3|--rows
+--size 10x10 --rows 0:x|--rows
+--size 10x10 --rows 0:65536|--rows
+--size 10x10 --rows 0:11|past the picture's 10 rows
+--plot 3 --rows 0:10|free views
+--size 10x10 --rows 0:5 --supersample 2|--supersample
 CASES
 
 # Two pictures cannot share standard output.

@@ -149,6 +149,37 @@ TEST(Streaming, TruecolourBandsReadBackAsTheirColours)
     }
 }
 
+// A row at a time, band after band on one compressor, as the join compresses: the bytes
+// compress_band gives each band.
+TEST(Streaming, RowsCompressedOneAtATimeGiveTheBandsBytes)
+{
+    constexpr size_t width = 301;
+    for (const int colours : {16, 200}) {
+        const std::vector<Rgb> palette = palette_of(colours);
+        const std::vector<uint8_t> pixels = picture_of(width, 90, colours, false);
+        const PngFormat format{width, 90, palette, std::nullopt};
+        BandCompressor compressor;
+        size_t row = 0;
+        for (const size_t rows : {size_t{1}, size_t{40}, size_t{49}}) {
+            const std::span<const uint8_t> band = std::span(pixels).subspan(row * width, rows * width);
+            for (size_t i = 0; i < rows; ++i) {
+                std::vector<uint8_t> packed(format.row_bytes());  // the filter byte 0, then the pixels
+                for (size_t x = 0; x < width; ++x)
+                    packed[1 + x * format.bit_depth() / 8] |=
+                        static_cast<uint8_t>(band[i * width + x] << (format.bit_depth() == 4 && x % 2 == 0 ? 4 : 0));
+                compressor.add(packed);
+            }
+            const CompressedBand taken = compressor.take();
+            const CompressedBand whole = compress_band(format, band);
+            EXPECT_EQ(taken.deflated, whole.deflated) << colours << " colours, " << rows << " rows";
+            EXPECT_EQ(taken.adler, whole.adler);
+            EXPECT_EQ(taken.length, whole.length);
+            EXPECT_EQ(taken.rows, whole.rows);
+            row += rows;
+        }
+    }
+}
+
 TEST(Streaming, HeaderGivesThePixelAspect)
 {
     const std::vector<uint8_t> pixels(12, 3);

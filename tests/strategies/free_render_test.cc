@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "free_tile_fixture.hh"
@@ -17,6 +18,8 @@ using testing::free_view_of_preset;
 // Keeps the picture; the rows must arrive in order, each band once.
 class PictureSink final : public RowSink {
 public:
+    explicit PictureSink(uint32_t first_row = 0) : next_row(first_row) {}
+
     EncodedRows encode(std::span<uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
                        uint32_t /*rows*/) const override
     {
@@ -39,15 +42,17 @@ struct Rendered {
     FreeRenderResult result;
 };
 
-Rendered render(const FreeView& view, bool scan, unsigned threads, uint16_t bands = classic_bands,
-                ColorScheme colors = ColorScheme::cyclic)
+Rendered render(const FreeView& view, bool scan, unsigned threads, std::optional<RowRange> rows = std::nullopt,
+                uint16_t bands = classic_bands, ColorScheme colors = ColorScheme::cyclic)
 {
-    PictureSink sink;
+    const RowRange expected = rows.value_or(RowRange{0, view.height});
+    PictureSink sink(expected.first);
     std::atomic<bool> stop{false};
-    FreeRenderSettings settings{view, scan, colors, threads, false, bands};
+    FreeRenderSettings settings{view, scan, colors, threads, false, bands, rows};
     const FreeRenderResult result = render_free_view(settings, sink, stop);
     EXPECT_TRUE(result.finished);
-    EXPECT_EQ(sink.picture.size(), size_t{view.width} * view.height);
+    EXPECT_EQ(sink.next_row, expected.end);
+    EXPECT_EQ(sink.picture.size(), size_t{view.width} * (expected.end - expected.first));
     return Rendered{sink.picture, result};
 }
 
@@ -109,8 +114,8 @@ TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Rendered contour = render(c.view, false, 8, c.bands, c.colors);
-        const Rendered scan = render(c.view, true, 8, c.bands, c.colors);
+        const Rendered contour = render(c.view, false, 8, std::nullopt, c.bands, c.colors);
+        const Rendered scan = render(c.view, true, 8, std::nullopt, c.bands, c.colors);
         size_t differing = 0;
         for (size_t i = 0; i < scan.picture.size(); ++i)
             differing += contour.picture[i] != scan.picture[i];
@@ -125,13 +130,44 @@ TEST(FreeRender, BandsTakeTheCountsRoundThem)
 {
     FreeView view = free_view_of_preset(0, 320, 240);
     view.max_iter = 250;
-    const Rendered counts = render(view, true, 4, 255);
+    const Rendered counts = render(view, true, 4, std::nullopt, 255);
     for (const uint16_t bands : {2, 15, 64, 254}) {
         SCOPED_TRACE(::testing::Message() << bands << " bands");
-        const Rendered banded = render(view, true, 4, bands);
+        const Rendered banded = render(view, true, 4, std::nullopt, bands);
         for (size_t i = 0; i < counts.picture.size(); ++i) {
             const uint8_t count_color = counts.picture[i];
             ASSERT_EQ(banded.picture[i], count_color == 0 ? 0 : (count_color - 1) % bands + 1) << "pixel " << i;
+        }
+    }
+}
+
+// Some rows alone are exactly those rows of the whole picture: the same tiles, traced from
+// the same borders. At 1000x700 the tiles are 64 pixels: the first band of tiles gives rows
+// 0..63, the next 64..127, and so on, the last 640..699.
+TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
+{
+    const FreeView view = free_view_of_preset(12, 1000, 700);
+    const TileGrid grid(view.width, view.height);
+    ASSERT_EQ(grid.side, 64u);
+    const Rendered whole = render(view, false, 3);
+    struct Case {
+        RowRange rows;
+        uint32_t bands;  // of tiles rendered
+    };
+    for (const Case& c : {Case{{0, 700}, 11}, Case{{0, 1}, 1}, Case{{699, 700}, 1}, Case{{63, 64}, 1},
+                          Case{{64, 65}, 1}, Case{{0, 64}, 1}, Case{{64, 128}, 1}, Case{{63, 65}, 2},
+                          Case{{639, 700}, 2}, Case{{100, 400}, 6}, Case{{1, 699}, 11}}) {
+        SCOPED_TRACE(::testing::Message() << "rows " << c.rows.first << ":" << c.rows.end);
+        const Rendered band = render(view, false, 3, c.rows);
+        const auto from = static_cast<ptrdiff_t>(size_t{c.rows.first} * view.width);
+        const auto to = static_cast<ptrdiff_t>(size_t{c.rows.end} * view.width);
+        EXPECT_TRUE(std::equal(band.picture.begin(), band.picture.end(), whole.picture.begin() + from,
+                               whole.picture.begin() + to));
+        EXPECT_EQ(band.result.tiles, uint64_t{grid.across} * c.bands);
+        // Rows from every band of tiles take the whole picture's work.
+        if (c.bands == grid.bands) {
+            EXPECT_EQ(band.result.counters.points_calculated, whole.result.counters.points_calculated);
+            EXPECT_EQ(band.result.counters.iterations, whole.result.counters.iterations);
         }
     }
 }
