@@ -41,7 +41,7 @@ PictureOutput choose_picture_output(const TerminalAnswers& answers, const Termin
         output.presenter = std::make_unique<PixelPresenter>(std::make_unique<KittyEncoder>(), PixelSize{});
         output.teardown = KittyEncoder::teardown;
     } else if (choice == "sixel") {
-        output.presenter = std::make_unique<PixelPresenter>(std::make_unique<SixelEncoder>(), answers.sixel_limit);
+        output.presenter = std::make_unique<PixelPresenter>(std::make_unique<SixelEncoder>(answers.sixel_registers), answers.sixel_limit);
         output.teardown = SixelEncoder::teardown;
     } else {
         output.presenter = std::make_unique<SymbolPresenter>(environment.truecolor ? SymbolPresenter::Colors::truecolor

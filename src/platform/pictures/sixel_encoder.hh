@@ -7,12 +7,14 @@
 
 namespace korvane {
 
-// Sixel images: one colour register for each of the picture's colours, set to it as
+// Sixel images: one colour register for each of the picture's colours (as far as the
+// terminal's registers go), set to it as
 // exactly as sixel's percentages allow, and every pixel drawn in its own register, with no
 // dithering.
 class SixelEncoder final : public ImageEncoder {
 public:
-    SixelEncoder();
+    // registers: the terminal's colour registers, 0 where it does not say.
+    explicit SixelEncoder(int registers = 0);
     ~SixelEncoder() override;
 
     void encode(const IndexedImage& picture, std::string& out) override;

@@ -161,6 +161,28 @@ TEST(SixelEncoder, SetsARegisterForEachColourOfAnyPalette)
     }
 }
 
+// A terminal of 16 registers and a palette of 65: neighbouring colours share a register, set
+// to the first of them.
+TEST(SixelEncoder, NeighbouringColoursShareWhereTheRegistersAreFewer)
+{
+    std::vector<Rgb> palette;
+    for (int i = 0; i < 65; ++i)
+        palette.push_back(Rgb{static_cast<uint8_t>(i * 3), 0xFF, static_cast<uint8_t>(255 - i)});
+    std::vector<uint8_t> pixels(size_t{65} * 6);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i % 65);
+    SixelEncoder encoder(16);
+    std::string out;
+    encoder.encode({65, 6, pixels, palette}, out);
+    const DecodedSixel image = decode(out);
+    ASSERT_TRUE(image.readable) << out;
+    ASSERT_EQ(image.registers.size(), 16u);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_EQ(image.pixels[i], pixels[i] * 16 / 65) << "pixel " << i;
+    EXPECT_EQ(image.registers.at(1), (Percentages{percent(palette[5].red), 100, percent(palette[5].blue)}))
+        << "register 1 takes colours 5 to 8";
+}
+
 TEST(SixelEncoder, PaintsEveryPixelOnceInItsOwnRegister)
 {
     struct Size {
