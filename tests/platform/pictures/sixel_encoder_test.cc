@@ -134,15 +134,25 @@ TEST(SixelEncoder, SetsSixteenRegistersToThePaletteWhateverThePictureUses)
     EXPECT_EQ(image.registers.at(6), (Percentages{67, 33, 0})) << "brown";
 }
 
+// A free view's picture of 65 colours, 65 x 6 pixels, each colour in a column of its own.
+struct BandPicture {
+    BandPicture()
+    {
+        for (int i = 0; i < 65; ++i)
+            palette.push_back(Rgb{static_cast<uint8_t>(i * 3), 0xFF, static_cast<uint8_t>(255 - i)});
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>(i % 65);
+    }
+    std::vector<Rgb> palette;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{65} * 6);
+};
+
 // A palette of a free view's bands: a register for each colour, made again when they change.
 TEST(SixelEncoder, SetsARegisterForEachColourOfAnyPalette)
 {
-    std::vector<Rgb> palette;
-    for (int i = 0; i < 65; ++i)
-        palette.push_back(Rgb{static_cast<uint8_t>(i * 3), 0xFF, static_cast<uint8_t>(255 - i)});
-    std::vector<uint8_t> pixels(size_t{65} * 6);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<uint8_t>(i % 65);
+    const BandPicture band;
+    const std::vector<Rgb>& palette = band.palette;
+    const std::vector<uint8_t>& pixels = band.pixels;
     SixelEncoder encoder;
     for (const size_t colours : {size_t{65}, size_t{16}, size_t{65}}) {
         SCOPED_TRACE(colours);
@@ -165,12 +175,9 @@ TEST(SixelEncoder, SetsARegisterForEachColourOfAnyPalette)
 // to the first of them.
 TEST(SixelEncoder, NeighbouringColoursShareWhereTheRegistersAreFewer)
 {
-    std::vector<Rgb> palette;
-    for (int i = 0; i < 65; ++i)
-        palette.push_back(Rgb{static_cast<uint8_t>(i * 3), 0xFF, static_cast<uint8_t>(255 - i)});
-    std::vector<uint8_t> pixels(size_t{65} * 6);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<uint8_t>(i % 65);
+    const BandPicture band;
+    const std::vector<Rgb>& palette = band.palette;
+    const std::vector<uint8_t>& pixels = band.pixels;
     SixelEncoder encoder(16);
     std::string out;
     encoder.encode({65, 6, pixels, palette}, out);
