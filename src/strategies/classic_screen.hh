@@ -45,6 +45,7 @@ public:
         }
     }
 
+    static int16_t inside() { return inside_code; }
     int16_t read(Pixel pixel) const { return m_context.raster.read_point(pixel.byte_index, pixel.bit); }
     int16_t border_code(Pixel pixel) { return evaluate(pixel); }
     int16_t evaluate(Pixel pixel) { return m_context.evaluate(pixel.byte_index, pixel.bit); }

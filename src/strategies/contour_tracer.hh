@@ -13,7 +13,7 @@ namespace korvane {
 template <class Pixel>
 struct RingSlot {
     Pixel pixel{};
-    int8_t ring_code = 0;
+    int16_t ring_code = 0;
     uint8_t wanted = 0;
 };
 
@@ -35,8 +35,9 @@ inline constexpr std::array<uint8_t, 8> touching_neighbours = {
 // bands inward, evaluating only the pixels along them. Written once over two policies:
 //
 // Space, how the raster is addressed and evaluated: Pixel; width(), height(); at(column,
-// row); neighbours(pixel, ring) with the addresses of the eight around it; read(pixel), the
-// code held (not_calculated, 1..16, or off_screen); border_code(pixel), the code of a
+// row); neighbours(pixel, ring) with the addresses of the eight around it; inside(), the
+// code of inside points, one above the last band's (16 on the classic screen); read(pixel),
+// the code held (not_calculated, a band 1.., inside(), or off_screen); border_code(pixel), the code of a
 // border pixel (evaluated there and then, or already known); evaluate(pixel); escapes()
 // and record(), the two halves of evaluating several at once; stop_requested(), true
 // when the plot is to be abandoned (or never returning).
@@ -80,10 +81,11 @@ public:
             if (m_space.stop_requested())
                 return;
 
-            if (++band_counter > color_codes)
+            // Each band with the next, round the bands; inside points as a pair of their own.
+            if (++band_counter > m_space.inside())
                 band_counter = 1;
-            band_a = static_cast<uint8_t>(band_counter);
-            band_b = band_a >= 15 ? 1 : static_cast<uint8_t>(band_a + 1);
+            band_a = band_counter;
+            band_b = band_a >= m_space.inside() - 1 ? int16_t{1} : static_cast<int16_t>(band_a + 1);
 
             // Drain the pair; what the expansion stores under either band is taken here too.
             for (;;) {
@@ -111,7 +113,7 @@ public:
             neighbour_ring[k] = RingSlot<Pixel>{ring[k], 0, 0};
         for (int16_t k = 0; k < 8; ++k) {
             RingSlot<Pixel>& slot = neighbour_ring[k];
-            slot.ring_code = static_cast<int8_t>(m_space.read(slot.pixel));
+            slot.ring_code = m_space.read(slot.pixel);
             if (slot.ring_code != current_code && slot.ring_code != not_calculated) {
                 on_border = 1;
                 flag_touching(k);
@@ -146,15 +148,15 @@ public:
         m_space.escapes(std::span(pixels.data(), count), escapes);
         for (size_t i = 0; i < count; ++i) {
             const int16_t code = m_space.record(pixels[i], escapes[i]);
-            neighbour_ring[slots[i]].ring_code = static_cast<int8_t>(code);
+            neighbour_ring[slots[i]].ring_code = code;
             m_lists.push_point(code, pixels[i]);
         }
     }
 
     Pixel current_pixel{};
-    uint8_t current_code = 0;
-    uint8_t band_a = 0;
-    uint8_t band_b = 0;
+    int16_t current_code = 0;
+    int16_t band_a = 0;
+    int16_t band_b = 0;
     int16_t band_counter = 0;
     std::array<RingSlot<Pixel>, 8> neighbour_ring{};
 
@@ -165,7 +167,7 @@ private:
         if (m_space.stop_requested())
             return false;
         const int16_t code = probing ? m_space.evaluate(pixel) : m_space.border_code(pixel);
-        current_code = static_cast<uint8_t>(code);
+        current_code = code;
         m_lists.push_seed(code, pixel);
         return true;
     }
@@ -174,11 +176,11 @@ private:
     // then gives the trace a start. Its first pixel (and maybe its last) is evaluated again.
     void probe_middle_row()
     {
-        if (m_lists.band_waiting(inside_code))
+        if (m_lists.band_waiting(m_space.inside()))
             return;
         int bands = 0;
         int16_t only_band = 0;
-        for (int16_t code = 1; code < inside_code; ++code) {
+        for (int16_t code = 1; code < m_space.inside(); ++code) {
             if (m_lists.band_waiting(code)) {
                 ++bands;
                 only_band = code;

@@ -51,10 +51,12 @@ public:
         counters.iterations += escape.steps;
         if (escape.count > m_view.max_iter) {
             ++counters.points_at_max_iter;
-            return inside_code;
+            return inside();
         }
         return m_colors.color_of(escape.count);
     }
+    // The code of inside points, one above the last band's.
+    int16_t inside() const { return static_cast<int16_t>(m_colors.bands + 1); }
 
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
     static constexpr size_t largest_batch = max_points;
