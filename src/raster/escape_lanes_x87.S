@@ -19,8 +19,9 @@
 #   return every lane holds its orbit as far as it got, but an escaped lane's z is not kept.
 #
 # Register stack while looping, top first: zi2 zr2 zi1 zr1 zi0 zr0, and two temporaries.
-# No register is left for 4.0, so each step loads it from memory into the slot that s and
-# a - b have made free. fadd has no 80-bit memory form, and an 80-bit load takes about four
+# No register is left for 4.0, so the escape test compares s with it in memory and reads
+# the status word, C0 set for s < 4 and for an unordered s (a NaN, never escaped, as in the
+# plain loop). fadd has no 80-bit memory form, and an 80-bit load takes about four
 # cycles: cr comes with one each step, ci too unless it is a double (every row of the
 # classic plots), which is added straight from memory, with the same result.
 # Each lane's n is in a register, and its next event, the nearer of its limit and its
@@ -48,47 +49,50 @@ escape_limit:
     .text
 
 # One step of lane k, whose n and next event are in the registers given and whose zr and
-# zi are st(zr) and st(zi) between steps; zr7, zi7 and zr8 are those slots with one and two
-# temporaries on top (the assembler takes no sums in st()). The comments show the top,
-# then the slot that changed.
-    .macro lane_step k, n, event, zr, zr7, zi7, zr8
+# zi are st(zr) and st(zi) between steps; zr7 and zi7 are those slots with one temporary
+# on top (the assembler takes no sums in st()). The step is written for one of two loops:
+# d, where every lane's ci is a double, added straight from memory, and x for the others,
+# where ci comes at 80 bits and a double ci is added out of the loop (a branch taken costs
+# about a cycle). The comments show the top, then the slot that changed.
+    .macro lane_step k, n, event, zr, zr7, zi7, loop
     cmp     \n, \event
     jae     .Levent\k                   # a checkpoint or the limit, z kept
-.Lbody\k:
+.Lbody\k\()\loop:
     fld     st(\zr)                     # zr
     fmul    st(0), st(\zi7)             # p = zr * zi
     fadd    st(0), st(0)                # p + p
-    test    cl, 1 << \k
-    jz      .Lci80_\k
+    .ifc \loop, d
     fadd    qword ptr [rdi+CI_DOUBLE+8*\k]  # zi' = (p + p) + ci
+    .else
+    test    cl, 1 << \k
+    jnz     .Lci_double\k
+    fld     tbyte ptr [rdi+CI+16*\k]
+    faddp   st(1), st(0)                # zi' = (p + p) + ci
 .Lci_added\k:
+    .endif
     fxch    st(\zi7)                    # zi | slot zi: zi'
     fmul    st(0), st(0)                # b = zi^2
     fxch    st(\zr7)                    # zr | slot zr: b
     fmul    st(0), st(0)                # a = zr^2
-    fld     st(0)                       # a a
-    fsub    st(0), st(\zr8)             # a - b, a
-    fxch    st(\zr8)                    # b a | slot zr: a - b
-    faddp   st(1), st(0)                # s = a + b
-    fld     dword ptr [rip+escape_limit]
-    fcomip  st(0), st(1)                # 4 against s; pops 4
-    jbe     .Lescaped_or_nan\k          # 4 <= s, or unordered
-.Lgo_on\k:
-    fstp    st(0)                       # drop s
+    fld     st(\zr7)                    # b a
+    fadd    st(0), st(1)                # s = b + a, a
+    fcomp   dword ptr [rip+escape_limit]  # pops s
+    fnstsw  ax                          # C0: s < 4, or unordered
+    test    ah, 0x01
+    jz      .Lescaped\k                 # s >= 4
+    fsubrp  st(\zr7), st(0)             # slot zr: a - b
     fld     tbyte ptr [rdi+CR+16*\k]
     faddp   st(\zr7), st(0)             # slot zr: zr' = (a - b) + cr
     add     \n, 1
     .endm
 
-# The rest of lane k's step, out of the loop: ci at 80 bits, the end of the escape test,
-# and the lane's events.
+# The rest of lane k's step, out of the loops: a double ci in loop x, the escape, and the
+# lane's events, after which the step goes on in the loop it came from.
     .macro lane_exits k, n, event, zr, zi, zr7, zi7
-.Lci80_\k:
-    fld     tbyte ptr [rdi+CI+16*\k]
-    faddp   st(1), st(0)                # zi' = (p + p) + ci
+.Lci_double\k:
+    fadd    qword ptr [rdi+CI_DOUBLE+8*\k]  # zi' = (p + p) + ci
     jmp     .Lci_added\k
-.Lescaped_or_nan\k:
-    jp      .Lgo_on\k                   # unordered: not escaped, as in the plain loop
+.Lescaped\k:
     mov     eax, 4*\k
     jmp     .Ldrop
 
@@ -119,7 +123,10 @@ escape_limit:
     cmp     \event, [rdi+LIMIT+4*\k]
     cmova   \event, [rdi+LIMIT+4*\k]
     cmp     \n, \event
-    jb      .Lbody\k
+    jae     .Llimit\k
+    cmp     cl, 7
+    je      .Lbody\k\()d
+    jmp     .Lbody\k\()x
 .Llimit\k:
     mov     eax, 4*\k+1
     jmp     .Lstore
@@ -154,18 +161,28 @@ korvane_escape_lanes:
     fld     tbyte ptr [rdi+ZR+32]       # zr2
     fld     tbyte ptr [rdi+ZI+32]       # zi2
 
+    cmp     cl, 7
+    je      .Lstep_d
+
     .p2align 4
-.Lstep:
-    lane_step 0, r8d, r11d, 5, 6, 5, 7
-    lane_step 1, r9d, esi, 3, 4, 3, 5
-    lane_step 2, r10d, edx, 1, 2, 1, 3
-    jmp     .Lstep
+.Lstep_x:
+    lane_step 0, r8d, r11d, 5, 6, 5, x
+    lane_step 1, r9d, esi, 3, 4, 3, x
+    lane_step 2, r10d, edx, 1, 2, 1, x
+    jmp     .Lstep_x
+
+    .p2align 4
+.Lstep_d:
+    lane_step 0, r8d, r11d, 5, 6, 5, d
+    lane_step 1, r9d, esi, 3, 4, 3, d
+    lane_step 2, r10d, edx, 1, 2, 1, d
+    jmp     .Lstep_d
 
     lane_exits 0, r8d, r11d, 5, 4, 6, 5
     lane_exits 1, r9d, esi, 3, 2, 4, 3
     lane_exits 2, r10d, edx, 1, 0, 2, 1
 .Ldrop:
-    fstp    st(0)                       # drop s
+    fstp    st(0)                       # drop a
 .Lstore:
     mov     [rdi+N], r8d
     mov     [rdi+N+4], r9d

@@ -97,7 +97,15 @@ constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 
 // An inside orbit (an attracting fixed point) with a limit far away: it never stops first.
-const Lane companion = mandelbrot(-0.1L, 0.1L, 0, uint32_t{1} << 21);
+// With ci of 80 bits, or a double: where every lane's ci is a double the kernel runs its
+// other loop.
+const Lane companions[] = {mandelbrot(-0.1L, 0.1L, 0, uint32_t{1} << 21), mandelbrot(-0.1L, 0.1, 0, uint32_t{1} << 21)};
+
+std::string where(const char* name, int lane, bool double_companions)
+{
+    return std::string(name) + " in lane " + std::to_string(lane) +
+           (double_companions ? ", companions with a double ci" : "");
+}
 
 struct LaneCase {
     const char* name;
@@ -134,12 +142,13 @@ const LaneCase lane_cases[] = {
     {"infinity escapes", {Orbit{infinity, 0, 0, 0, 5}, 30}},
 };
 
-class KernelLanes : public ::testing::TestWithParam<std::tuple<LaneCase, int>> {};
+class KernelLanes : public ::testing::TestWithParam<std::tuple<LaneCase, int, bool>> {};
 
 TEST_P(KernelLanes, StopWhereThePlainLoopStops)
 {
-    const auto [lane_case, lane] = GetParam();
-    const std::string what = std::string(lane_case.name) + " in lane " + std::to_string(lane);
+    const auto [lane_case, lane, double_companions] = GetParam();
+    const std::string what = where(lane_case.name, lane, double_companions);
+    const Lane& companion = companions[double_companions ? 1 : 0];
     EscapeLanes lanes{};
     for (int other = 0; other < EscapeLanes::size; ++other)
         load(lanes, other, other == lane ? lane_case.lane : companion);
@@ -158,7 +167,8 @@ TEST_P(KernelLanes, StopWhereThePlainLoopStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, KernelLanes,
-                         ::testing::Combine(::testing::ValuesIn(lane_cases), ::testing::Range(0, EscapeLanes::size)));
+                         ::testing::Combine(::testing::ValuesIn(lane_cases), ::testing::Range(0, EscapeLanes::size),
+                                            ::testing::Bool()));
 
 TEST(KernelLanes, GoOnWhereTheyWereWhenOneIsRefilled)
 {
@@ -229,12 +239,13 @@ const CheckpointCase checkpoint_cases[] = {
     {"no checkpoints", {0, 0, 0, 0, 0}, 300, {}, LaneEnd::at_limit, 300, UINT32_MAX},
 };
 
-class KernelCheckpoints : public ::testing::TestWithParam<std::tuple<CheckpointCase, int>> {};
+class KernelCheckpoints : public ::testing::TestWithParam<std::tuple<CheckpointCase, int, bool>> {};
 
 TEST_P(KernelCheckpoints, FindExactlyTheOrbitsThatComeBack)
 {
-    const auto [c, lane] = GetParam();
-    const std::string what = std::string(c.name) + " in lane " + std::to_string(lane);
+    const auto [c, lane, double_companions] = GetParam();
+    const std::string what = where(c.name, lane, double_companions);
+    const Lane& companion = companions[double_companions ? 1 : 0];
     EscapeLanes lanes{};
     for (int other = 0; other < EscapeLanes::size; ++other)
         load(lanes, other, companion);
@@ -260,7 +271,8 @@ TEST_P(KernelCheckpoints, FindExactlyTheOrbitsThatComeBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, KernelCheckpoints,
-                         ::testing::Combine(::testing::ValuesIn(checkpoint_cases), ::testing::Range(0, EscapeLanes::size)));
+                         ::testing::Combine(::testing::ValuesIn(checkpoint_cases), ::testing::Range(0, EscapeLanes::size),
+                                            ::testing::Bool()));
 
 }  // namespace
 }  // namespace korvane
