@@ -41,19 +41,17 @@ double thread_seconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Seconds a cycle, the best of a few timings, taken once in the run.
+// Seconds a cycle, the best of a few short timings.
 double seconds_per_cycle()
 {
-    static const double seconds = [] {
-        double best = 1;
-        for (int i = 0; i < 10; ++i) {
-            const double start = thread_seconds();
-            dependent_adds(adds_per_pass);
-            best = std::min(best, (thread_seconds() - start) / static_cast<double>(adds_per_pass));
-        }
-        return best;
-    }();
-    return seconds;
+    constexpr int64_t adds = adds_per_pass / 4;
+    double best = 1;
+    for (int i = 0; i < 4; ++i) {
+        const double start = thread_seconds();
+        dependent_adds(adds);
+        best = std::min(best, (thread_seconds() - start) / static_cast<double>(adds));
+    }
+    return best;
 }
 
 void BM_dependent_adds(benchmark::State& state)
@@ -64,13 +62,19 @@ void BM_dependent_adds(benchmark::State& state)
                                                   benchmark::Counter::kIsRate);
 }
 
-// The cycles an iteration took, from the thread's time over the benchmark's loop.
+// The cycles an iteration took, from the thread's time over the benchmark's loop and the
+// clock timed just before and after it (a busy machine's clock drifts).
 class CycleCount {
 public:
-    CycleCount() : m_start(thread_seconds()) {}
-    double per(double iterations) const { return (thread_seconds() - m_start) / seconds_per_cycle() / iterations; }
+    CycleCount() : m_seconds_per_cycle(seconds_per_cycle()), m_start(thread_seconds()) {}
+    double per(double iterations) const
+    {
+        const double seconds = thread_seconds() - m_start;
+        return seconds / ((m_seconds_per_cycle + seconds_per_cycle()) / 2) / iterations;
+    }
 
 private:
+    double m_seconds_per_cycle;
     double m_start;
 };
 
