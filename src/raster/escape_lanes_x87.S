@@ -132,6 +132,16 @@ escape_limit:
     jmp     .Lstore
     .endm
 
+# One of the two loops: a step of each lane in turn, until one stops.
+    .macro steps loop
+    .p2align 4
+.Lstep_\loop:
+    lane_step 0, r8d, r11d, 5, 6, 5, \loop
+    lane_step 1, r9d, esi, 3, 4, 3, \loop
+    lane_step 2, r10d, edx, 1, 2, 1, \loop
+    jmp     .Lstep_\loop
+    .endm
+
 # A lane's next event, the nearer of its limit and its checkpoint.
     .macro next_event k, event
     mov     \event, [rdi+LIMIT+4*\k]
@@ -163,20 +173,8 @@ korvane_escape_lanes:
 
     cmp     cl, 7
     je      .Lstep_d
-
-    .p2align 4
-.Lstep_x:
-    lane_step 0, r8d, r11d, 5, 6, 5, x
-    lane_step 1, r9d, esi, 3, 4, 3, x
-    lane_step 2, r10d, edx, 1, 2, 1, x
-    jmp     .Lstep_x
-
-    .p2align 4
-.Lstep_d:
-    lane_step 0, r8d, r11d, 5, 6, 5, d
-    lane_step 1, r9d, esi, 3, 4, 3, d
-    lane_step 2, r10d, edx, 1, 2, 1, d
-    jmp     .Lstep_d
+    steps   x
+    steps   d
 
     lane_exits 0, r8d, r11d, 5, 4, 6, 5
     lane_exits 1, r9d, esi, 3, 2, 4, 3

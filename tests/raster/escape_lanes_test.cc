@@ -107,6 +107,25 @@ std::string where(const char* name, int lane, bool double_companions)
            (double_companions ? ", companions with a double ci" : "");
 }
 
+// Companions in every lane but one, which holds the state under test.
+EscapeLanes lanes_beside(const Lane& companion, int lane, const Orbit& orbit, uint32_t limit,
+                         const Checkpoints& checkpoints = {})
+{
+    EscapeLanes lanes{};
+    for (int other = 0; other < EscapeLanes::size; ++other)
+        load(lanes, other, companion);
+    load_lane(lanes, lane, orbit, limit, checkpoints);
+    return lanes;
+}
+
+void expect_companions_hold(const EscapeLanes& lanes, int lane, const Lane& companion, const std::string& what)
+{
+    for (int other = 0; other < EscapeLanes::size; ++other) {
+        if (other != lane)
+            expect_lane_holds(lanes, other, companion, what);
+    }
+}
+
 struct LaneCase {
     const char* name;
     Lane lane;
@@ -149,9 +168,7 @@ TEST_P(KernelLanes, StopWhereThePlainLoopStops)
     const auto [lane_case, lane, double_companions] = GetParam();
     const std::string what = where(lane_case.name, lane, double_companions);
     const Lane& companion = companions[double_companions ? 1 : 0];
-    EscapeLanes lanes{};
-    for (int other = 0; other < EscapeLanes::size; ++other)
-        load(lanes, other, other == lane ? lane_case.lane : companion);
+    EscapeLanes lanes = lanes_beside(companion, lane, lane_case.lane.orbit, lane_case.lane.limit);
 
     const LaneStop stopped = run_escape_lanes(lanes);
     const PlainStop plain = plain_stop(lane_case.lane.orbit, lane_case.lane.limit);
@@ -160,10 +177,7 @@ TEST_P(KernelLanes, StopWhereThePlainLoopStops)
     EXPECT_EQ(lanes.n[lane], plain.n) << what;
     if (stopped.how == LaneEnd::at_limit)
         expect_lane_holds(lanes, lane, lane_case.lane, what);
-    for (int other = 0; other < EscapeLanes::size; ++other) {
-        if (other != lane)
-            expect_lane_holds(lanes, other, companion, what);
-    }
+    expect_companions_hold(lanes, lane, companion, what);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, KernelLanes,
@@ -246,10 +260,7 @@ TEST_P(KernelCheckpoints, FindExactlyTheOrbitsThatComeBack)
     const auto [c, lane, double_companions] = GetParam();
     const std::string what = where(c.name, lane, double_companions);
     const Lane& companion = companions[double_companions ? 1 : 0];
-    EscapeLanes lanes{};
-    for (int other = 0; other < EscapeLanes::size; ++other)
-        load(lanes, other, companion);
-    load_lane(lanes, lane, c.orbit, c.limit, c.checkpoints);
+    EscapeLanes lanes = lanes_beside(companion, lane, c.orbit, c.limit, c.checkpoints);
 
     const LaneStop stopped = run_escape_lanes(lanes);
     ASSERT_EQ(stopped.lane, lane) << what;
@@ -264,10 +275,7 @@ TEST_P(KernelCheckpoints, FindExactlyTheOrbitsThatComeBack)
         EXPECT_EQ(bits_of(lanes.checked_zr[lane]), bits_of(kept.zr)) << what;
         EXPECT_EQ(bits_of(lanes.checked_zi[lane]), bits_of(kept.zi)) << what;
     }
-    for (int other = 0; other < EscapeLanes::size; ++other) {
-        if (other != lane)
-            expect_lane_holds(lanes, other, companion, what);
-    }
+    expect_companions_hold(lanes, lane, companion, what);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, KernelCheckpoints,
