@@ -77,19 +77,16 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbi
     const uint32_t max_iter = rules.max_iter;
     constexpr size_t idle = SIZE_MAX;
     EscapeLanes lanes{};
-    std::array<size_t, EscapeLanes::size> lane_orbit{};
+    std::array<size_t, EscapeLanes::size> lane_holds{};
     size_t next = 0;
     size_t running = 0;
     const auto take_next = [&](int lane) {
         const bool any_left = next < orbits.size();
-        const Orbit orbit = any_left ? orbits[next] : Orbit{0, 0, 0, 0, 0};
-        lanes.zr[lane] = orbit.zr;
-        lanes.zi[lane] = orbit.zi;
-        lanes.cr[lane] = orbit.cr;
-        lanes.ci[lane] = orbit.ci;
-        lanes.n[lane] = orbit.n;
-        lanes.limit[lane] = any_left ? next_pause(orbit.n, max_iter) : UINT32_MAX;
-        lane_orbit[lane] = any_left ? next++ : idle;
+        if (any_left)
+            load_lane(lanes, lane, orbits[next], next_pause(orbits[next].n, max_iter));
+        else
+            load_lane(lanes, lane, Orbit{0, 0, 0, 0, 0}, UINT32_MAX);
+        lane_holds[lane] = any_left ? next++ : idle;
         running += any_left;
     };
     for (int lane = 0; lane < EscapeLanes::size; ++lane)
@@ -98,25 +95,31 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbi
     while (running > 1) {
         const LaneStop stopped = run_escape_lanes(lanes);
         const int lane = stopped.lane;
-        const uint32_t n = lanes.n[lane];
-        if (stopped.at_limit && n < max_iter) {
-            if (stop_requested(rules.stop))
-                return false;
-            lanes.limit[lane] = next_pause(n, max_iter);
-            continue;
+        uint32_t count = lanes.n[lane];
+        if (stopped.at_limit) {
+            // The lane stopped before its escape test: the plain loop makes it, and the
+            // limit test, and leaves an orbit that goes on where it is.
+            Orbit orbit = lane_orbit(lanes, lane);
+            count = continue_orbit(orbit, max_iter, orbit.n);
+            if (count == unfinished) {
+                if (stop_requested(rules.stop))
+                    return false;
+                lanes.limit[lane] = next_pause(orbit.n, max_iter);
+                continue;
+            }
         }
-        results[orbit_point[lane_orbit[lane]]] = counted(stopped.at_limit ? inside_count(max_iter) : n, max_iter);
+        results[orbit_point[lane_holds[lane]]] = counted(count, max_iter);
         --running;
         take_next(lane);
     }
     for (int lane = 0; lane < EscapeLanes::size; ++lane) {
-        if (lane_orbit[lane] == idle)
+        if (lane_holds[lane] == idle)
             continue;
-        Orbit rest{lanes.zr[lane], lanes.zi[lane], lanes.cr[lane], lanes.ci[lane], lanes.n[lane]};
+        Orbit rest = lane_orbit(lanes, lane);
         const std::optional<uint32_t> count = finish_alone(rest, max_iter, rules.stop);
         if (!count)
             return false;
-        results[orbit_point[lane_orbit[lane]]] = counted(*count, max_iter);
+        results[orbit_point[lane_holds[lane]]] = counted(*count, max_iter);
     }
     return true;
 }
@@ -134,9 +137,10 @@ bool escape_counts_of_batch(std::span<const PlanePoint> points, std::span<Escape
         return true;
     }
 
-    // Most orbits that escape do so within a few steps, quicker alone than through the
-    // kernel's set-up; the others go on from where they are in the kernel.
-    constexpr uint32_t alone_steps = 12;
+    // Many orbits that escape do so within a few steps, quicker alone than through the
+    // kernel's set-up; the others go on from where they are in the kernel. (Four steps
+    // were quickest over plots 0, 5, 20, 28, 33 and 34, against two to 24.)
+    constexpr uint32_t alone_steps = 4;
     std::array<Orbit, max_points> orbits;
     std::array<size_t, max_points> orbit_point;
     size_t long_orbits = 0;

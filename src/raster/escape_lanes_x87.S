@@ -1,23 +1,28 @@
-# Two orbits of z <- z^2 + c iterated side by side in the x87's eight registers.
+# Three orbits of z <- z^2 + c iterated side by side in the x87's eight registers.
 #
 # One orbit is a chain of dependent multiplies and adds that leaves the unit idle most of
-# the time; a second, independent orbit fills those gaps. Both get exactly the operations
-# of the plain loop in escape_count.cc, in the same order, each rounded to the 64-bit
-# significand: squares, their sum tested against 4, the limit test, then
+# the time; three independent orbits fill those gaps. Each gets exactly the operations of
+# the plain loop in escape_count.cc, each rounded to the 64-bit significand: squares, their
+# sum tested against 4, then
 #   zr' = (zr*zr - zi*zi) + cr    and    zi' = (zi*zr + zi*zr) + ci.
-# The kernel returns as soon as either orbit has escaped or reached its own limit, so that
-# its caller can record that pixel and give the lane a new one, or test for a stop and let
-# the orbit go on.
+# A lane stops when its orbit has escaped, or when its n has reached its own limit; it then
+# stops before its escape test there, with z untouched, and its caller makes that test. The
+# kernel returns at the first lane that stops, so that its caller can record that pixel and
+# give the lane a new one, or test for a stop and let the orbit go on.
 #
 # korvane_escape_lanes(EscapeLanes* lanes /* rdi */)
-#   lanes: zr[2] at 0 and 16, zi[2] at 32 and 48, cr[2] at 64 and 80, ci[2] at 96 and 112
-#          (long doubles), n[2] at 128 and 132 (steps taken so far), limit[2] at 136 and 140.
-#   returns 2 * lane + (1 if that lane reached its limit, 0 if it escaped); the lanes hold
-#   both orbits' state on return.
+#   lanes: zr[3] at 0, 16, 32; zi[3] at 48, 64, 80; cr[3] at 96, 112, 128; ci[3] at 144,
+#          160, 176 (long doubles); n[3] at 192, 196, 200 (steps taken so far); limit[3] at
+#          204, 208, 212; ci_double[3] at 216, 224, 232 (doubles); ci_is_double[3] at 240,
+#          241, 242 (bytes, 1 where ci_double holds ci exactly).
+#   returns 2 * lane + (1 if that lane reached its limit, 0 if it escaped); on return every
+#   lane holds its orbit as far as it got, but an escaped lane's z is not kept.
 #
-# Register stack while looping: st0 zi1, st1 zr1, st2 zi0, st3 zr0, st4 4.0; at most
-# three temporaries on top. c is read from memory each step with 80-bit loads (fadd has no
-# 80-bit memory form).
+# Register stack while looping, top first: zi2 zr2 zi1 zr1 zi0 zr0, and two temporaries.
+# No register is left for 4.0, so each step loads it from memory into the slot that s and
+# a - b have made free. fadd has no 80-bit memory form, and an 80-bit load takes about four
+# cycles: cr comes with one each step, ci too unless it is a double (every row of the
+# classic plots), which is added straight from memory, with the same result.
 
     .intel_syntax noprefix
     .section .rodata
@@ -26,91 +31,104 @@ escape_limit:
     .float 4.0
 
     .text
+
+# One step of lane k, whose n and limit are in the registers given and whose zr and zi are
+# st(zr) and st(zi) between steps; zr7, zi7 and zr8 are those slots with one and two
+# temporaries on top (the assembler takes no sums in st()). The comments show the top,
+# then the slot that changed.
+    .macro lane_step k, n, limit, zr, zr7, zi7, zr8
+    cmp     \n, \limit
+    jae     .Llimit\k                   # at its limit: no escape test, z kept
+    fld     st(\zr)                     # zr
+    fmul    st(0), st(\zi7)             # p = zr * zi
+    fadd    st(0), st(0)                # p + p
+    test    cl, 1 << \k
+    jz      .Lci80_\k
+    fadd    qword ptr [rdi+216+8*\k]    # zi' = (p + p) + ci
+.Lci_added\k:
+    fxch    st(\zi7)                    # zi | slot zi: zi'
+    fmul    st(0), st(0)                # b = zi^2
+    fxch    st(\zr7)                    # zr | slot zr: b
+    fmul    st(0), st(0)                # a = zr^2
+    fld     st(0)                       # a a
+    fsub    st(0), st(\zr8)             # a - b, a
+    fxch    st(\zr8)                    # b a | slot zr: a - b
+    faddp   st(1), st(0)                # s = a + b
+    fld     dword ptr [rip+escape_limit]
+    fcomip  st(0), st(1)                # 4 against s; pops 4
+    jbe     .Lescaped_or_nan\k          # 4 <= s, or unordered
+.Lgo_on\k:
+    fstp    st(0)                       # drop s
+    fld     tbyte ptr [rdi+96+16*\k]
+    faddp   st(\zr7), st(0)             # slot zr: zr' = (a - b) + cr
+    add     \n, 1
+    .endm
+
+# The rest of lane k's step, out of the loop: ci at 80 bits, and the escape test's end.
+    .macro lane_exits k
+.Lci80_\k:
+    fld     tbyte ptr [rdi+144+16*\k]
+    faddp   st(1), st(0)                # zi' = (p + p) + ci
+    jmp     .Lci_added\k
+.Lescaped_or_nan\k:
+    jp      .Lgo_on\k                   # unordered: not escaped, as in the plain loop
+    mov     eax, 2*\k
+    jmp     .Ldrop
+    .endm
+
     .p2align 4
     .globl korvane_escape_lanes
     .type korvane_escape_lanes, @function
 korvane_escape_lanes:
-    mov     eax, [rdi+128]              # n0
-    mov     edx, [rdi+132]              # n1
-    mov     r8d, [rdi+136]              # limit0
-    mov     r9d, [rdi+140]              # limit1
-    fld     dword ptr [rip+escape_limit]
+    mov     r8d, [rdi+192]              # n0
+    mov     r9d, [rdi+196]              # n1
+    mov     r10d, [rdi+200]             # n2
+    mov     r11d, [rdi+204]             # limit0
+    mov     esi, [rdi+208]              # limit1
+    mov     edx, [rdi+212]              # limit2
+    movzx   ecx, byte ptr [rdi+240]     # cl: bit k set where lane k's ci is a double
+    movzx   eax, byte ptr [rdi+241]
+    lea     ecx, [rcx+2*rax]
+    movzx   eax, byte ptr [rdi+242]
+    lea     ecx, [rcx+4*rax]
     fld     tbyte ptr [rdi+0]           # zr0
-    fld     tbyte ptr [rdi+32]          # zi0
+    fld     tbyte ptr [rdi+48]          # zi0
     fld     tbyte ptr [rdi+16]          # zr1
-    fld     tbyte ptr [rdi+48]          # zi1
+    fld     tbyte ptr [rdi+64]          # zi1
+    fld     tbyte ptr [rdi+32]          # zr2
+    fld     tbyte ptr [rdi+80]          # zi2
 
     .p2align 4
 .Lstep:
-    # lane 0                             stack after the instruction
-    fld     st(3)                       # zr0 | zi1 zr1 zi0 zr0 4
-    fmul    st(0), st(0)                # a = zr0^2
-    fld     st(3)                       # zi0 | a ...
-    fmul    st(0), st(0)                # b = zi0^2 | a zi1 zr1 zi0 zr0 4
-    fld     st(1)
-    fadd    st(0), st(1)                # s = a + b | b a zi1 zr1 zi0 zr0 4
-    fcomip  st(0), st(7)                # s >= 4: escaped; pops s
-    jae     .Lescaped0
-    cmp     eax, r8d
-    jae     .Llimit0
-    fsubp   st(1), st(0)                # a - b | zi1 zr1 zi0 zr0 4
-    fld     tbyte ptr [rdi+64]
-    faddp   st(1), st(0)                # zr0' = (a - b) + cr0
-    fld     st(3)                       # zi0 | zr0' zi1 zr1 zi0 zr0 4
-    fmul    st(0), st(5)                # p = zi0 * zr0
-    fadd    st(0), st(0)                # p + p
-    fld     tbyte ptr [rdi+96]
-    faddp   st(1), st(0)                # zi0' = (p + p) + ci0 | zr0' zi1 zr1 zi0 zr0 4
-    fstp    st(4)                       # zi0 := zi0' | zi1 zr1 zi0' zr0 4
-    fstp    st(4)                       # zr0 := zr0' | zi1 zr1 zi0' zr0' 4
-    add     eax, 1
-
-    # lane 1
-    fld     st(1)                       # zr1 | zi1 zr1 zi0 zr0 4
-    fmul    st(0), st(0)                # a = zr1^2
-    fld     st(1)                       # zi1 | a ...
-    fmul    st(0), st(0)                # b = zi1^2
-    fld     st(1)
-    fadd    st(0), st(1)                # s = a + b | b a zi1 zr1 zi0 zr0 4
-    fcomip  st(0), st(7)
-    jae     .Lescaped1
-    cmp     edx, r9d
-    jae     .Llimit1
-    fsubp   st(1), st(0)                # a - b | zi1 zr1 zi0 zr0 4
-    fld     tbyte ptr [rdi+80]
-    faddp   st(1), st(0)                # zr1' = (a - b) + cr1
-    fld     st(1)                       # zi1 | zr1' zi1 zr1 zi0 zr0 4
-    fmul    st(0), st(3)                # p = zi1 * zr1
-    fadd    st(0), st(0)
-    fld     tbyte ptr [rdi+112]
-    faddp   st(1), st(0)                # zi1' | zr1' zi1 zr1 zi0 zr0 4
-    fstp    st(2)                       # zr1' zi1' zr1 ...
-    fstp    st(2)                       # zi1' zr1' zi0 zr0 4
-    add     edx, 1
+    lane_step 0, r8d, r11d, 5, 6, 5, 7
+    lane_step 1, r9d, esi, 3, 4, 3, 5
+    lane_step 2, r10d, edx, 1, 2, 1, 3
     jmp     .Lstep
 
-.Lescaped0:
-    mov     ecx, 0
+    lane_exits 0
+    lane_exits 1
+    lane_exits 2
+.Ldrop:
+    fstp    st(0)                       # drop s
     jmp     .Lstore
 .Llimit0:
-    mov     ecx, 1
-    jmp     .Lstore
-.Lescaped1:
-    mov     ecx, 2
+    mov     eax, 1
     jmp     .Lstore
 .Llimit1:
-    mov     ecx, 3
+    mov     eax, 3
+    jmp     .Lstore
+.Llimit2:
+    mov     eax, 5
 .Lstore:
-    fstp    st(0)                       # drop b
-    fstp    st(0)                       # drop a
-    mov     [rdi+128], eax
-    mov     [rdi+132], edx
-    fstp    tbyte ptr [rdi+48]          # zi1
+    mov     [rdi+192], r8d
+    mov     [rdi+196], r9d
+    mov     [rdi+200], r10d
+    fstp    tbyte ptr [rdi+80]          # zi2
+    fstp    tbyte ptr [rdi+32]          # zr2
+    fstp    tbyte ptr [rdi+64]          # zi1
     fstp    tbyte ptr [rdi+16]          # zr1
-    fstp    tbyte ptr [rdi+32]          # zi0
-    fstp    tbyte ptr [rdi+0]           # zr0
-    fstp    st(0)                       # drop 4.0: the stack is empty again
-    mov     eax, ecx
+    fstp    tbyte ptr [rdi+48]          # zi0
+    fstp    tbyte ptr [rdi+0]           # zr0: the stack is empty again
     ret
     .size korvane_escape_lanes, .-korvane_escape_lanes
 

@@ -139,6 +139,20 @@ TEST(BatchCounts, HandleTheBoundaryCasesOfTheLoop)
     EXPECT_EQ(counts, (std::vector<uint32_t>{0, 0, 1, inside_count(1), 0}));
 }
 
+TEST(BatchCounts, EscapeAtTheLimitInTheLanes)
+{
+    // A slow escape at exactly the limit, one step before and one after it, beside long
+    // orbits, so that the lanes meet the limit with s >= 4 there.
+    const PlanePoint slow{-0.75L, 0.01L};
+    const uint32_t count = escape_count(slow.cr, slow.ci, 100000);
+    const std::vector<PlanePoint> points = {slow, {-0.1L, 0.1L}, {-1, 0}, slow, {0.25L, 0}, slow};
+    for (const uint32_t max_iter : {count - 1, count, count + 1}) {
+        const std::vector<Escape> results = batch_escapes(points, EscapeRules{.max_iter = max_iter});
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(results[i].count, escape_count(points[i].cr, points[i].ci, max_iter)) << i << ", limit " << max_iter;
+    }
+}
+
 TEST(StartOrbit, TakesZ0FromThePointAndCFromTheSet)
 {
     const Orbit mandelbrot = start_orbit(PlanePoint{0.5L, -0.25L});

@@ -1,0 +1,189 @@
+// The x87 kernel driven directly, with lane states built by hand at the edges of its two
+// tests, against the plain loop. Every lane must stop where the plain loop stops its orbit,
+// and leave every other lane exactly where the plain loop has that orbit after its n steps.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "raster/escape_count.hh"
+#include "raster/escape_lanes.hh"
+
+namespace korvane {
+namespace {
+
+// The 80 bits of an extended value, so that NaNs and signed zeros compare too.
+std::array<unsigned char, 10> bits_of(long double x)
+{
+    std::array<unsigned char, 10> bits{};
+    std::memcpy(bits.data(), &x, bits.size());
+    return bits;
+}
+
+// Where the kernel must stop an orbit that may run to limit: where the plain loop has it
+// escape before the limit, else at the limit, before the escape test there.
+struct PlainStop {
+    bool at_limit;
+    uint32_t n;
+};
+PlainStop plain_stop(const Orbit& orbit, uint32_t limit)
+{
+    Orbit rest = orbit;
+    const uint32_t count = continue_orbit(rest, UINT32_MAX - 1, limit);
+    return count < limit ? PlainStop{false, count} : PlainStop{true, limit};
+}
+
+struct Lane {
+    Orbit orbit;
+    uint32_t limit;
+};
+
+void load(EscapeLanes& lanes, int lane, const Lane& state) { load_lane(lanes, lane, state.orbit, state.limit); }
+
+// Lane `lane` of `lanes` holds `start` as far as the plain loop has it after the lane's n
+// steps, and c and the limit untouched. Where the plain loop escapes at that n (the lane
+// has yet to make its escape test there), the lane's z must escape there too.
+void expect_lane_holds(const EscapeLanes& lanes, int lane, const Lane& start, const std::string& what)
+{
+    Orbit plain = start.orbit;
+    if (lanes.n[lane] != plain.n) {
+        const uint32_t count = continue_orbit(plain, UINT32_MAX - 1, lanes.n[lane]);
+        if (count != unfinished) {
+            EXPECT_EQ(count, lanes.n[lane]) << what << ": lane " << lane << " went on after escaping";
+            Orbit held = lane_orbit(lanes, lane);
+            EXPECT_EQ(continue_orbit(held, UINT32_MAX - 1, held.n), held.n) << what << ": z of lane " << lane;
+            return;
+        }
+    }
+    EXPECT_EQ(bits_of(lanes.zr[lane]), bits_of(plain.zr)) << what << ": zr of lane " << lane << " at n " << lanes.n[lane];
+    EXPECT_EQ(bits_of(lanes.zi[lane]), bits_of(plain.zi)) << what << ": zi of lane " << lane << " at n " << lanes.n[lane];
+    EXPECT_EQ(bits_of(lanes.cr[lane]), bits_of(start.orbit.cr)) << what;
+    EXPECT_EQ(bits_of(lanes.ci[lane]), bits_of(start.orbit.ci)) << what;
+    EXPECT_EQ(lanes.limit[lane], start.limit) << what;
+}
+
+Lane mandelbrot(long double cr, long double ci, uint32_t n, uint32_t limit)
+{
+    Orbit orbit = start_orbit(PlanePoint{cr, ci});
+    if (n > 0) {
+        EXPECT_EQ(continue_orbit(orbit, UINT32_MAX - 1, n), unfinished);
+    }
+    return Lane{orbit, limit};
+}
+
+// Values whose squares, rounded to 64 bits, add up to exactly 4; with x one step lower the
+// sum is just below 4.
+constexpr long double exact_x = 0x9.99999999999999ap-4L;  // 0.6
+constexpr long double exact_y = 0xf.4355c0875488f49p-3L;
+constexpr long double below_x = 0x9.999999999999999p-4L;
+constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double infinity = std::numeric_limits<long double>::infinity();
+
+// An inside orbit (an attracting fixed point) with a limit far away: it never stops first.
+const Lane companion = mandelbrot(-0.1L, 0.1L, 0, 1'000'000'000);
+
+struct LaneCase {
+    const char* name;
+    Lane lane;
+};
+
+// Most cases have a ci of 80 bits; those with a double ci take the kernel's other way of
+// adding it.
+const uint32_t slow_escape = escape_count(-0.75L, 0.01L, 100000);  // about 300 steps
+
+const LaneCase lane_cases[] = {
+    {"s exactly 4 on entry", {Orbit{exact_x, exact_y, 0.1L, 0.2L, 20}, 100}},
+    {"s exactly 4 on entry, the other way round", {Orbit{exact_y, -exact_x, 0.1L, 0.2L, 20}, 100}},
+    {"s exactly 4 on entry, c = 2", {Orbit{2, 0, 2, 0, 0}, 100}},
+    {"s just below 4 on entry, then escaping", {Orbit{below_x, exact_y, 0, 0, 20}, 100}},
+    {"s exactly 4 after one step", {Orbit{0, 0, exact_x, exact_y, 33}, 100}},
+    {"s exactly 4 after one step, c = -2 staying at 4", {Orbit{0, 0, -2, 0, 13}, 100}},
+    {"s just below 4 after one step, then escaping", {Orbit{0, 0, below_x, exact_y, 33}, 100}},
+    {"s exactly 4 at the limit, left to the caller", {Orbit{0, 2, 0.3L, 0, 40}, 40}},
+    {"s exactly 4 one step after the limit", {Orbit{0, 0, exact_x, exact_y, 40}, 40}},
+    {"s exactly 4 one step before the limit", {Orbit{0, 0, exact_x, exact_y, 39}, 41}},
+    {"the limit on entry", {Orbit{0, 0, -1, 0, 40}, 40}},
+    {"the limit after the first dozen steps", mandelbrot(-0.1L, 0.1L, 12, 200)},
+    {"the limit of a period-2 orbit", mandelbrot(-1, 0, 12, 13)},
+    {"a pause of 65536 steps", mandelbrot(-0.1L, 0.1L, 1000, 1000 + steps_between_stop_tests)},
+    {"a slow escape", mandelbrot(-0.75L, 0.01L, 12, 100000)},
+    {"a slow escape at exactly the limit", mandelbrot(-0.75L, 0.01L, 12, slow_escape)},
+    {"a slow escape one step after the limit", mandelbrot(-0.75L, 0.01L, 12, slow_escape - 1)},
+    {"s exactly 4 after one step, c = 2i, a double", {Orbit{0, 0, 0, 2, 7}, 100}},
+    {"the limit after the first dozen steps, ci a double", mandelbrot(-0.1L, 0.1, 12, 200)},
+    {"a slow escape, ci a double", mandelbrot(-0.75L, 0.01, 12, 100000)},
+    {"NaN never escapes", {Orbit{nan, 0, 0, 0, 5}, 30}},
+    {"NaN in ci never escapes", {Orbit{0, 0, 0, nan, 5}, 30}},
+    {"infinity escapes", {Orbit{infinity, 0, 0, 0, 5}, 30}},
+};
+
+class KernelLanes : public ::testing::TestWithParam<std::tuple<LaneCase, int>> {};
+
+TEST_P(KernelLanes, StopWhereThePlainLoopStops)
+{
+    const auto [lane_case, lane] = GetParam();
+    const std::string what = std::string(lane_case.name) + " in lane " + std::to_string(lane);
+    EscapeLanes lanes{};
+    for (int other = 0; other < EscapeLanes::size; ++other)
+        load(lanes, other, other == lane ? lane_case.lane : companion);
+
+    const LaneStop stopped = run_escape_lanes(lanes);
+    const PlainStop plain = plain_stop(lane_case.lane.orbit, lane_case.lane.limit);
+    ASSERT_EQ(stopped.lane, lane) << what;
+    EXPECT_EQ(stopped.at_limit, plain.at_limit) << what;
+    EXPECT_EQ(lanes.n[lane], plain.n) << what;
+    if (stopped.at_limit)
+        expect_lane_holds(lanes, lane, lane_case.lane, what);
+    for (int other = 0; other < EscapeLanes::size; ++other) {
+        if (other != lane)
+            expect_lane_holds(lanes, other, companion, what);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, KernelLanes,
+                         ::testing::Combine(::testing::ValuesIn(lane_cases), ::testing::Range(0, EscapeLanes::size)));
+
+TEST(KernelLanes, GoOnWhereTheyWereWhenOneIsRefilled)
+{
+    // Orbits of every length in turn through the lanes, each stopped lane given the next: after
+    // every return each lane must be where the plain loop has its orbit.
+    std::vector<Lane> queue;
+    for (const LaneCase& lane_case : lane_cases)
+        queue.push_back(lane_case.lane);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> re(-2.1, 0.6);
+    std::uniform_real_distribution<double> im(-1.2, 1.2);
+    for (int i = 0; i < 200; ++i)
+        queue.push_back(mandelbrot(re(random), im(random) + (i % 2) * 0x1p-60L, 0, 3000));
+
+    EscapeLanes lanes{};
+    std::array<Lane, EscapeLanes::size> started{};
+    size_t next = 0;
+    for (int lane = 0; lane < EscapeLanes::size; ++lane) {
+        started[lane] = queue[next++];
+        load(lanes, lane, started[lane]);
+    }
+    while (next < queue.size()) {
+        const LaneStop stopped = run_escape_lanes(lanes);
+        const Lane& start = started[stopped.lane];
+        const std::string what = "orbit " + std::to_string(next) + ", lane " + std::to_string(stopped.lane);
+        const PlainStop plain = plain_stop(start.orbit, start.limit);
+        ASSERT_EQ(stopped.at_limit, plain.at_limit) << what;
+        ASSERT_EQ(lanes.n[stopped.lane], plain.n) << what;
+        for (int other = 0; other < EscapeLanes::size; ++other) {
+            if (other != stopped.lane)
+                expect_lane_holds(lanes, other, started[other], what);
+        }
+        started[stopped.lane] = queue[next++];
+        load(lanes, stopped.lane, started[stopped.lane]);
+    }
+}
+
+}  // namespace
+}  // namespace korvane
