@@ -44,16 +44,18 @@ public:
     // The escapes of independent pixels; abandoned early (results then meaningless) once
     // the stop flag is set.
     void escapes(std::span<const PicturePlace> places, std::span<Escape> results) const;
-    // The colour code of an escape, counted.
+    // The colour code of an escape, and the same counted.
+    int16_t code_of(Escape escape) const
+    {
+        return escape.count > m_view.max_iter ? inside_code : int16_t{m_colors.color_of(escape.count)};
+    }
     int16_t record(Escape escape, FreeCounters& counters) const
     {
+        const int16_t code = code_of(escape);
         ++counters.points_calculated;
         counters.iterations += escape.steps;
-        if (escape.count > m_view.max_iter) {
-            ++counters.points_at_max_iter;
-            return inside_code;
-        }
-        return m_colors.color_of(escape.count);
+        counters.points_at_max_iter += code == inside_code;
+        return code;
     }
 
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }

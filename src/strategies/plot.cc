@@ -11,7 +11,7 @@ namespace korvane {
 
 Plot::Plot(PlotHooks& hooks)
     : m_evaluator(m_tables, m_colors, m_raster, 0), m_lists(m_raster, hooks),
-      m_context(m_raster, m_evaluator, m_counters, hooks, m_tables), m_tracer(m_context, m_lists)
+      m_context(m_raster, m_evaluator, m_counters, hooks, m_tables), m_tracer(m_context, m_lists, m_ahead)
 {
 }
 
@@ -23,6 +23,7 @@ void Plot::set_up(const View& view, uint32_t max_iter, ColorScheme colors, int16
     m_raster.last_byte = m_tables.last_byte;
     m_evaluator.set_max_iter(max_iter);
     m_context.set_limits(m_tables);
+    m_tracer.clear_ahead();
 }
 
 void Plot::contour_plot()

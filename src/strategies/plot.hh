@@ -7,6 +7,7 @@
 #include "raster/plot_raster.hh"
 #include "raster/point_evaluator.hh"
 #include "strategies/classic_screen.hh"
+#include "strategies/contour_ahead.hh"
 #include "strategies/plot_context.hh"
 #include "strategies/work_lists.hh"
 
@@ -28,7 +29,11 @@ public:
     // The same scan shared among threads, row by row, with nothing polled and no ticks:
     // the same picture and counts.
     void complete_scan(int threads);
-    void set_cycle_check(bool on) { m_context.set_cycle_check(on); }
+    void set_cycle_check(bool on)
+    {
+        m_context.set_cycle_check(on);
+        m_tracer.clear_ahead();
+    }
     void interior_fill();
     void blacken_inside() { m_raster.blacken_inside(); }
 
@@ -51,6 +56,7 @@ private:
     RunCounters m_counters;
     PointEvaluator m_evaluator;
     WorkLists m_lists;
+    ContourAhead m_ahead;
     PlotContext m_context;
     ContourTracer m_tracer;
 };

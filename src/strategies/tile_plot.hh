@@ -1,18 +1,23 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 #include "raster/tile_raster.hh"
 #include "strategies/band_stacks.hh"
+#include "strategies/contour_ahead.hh"
 #include "strategies/free_evaluator.hh"
 
 namespace korvane {
 
-// What one thread keeps from tile to tile: the tile's raster, its work lists and its counts.
+// What one thread keeps from tile to tile: the tile's raster, its work lists, what its trace
+// works out ahead, the places of a batch and its counts.
 struct TileScratch {
     TileRaster raster;
     BandStacks stacks;
+    ContourAhead ahead;
+    std::array<PicturePlace, FreeEvaluator::largest_batch> places;
     FreeCounters counters;
 };
 
