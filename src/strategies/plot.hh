@@ -26,8 +26,8 @@ public:
 
     void contour_plot();  // seed the border, then trace
     void complete_scan();
-    // The same scan shared among threads, row by row, with nothing polled and no ticks:
-    // the same picture and counts.
+    // The same scan with its evaluations shared among threads: the same picture, counts
+    // and keys.
     void complete_scan(int threads);
     void set_cycle_check(bool on)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -34,6 +35,9 @@ public:
     // Pixels that depend on nothing of each other are worked out together, then recorded one
     // by one in their order: the same as evaluating them one after the other.
     void escapes(std::span<const pixel_ref> pixels, std::span<Escape> results);
+    // The same on any thread, through points of the caller's; false when stop was set.
+    bool escapes(std::span<const pixel_ref> pixels, std::span<Escape> results, std::span<PlanePoint> points,
+                 const std::atomic<bool>* stop) const;
     int16_t record(pixel_ref pixel, Escape escape);
     int16_t code_of(Escape escape) const { return m_evaluator.code_of(escape); }
 
