@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "plots/free_coordinates.hh"
@@ -13,9 +14,14 @@ namespace korvane {
 
 namespace {
 
-// Enough bands in flight that the pool has tiles to take while a band is written.
-constexpr size_t bands_in_flight = 3;
-constexpr size_t seam_chunk = 4096;
+// Bands in flight: at least enough that the pool has tiles to take while a band is written;
+// more, up to the memory they may take, since a band waits for its slowest tile and bands
+// after it are only started when it is written. The count follows from the width alone.
+constexpr size_t fewest_bands_in_flight = 3;
+constexpr size_t memory_for_bands = size_t{48} << 20;
+// Small enough that a band's seams, and its encoding, are shared by many workers.
+constexpr size_t seam_chunk = 1024;
+constexpr size_t piece_pixels = 65536;
 
 // Jobs still to finish; a wait gives up once the render is stopped.
 class Countdown {
@@ -49,16 +55,18 @@ private:
 };
 
 // One band of tiles on its way: the codes of its rows (the first shared with the band
-// above), then its rows' colours, then their encoding. Its buffers are sized once and kept
-// from band to band: a band's worth freed on a worker each time would stay with that
-// worker's allocator arena, and the peak would grow with the threads and the height.
+// above), then its rows' colours, then their encoding in pieces of rows. Its buffers are
+// sized once and kept from band to band: a band's worth freed on a worker each time would
+// stay with that worker's allocator arena, and the peak would grow with the threads and the
+// height. Every code is written before it is read, so the codes' memory is not cleared first,
+// and is touched by the workers that fill it.
 struct BandSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
-    std::vector<int8_t> codes;
+    std::unique_ptr<int8_t[]> codes;
     std::vector<uint8_t> colors;
     std::vector<PicturePlace> seams;
-    EncodedRows encoded;
+    std::vector<EncodedRows> pieces;
     std::atomic<uint32_t> tiles_left{0};
     Countdown seams_left;
     Countdown finished;
@@ -68,12 +76,13 @@ class FreeRender {
 public:
     FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
         : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
-          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads))
+          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads)),
+          m_bands_in_flight(bands_in_flight(m_view.width, m_grid)), m_slots(m_bands_in_flight)
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors);
         for (BandSlot& slot : m_slots) {
-            slot.codes.resize(size_t{m_view.width} * (m_grid.side + 1));
-            slot.colors.reserve(slot.codes.size());  // touched only as far as the bands need
+            slot.codes = std::make_unique_for_overwrite<int8_t[]>(size_t{m_view.width} * (m_grid.side + 1));
+            slot.colors.reserve(size_t{m_view.width} * (m_grid.side + 1));  // touched only as far as the bands need
         }
     }
 
@@ -86,12 +95,12 @@ public:
         FreeRenderResult result;
         bool written = true;
         for (uint32_t band = 0; band < m_grid.bands && written; ++band) {
-            if (band >= bands_in_flight)
-                written = write_band(band - bands_in_flight);
+            if (band >= m_bands_in_flight)
+                written = write_band(band - m_bands_in_flight);
             if (written)
                 written = start_band(band);
         }
-        for (uint32_t band = m_grid.bands > bands_in_flight ? m_grid.bands - bands_in_flight : 0;
+        for (uint32_t band = m_grid.bands > m_bands_in_flight ? m_grid.bands - m_bands_in_flight : 0;
              band < m_grid.bands && written; ++band)
             written = write_band(band);
         if (!written) {
@@ -106,7 +115,13 @@ public:
     }
 
 private:
-    BandSlot& slot_of(uint32_t band) { return m_slots[band % bands_in_flight]; }
+    static uint32_t bands_in_flight(uint32_t width, const TileGrid& grid)
+    {
+        // A band's codes and colours, a byte each per pixel of its rows.
+        const size_t band_bytes = 2 * size_t{width} * (grid.side + 1);
+        return static_cast<uint32_t>(std::clamp(memory_for_bands / band_bytes, fewest_bands_in_flight, size_t{grid.bands}));
+    }
+    BandSlot& slot_of(uint32_t band) { return m_slots[band % m_bands_in_flight]; }
     uint32_t tile_first_column(uint32_t tile) const { return tile * m_grid.side; }
     uint32_t tile_last_column(uint32_t tile) const
     {
@@ -124,7 +139,7 @@ private:
         if (band > 0) {
             const BandSlot& above = slot_of(band - 1);
             const size_t shared = size_t{above.last_row - above.first_row} * width;
-            std::copy_n(above.codes.begin() + static_cast<ptrdiff_t>(shared), width, slot.codes.begin());
+            std::copy_n(above.codes.get() + shared, width, slot.codes.get());
         }
 
         slot.seams.clear();
@@ -146,15 +161,35 @@ private:
         const size_t chunks = (slot.seams.size() + seam_chunk - 1) / seam_chunk;
         slot.seams_left.reset(chunks);
         for (size_t chunk = 0; chunk < chunks; ++chunk)
-            m_pool->submit([this, &slot, chunk](unsigned worker) { evaluate_seams(slot, chunk, worker); }, true);
+            m_pool->submit_urgent([this, &slot, chunk](unsigned worker) { evaluate_seams(slot, chunk, worker); });
         if (!slot.seams_left.wait(m_stop))
             return false;
 
-        slot.finished.reset(1);
+        slot.finished.reset(pieces_of(slot));
+        slot.pieces.resize(pieces_of(slot));
         slot.tiles_left = m_grid.across;
+        // The render waits for its slowest tiles: those whose borders change code most often
+        // hold the most contours, so they go first.
         for (uint32_t tile = 0; tile < m_grid.across; ++tile)
-            m_pool->submit([this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); });
+            m_pool->submit([this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); },
+                           border_changes(slot, tile));
         return true;
+    }
+
+    // How often the codes change along the tile's border.
+    uint32_t border_changes(const BandSlot& slot, uint32_t tile) const
+    {
+        const uint32_t first_column = tile_first_column(tile);
+        const uint32_t last_column = tile_last_column(tile);
+        const uint32_t rows = slot.last_row - slot.first_row + 1;
+        const auto code = [&](uint32_t column, uint32_t row) { return slot.codes[size_t{row} * m_view.width + column]; };
+        uint32_t changes = 0;
+        for (uint32_t column = first_column; column < last_column; ++column)
+            changes += (code(column, 0) != code(column + 1, 0)) + (code(column, rows - 1) != code(column + 1, rows - 1));
+        for (uint32_t row = 0; row + 1 < rows; ++row)
+            changes += (code(first_column, row) != code(first_column, row + 1)) +
+                       (code(last_column, row) != code(last_column, row + 1));
+        return changes;
     }
 
     void evaluate_seams(BandSlot& slot, size_t chunk, unsigned worker)
@@ -196,22 +231,30 @@ private:
             for (uint32_t row = 1; row + 1 < tile_height; ++row)
                 raster.copy_row(row, 1, tile_width - 2, &band_code(1, row));
 
-        if (--slot.tiles_left == 0)
-            encode_band(slot);
+        if (--slot.tiles_left == 0) {
+            slot.colors.resize(size_t{output_rows(slot)} * m_view.width);
+            for (uint32_t piece = 0; piece < pieces_of(slot); ++piece)
+                m_pool->submit_urgent([this, &slot, piece](unsigned /*worker*/) { encode_piece(slot, piece); });
+        }
     }
 
     // The rows this band adds to the picture: all of its own, the first only in the first band.
     static uint32_t first_output_row(const BandSlot& slot) { return slot.first_row == 0 ? 0 : slot.first_row + 1; }
+    static uint32_t output_rows(const BandSlot& slot) { return slot.last_row + 1 - first_output_row(slot); }
+    // A band is encoded in pieces of rows: as many rows as make about piece_pixels.
+    uint32_t piece_rows() const { return static_cast<uint32_t>(std::max<size_t>(1, piece_pixels / m_view.width)); }
+    uint32_t pieces_of(const BandSlot& slot) const { return (output_rows(slot) + piece_rows() - 1) / piece_rows(); }
 
-    void encode_band(BandSlot& slot)
+    void encode_piece(BandSlot& slot, uint32_t piece)
     {
-        const uint32_t first = first_output_row(slot);
-        const uint32_t rows = slot.last_row + 1 - first;
-        slot.colors.resize(size_t{rows} * m_view.width);
-        const std::span<uint8_t> colors(slot.colors);
-        const int8_t* codes = slot.codes.data() + size_t{first - slot.first_row} * m_view.width;
+        const uint32_t row_in_output = piece * piece_rows();
+        const uint32_t first = first_output_row(slot) + row_in_output;
+        const uint32_t rows = std::min(piece_rows(), output_rows(slot) - row_in_output);
+        const std::span<uint8_t> colors =
+            std::span(slot.colors).subspan(size_t{row_in_output} * m_view.width, size_t{rows} * m_view.width);
+        const int8_t* codes = slot.codes.get() + size_t{first - slot.first_row} * m_view.width;
         std::transform(codes, codes + colors.size(), colors.begin(), [](int8_t code) { return shown_color(code); });
-        slot.encoded = m_sink.encode(colors, m_view.width, first, rows);
+        slot.pieces[piece] = m_sink.encode(colors, m_view.width, first, rows);
         slot.finished.done();
     }
 
@@ -220,8 +263,12 @@ private:
         BandSlot& slot = slot_of(band);
         if (!slot.finished.wait(m_stop))
             return false;
-        const uint32_t first = first_output_row(slot);
-        return m_sink.write(slot.encoded, first, slot.last_row + 1 - first);
+        for (uint32_t piece = 0; piece < pieces_of(slot); ++piece) {
+            const uint32_t first = first_output_row(slot) + piece * piece_rows();
+            if (!m_sink.write(slot.pieces[piece], first, std::min(piece_rows(), slot.last_row + 1 - first)))
+                return false;
+        }
+        return true;
     }
 
     const FreeRenderSettings& m_settings;
@@ -232,7 +279,8 @@ private:
     ColorTable m_colors;
     const TileGrid m_grid;
     std::vector<TileScratch> m_scratch;
-    std::array<BandSlot, bands_in_flight> m_slots;
+    const uint32_t m_bands_in_flight;
+    std::vector<BandSlot> m_slots;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
 };
