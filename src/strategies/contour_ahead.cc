@@ -1,5 +1,6 @@
 #include "strategies/contour_ahead.hh"
 
+#include <algorithm>
 #include <bit>
 
 namespace korvane {
@@ -15,11 +16,15 @@ void ContourAhead::set_up(size_t slots, uint32_t stride)
 {
     m_marks.assign(slots, not_calculated);
     m_held.set_up(slots);
-    if (!m_kept)
-        m_kept = std::make_unique_for_overwrite<KeptEscape[]>(most_kept);
+    // Far fewer wait at a time than there are pixels.
+    const size_t room = std::min(most_kept, slots / 8 + most_finds);
+    if (m_kept_room < room) {
+        m_kept = std::make_unique_for_overwrite<KeptEscape[]>(room);
+        m_kept_room = room;
+    }
     m_kept_used = 0;
     m_free_entries.clear();
-    m_free_entries.reserve(most_kept);
+    m_free_entries.reserve(m_kept_room);
     const auto s = static_cast<int32_t>(stride);
     m_ring = {-s - 1, -s, -s + 1, -1, 1, s - 1, s, s + 1};
 }
@@ -61,7 +66,7 @@ size_t ContourAhead::find_wanted(std::span<uint32_t> batch, size_t size, size_t 
     // A pixel held later than another of a pair finds the pair itself, so each held pixel is
     // looked at once, against the codes known by then; the newest first, where the trace is.
     for (const int16_t code : {band_a, band_b})
-        while (code >= 1 && size + most_finds <= limit && kept_count() + size + most_finds <= most_kept &&
+        while (code >= 1 && size + most_finds <= limit && kept_count() + size + most_finds <= m_kept_room &&
                m_held.band_waiting(code))
             size = look_at(m_held.pop_band(code), batch, size);
     return size;

@@ -85,7 +85,8 @@ private:
     // escape wait in m_kept.
     static constexpr int16_t taken = -2;
     static constexpr int16_t first_kept = 1024;
-    // Looking ahead stops at most_kept waiting; a trace's own wants are not kept.
+    // Looking ahead stops when its room is full, most_kept at most; a trace's own wants are not
+    // kept.
     static constexpr size_t most_kept = INT16_MAX - first_kept;
     // Plain, so that the store costs nothing until filled.
     struct KeptEscape {
@@ -111,6 +112,7 @@ private:
     std::vector<int16_t> m_marks;
     BandStacks m_held;  // whose neighbours are still to be looked at
     std::unique_ptr<KeptEscape[]> m_kept;
+    size_t m_kept_room = 0;
     size_t m_kept_used = 0;  // entries ever used; those freed since wait in m_free_entries
     std::vector<uint16_t> m_free_entries;
     std::array<int32_t, 8> m_ring{};

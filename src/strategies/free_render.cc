@@ -55,17 +55,17 @@ private:
 };
 
 // One band of tiles on its way: the codes of its rows (the first shared with the band
-// above), then its rows' colours, then their encoding in pieces of rows. Its buffers are
-// sized once and kept from band to band: a band's worth freed on a worker each time would
-// stay with that worker's allocator arena, and the peak would grow with the threads and the
-// height. Every code is written before it is read, so the codes' memory is not cleared first,
-// and is touched by the workers that fill it.
+// above), then their encoding in pieces of rows. Its codes are sized once and kept from band
+// to band: a band's worth freed on a worker each time would stay with that worker's allocator
+// arena, and the peak would grow with the threads and the height. Every code is written
+// before it is read, so their memory is not cleared first, and is touched by the workers that
+// fill it.
 struct BandSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
-    std::unique_ptr<int8_t[]> codes;
-    std::vector<uint8_t> colors;
-    std::vector<PicturePlace> seams;
+    int8_t* codes = nullptr;
+    size_t seams = 0;
+    std::atomic<size_t> next_seams{0};  // the first of the seams no one has taken
     std::vector<EncodedRows> pieces;
     std::atomic<uint32_t> tiles_left{0};
     Countdown seams_left;
@@ -76,34 +76,39 @@ class FreeRender {
 public:
     FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
         : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
-          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads)),
+          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads) + 1),
           m_bands_in_flight(bands_in_flight(m_view.width, m_grid)), m_slots(m_bands_in_flight)
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors);
-        for (BandSlot& slot : m_slots) {
-            slot.codes = std::make_unique_for_overwrite<int8_t[]>(size_t{m_view.width} * (m_grid.side + 1));
-            slot.colors.reserve(size_t{m_view.width} * (m_grid.side + 1));  // touched only as far as the bands need
-        }
+        // One block for every band's codes, so that it goes back to the system at once.
+        const size_t band_codes = size_t{m_view.width} * (m_grid.side + 1);
+        m_codes = std::make_unique_for_overwrite<int8_t[]>(band_codes * m_slots.size());
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            m_slots[i].codes = m_codes.get() + i * band_codes;
     }
 
     FreeRenderResult run()
     {
         const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_settings.cycle_check, m_stop);
         m_evaluator = &evaluator;
-        ThreadPool pool(static_cast<unsigned>(m_scratch.size()));  // joined before anything it uses goes
+        ThreadPool pool(workers());  // joined before anything it uses goes
         m_pool = &pool;
         FreeRenderResult result;
-        bool written = true;
-        for (uint32_t band = 0; band < m_grid.bands && written; ++band) {
-            if (band >= m_bands_in_flight)
-                written = write_band(band - m_bands_in_flight);
-            if (written)
-                written = start_band(band);
+        // Bands pass through the slots in order: their seams, then their tiles once the seams
+        // are in, then their writing, which frees the slot for a band that many further on.
+        uint32_t seamed = 0;
+        uint32_t launched = 0;
+        uint32_t written = 0;
+        bool going = true;
+        while (going && written < m_grid.bands) {
+            if (seamed < m_grid.bands && seamed < written + m_bands_in_flight)
+                start_seams(seamed++);
+            else if (launched < seamed)
+                going = launch_tiles(launched++);
+            else
+                going = write_band(written++);
         }
-        for (uint32_t band = m_grid.bands > m_bands_in_flight ? m_grid.bands - m_bands_in_flight : 0;
-             band < m_grid.bands && written; ++band)
-            written = write_band(band);
-        if (!written) {
+        if (!going) {
             m_stop = true;
             return result;
         }
@@ -115,10 +120,12 @@ public:
     }
 
 private:
+    // The pool's workers; the calling thread, which has the last scratch, helps with seams.
+    unsigned workers() const { return static_cast<unsigned>(m_scratch.size() - 1); }
     static uint32_t bands_in_flight(uint32_t width, const TileGrid& grid)
     {
-        // A band's codes and colours, a byte each per pixel of its rows.
-        const size_t band_bytes = 2 * size_t{width} * (grid.side + 1);
+        // A band's codes, a byte each per pixel of its rows.
+        const size_t band_bytes = size_t{width} * (grid.side + 1);
         return static_cast<uint32_t>(std::clamp(memory_for_bands / band_bytes, fewest_bands_in_flight, size_t{grid.bands}));
     }
     BandSlot& slot_of(uint32_t band) { return m_slots[band % m_bands_in_flight]; }
@@ -128,42 +135,53 @@ private:
         return std::min(tile_first_column(tile) + m_grid.side, m_view.width - 1);
     }
 
-    // The band's seams on the pool, urgently; then its tiles, and when the last is done
-    // the encoding of its rows.
-    bool start_band(uint32_t band)
+    // The band's seams on the pool, urgently: its last row (and the picture's first), and the
+    // rows between them where tiles meet, and at the picture's right edge.
+    void start_seams(uint32_t band)
     {
         BandSlot& slot = slot_of(band);
         slot.first_row = band * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
-        const uint32_t width = m_view.width;
-        if (band > 0) {
-            const BandSlot& above = slot_of(band - 1);
-            const size_t shared = size_t{above.last_row - above.first_row} * width;
-            std::copy_n(above.codes.get() + shared, width, slot.codes.get());
-        }
-
-        slot.seams.clear();
-        const auto seam_row = [&](uint32_t row) {
-            for (uint32_t column = 0; column < width; ++column)
-                slot.seams.push_back(PicturePlace{column, row});
-        };
-        if (band == 0)
-            seam_row(0);
-        if (slot.last_row != slot.first_row)
-            seam_row(slot.last_row);
-        for (uint32_t row = slot.first_row + 1; row < slot.last_row; ++row) {
-            for (uint32_t tile = 0; tile < m_grid.across; ++tile)
-                slot.seams.push_back(PicturePlace{tile_first_column(tile), row});
-            if (width > 1)
-                slot.seams.push_back(PicturePlace{width - 1, row});
-        }
-
-        const size_t chunks = (slot.seams.size() + seam_chunk - 1) / seam_chunk;
+        slot.seams = size_t{seam_rows(slot)} * m_view.width +
+                     size_t{slot.last_row - slot.first_row - std::min(slot.last_row - slot.first_row, 1u)} *
+                         seams_across();
+        const size_t chunks = (slot.seams + seam_chunk - 1) / seam_chunk;
+        slot.next_seams = 0;
         slot.seams_left.reset(chunks);
         for (size_t chunk = 0; chunk < chunks; ++chunk)
-            m_pool->submit_urgent([this, &slot, chunk](unsigned worker) { evaluate_seams(slot, chunk, worker); });
+            m_pool->submit_urgent([this, &slot](unsigned worker) { evaluate_seams(slot, worker); });
+    }
+    static uint32_t seam_rows(const BandSlot& slot)
+    {
+        return (slot.first_row == 0 ? 1 : 0) + (slot.last_row != slot.first_row ? 1 : 0);
+    }
+    uint32_t seams_across() const { return m_grid.across + (m_view.width > 1 ? 1 : 0); }
+    PicturePlace seam_place(const BandSlot& slot, size_t i) const
+    {
+        const uint32_t width = m_view.width;
+        if (i < size_t{seam_rows(slot)} * width)
+            return PicturePlace{static_cast<uint32_t>(i % width),
+                                i < width && slot.first_row == 0 ? 0 : slot.last_row};
+        i -= size_t{seam_rows(slot)} * width;
+        const auto across = static_cast<uint32_t>(i % seams_across());
+        return PicturePlace{across < m_grid.across ? tile_first_column(across) : width - 1,
+                            slot.first_row + 1 + static_cast<uint32_t>(i / seams_across())};
+    }
+
+    // Once the band's seams are in (this thread takes a hand in them), the row it shares with
+    // the band above, then its tiles; when the last is done the encoding of its rows.
+    bool launch_tiles(uint32_t band)
+    {
+        BandSlot& slot = slot_of(band);
+        while (evaluate_seams(slot, workers())) {
+        }
         if (!slot.seams_left.wait(m_stop))
             return false;
+        if (band > 0) {
+            const BandSlot& above = slot_of(band - 1);
+            const size_t shared = size_t{above.last_row - above.first_row} * m_view.width;
+            std::copy_n(above.codes + shared, m_view.width, slot.codes);
+        }
 
         slot.finished.reset(pieces_of(slot));
         slot.pieces.resize(pieces_of(slot));
@@ -192,16 +210,22 @@ private:
         return changes;
     }
 
-    void evaluate_seams(BandSlot& slot, size_t chunk, unsigned worker)
+    // Evaluates a chunk of the band's seams that no one has taken; false when none is left.
+    bool evaluate_seams(BandSlot& slot, unsigned scratch)
     {
-        const size_t first = chunk * seam_chunk;
-        const std::span<const PicturePlace> places =
-            std::span(slot.seams).subspan(first, std::min(seam_chunk, slot.seams.size() - first));
+        const size_t first = slot.next_seams.fetch_add(seam_chunk);
+        if (first >= slot.seams)
+            return false;
+        std::array<PicturePlace, seam_chunk> places;
+        const size_t count = std::min(seam_chunk, slot.seams - first);
+        for (size_t i = 0; i < count; ++i)
+            places[i] = seam_place(slot, first + i);
         std::array<int8_t, seam_chunk> codes;
-        evaluate_places(*m_evaluator, places, codes, m_scratch[worker].counters);
-        for (size_t i = 0; i < places.size(); ++i)
+        evaluate_places(*m_evaluator, std::span(places.data(), count), codes, m_scratch[scratch].counters);
+        for (size_t i = 0; i < count; ++i)
             slot.codes[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] = codes[i];
         slot.seams_left.done();
+        return true;
     }
 
     void plot_tile(BandSlot& slot, uint32_t tile, unsigned worker)
@@ -232,7 +256,6 @@ private:
                 raster.copy_row(row, 1, tile_width - 2, &band_code(1, row));
 
         if (--slot.tiles_left == 0) {
-            slot.colors.resize(size_t{output_rows(slot)} * m_view.width);
             for (uint32_t piece = 0; piece < pieces_of(slot); ++piece)
                 m_pool->submit_urgent([this, &slot, piece](unsigned /*worker*/) { encode_piece(slot, piece); });
         }
@@ -250,9 +273,8 @@ private:
         const uint32_t row_in_output = piece * piece_rows();
         const uint32_t first = first_output_row(slot) + row_in_output;
         const uint32_t rows = std::min(piece_rows(), output_rows(slot) - row_in_output);
-        const std::span<uint8_t> colors =
-            std::span(slot.colors).subspan(size_t{row_in_output} * m_view.width, size_t{rows} * m_view.width);
-        const int8_t* codes = slot.codes.get() + size_t{first - slot.first_row} * m_view.width;
+        std::vector<uint8_t> colors(size_t{rows} * m_view.width);
+        const int8_t* codes = slot.codes + size_t{first - slot.first_row} * m_view.width;
         std::transform(codes, codes + colors.size(), colors.begin(), [](int8_t code) { return shown_color(code); });
         slot.pieces[piece] = m_sink.encode(colors, m_view.width, first, rows);
         slot.finished.done();
@@ -281,6 +303,7 @@ private:
     std::vector<TileScratch> m_scratch;
     const uint32_t m_bands_in_flight;
     std::vector<BandSlot> m_slots;
+    std::unique_ptr<int8_t[]> m_codes;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
 };
