@@ -16,6 +16,8 @@
 
 namespace {
 
+using korvane::InputEvent;
+using korvane::InputEvents;
 using korvane::KeyCode;
 using korvane::KeyDecoder;
 using std::chrono::milliseconds;
@@ -32,6 +34,15 @@ void require(bool condition)
 bool is_key(KeyCode key)
 {
     return (key >= 1 && key <= 255) || (key >= 257 && key <= 511);
+}
+
+// A key, or the mouse at a cell of a terminal's size.
+bool is_event(const InputEvent& event)
+{
+    if (!event.mouse)
+        return is_key(event.key);
+    return event.key == 0 && event.mouse->column >= 0 && event.mouse->row >= 0 && event.mouse->column < 9999 &&
+           event.mouse->row < 9999;
 }
 
 class DecoderRun {
@@ -67,10 +78,10 @@ public:
 private:
     void take_keys()
     {
-        for (KeyCode key : m_keys)
-            require(is_key(key));
+        for (const InputEvent& event : m_keys)
+            require(is_event(event));
         m_key_count += m_keys.size();
-        require(m_key_count <= m_bytes);  // no key comes out of nothing
+        require(m_key_count <= m_bytes);  // no event comes out of nothing
         m_keys.clear();
     }
 
@@ -84,7 +95,7 @@ private:
         const milliseconds deadline = *m_decoder.deadline();
         require(deadline > m_now);
 
-        std::vector<KeyCode> keys;
+        InputEvents keys;
         KeyDecoder early = m_decoder;
         early.expire(deadline - milliseconds{1}, keys);
         require(keys.empty() && early.pending());
@@ -97,13 +108,13 @@ private:
         KeyDecoder at_end = m_decoder;
         at_end.finish(keys);
         require(keys.size() <= 1 && !at_end.pending());
-        for (KeyCode key : keys)
-            require(is_key(key));
+        for (const InputEvent& event : keys)
+            require(is_key(event.key) && !event.mouse);
     }
 
     KeyDecoder m_decoder;
     milliseconds m_now{1000};
-    std::vector<KeyCode> m_keys;
+    InputEvents m_keys;
     size_t m_bytes = 0;
     size_t m_key_count = 0;
 };

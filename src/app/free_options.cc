@@ -3,9 +3,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "base/console_sink.hh"
+#include "base/palette_file.hh"
 #include "plots/preset_table.hh"
+#include "raster/color_table.hh"
 
 namespace korvane {
 
@@ -38,12 +44,17 @@ bool parse_reals(const std::string& text, size_t count, std::vector<long double>
     }
 }
 
-bool parse_side(const std::string& text, uint32_t& side)
+bool parse_whole(const std::string& text, uint32_t low, uint32_t high, uint32_t& value)
 {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    side = static_cast<uint32_t>(std::stoul(text));
-    return side >= 1 && side <= largest_free_side;
+    value = static_cast<uint32_t>(std::stoul(text));
+    return value >= low && value <= high;
+}
+
+bool parse_side(const std::string& text, uint32_t& side)
+{
+    return parse_whole(text, 1, largest_free_side, side);
 }
 
 }  // namespace
@@ -88,6 +99,53 @@ std::string read_size(std::string_view flag, const std::string& value,
     return {};
 }
 
+std::string read_bands(std::string_view flag, const std::string& value, std::optional<uint16_t>& bands)
+{
+    uint32_t number = 0;
+    if (!parse_whole(value, fewest_bands, most_bands, number))
+        return std::string(flag) + " '" + value + "' is not a whole number 2..255";
+    bands = static_cast<uint16_t>(number);
+    return {};
+}
+
+std::string read_supersample(std::string_view flag, const std::string& value, std::optional<uint32_t>& factor)
+{
+    uint32_t number = 0;
+    if (!parse_whole(value, 2, most_supersample, number))
+        return std::string(flag) + " '" + value + "' is not a whole number 2..4";
+    factor = number;
+    return {};
+}
+
+std::string read_palette(std::string_view flag, const std::string& value, std::optional<BandPalette>& palette)
+{
+    if (const BandPalette* built_in = built_in_palette(value)) {
+        palette = *built_in;
+        return {};
+    }
+    const std::string named = std::string(flag) + " '" + value + "'";
+    std::error_code error;
+    if (std::filesystem::is_directory(value, error))
+        return named + " is a folder, not a palette file";
+    std::ifstream file(value, std::ios::binary);
+    if (!file)
+        return named + " is no built-in palette (" + built_in_palette_names() +
+               ") and no file to read: " + std::strerror(errno);
+    std::string text;
+    text.resize(largest_palette_file + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad())
+        return named + " cannot be read: " + std::strerror(errno);
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > largest_palette_file)
+        return named + " is larger than 64 KiB: not a palette file";
+    PaletteText read = read_palette_text(text, value);
+    if (!read.error.empty())
+        return named + ": " + read.error;
+    palette = std::move(read.palette);
+    return {};
+}
+
 bool is_free_run(const FreeRequest& request)
 {
     return request.flags.any() || request.max_iter > highest_max_iter;
@@ -106,7 +164,13 @@ std::string free_combination_fault(const FreeRequest& request)
         return "--ega is the classic 640x350 screen; a free view takes --size";
     if (request.compare_all)
         return "--plot all compares the classic plots; leave out the free view's flags";
-    return free_view_fault(free_view_of(request));
+    if (std::string fault = free_view_fault(free_view_of(request)); !fault.empty())
+        return fault;
+    if (std::string fault = free_view_fault(traced_view_of(request)); !fault.empty())
+        return format_text("--supersample %u traces %u times the size each way: ", *flags.supersample,
+                           *flags.supersample) +
+               fault;
+    return {};
 }
 
 FreeView free_view_of(const FreeRequest& request)
@@ -128,6 +192,15 @@ FreeView free_view_of(const FreeRequest& request)
         view.julia_re = flags.julia->first;
         view.julia_im = flags.julia->second;
     }
+    return view;
+}
+
+FreeView traced_view_of(const FreeRequest& request)
+{
+    FreeView view = free_view_of(request);
+    const uint32_t factor = request.flags.supersample.value_or(1);
+    view.width *= factor;
+    view.height *= factor;
     return view;
 }
 

@@ -6,20 +6,26 @@
 #include <string_view>
 #include <utility>
 
+#include "base/band_palette.hh"
 #include "plots/free_view.hh"
 
 namespace korvane {
 
-// The flags that ask for a free view: any window, any size, a Julia set.
+// The flags that ask for a free view: any window, any size, a Julia set, its colours.
 struct FreeOptions {
     std::optional<FreeWindow> window;
     std::optional<std::pair<long double, long double>> center;
     std::optional<long double> span;
     std::optional<std::pair<uint32_t, uint32_t>> size;
     std::optional<std::pair<long double, long double>> julia;
+    std::optional<uint16_t> bands;
+    std::optional<BandPalette> palette;
+    std::optional<uint32_t> supersample;
 
-    bool any() const { return window || center || span || size || julia; }
+    bool any() const { return window || center || span || size || julia || bands || palette || supersample; }
 };
+
+inline constexpr uint32_t most_supersample = 4;
 
 // Each reads one flag's value (--window; --center or --julia; --span; --size) into its
 // field: an empty string, or the one-line message.
@@ -29,6 +35,11 @@ std::string read_point(std::string_view flag, const std::string& value,
 std::string read_span(std::string_view flag, const std::string& value, std::optional<long double>& span);
 std::string read_size(std::string_view flag, const std::string& value,
                       std::optional<std::pair<uint32_t, uint32_t>>& size);
+// --bands N, 2..255; --supersample K, 2..4.
+std::string read_bands(std::string_view flag, const std::string& value, std::optional<uint16_t>& bands);
+std::string read_supersample(std::string_view flag, const std::string& value, std::optional<uint32_t>& factor);
+// --palette: a built-in palette's name, else a palette file, read there and then.
+std::string read_palette(std::string_view flag, const std::string& value, std::optional<BandPalette>& palette);
 
 // The view a run asks for: the preset's window and limit unless the flags give their own.
 // A run is classic exactly when it has no free flag and a limit the classic plots take.
@@ -41,8 +52,10 @@ struct FreeRequest {
     bool compare_all = false;
 };
 bool is_free_run(const FreeRequest& request);
-// Faults between the flags, then those of the view itself (free_view_fault).
+// Faults between the flags, then those of the view itself (free_view_fault), as traced.
 std::string free_combination_fault(const FreeRequest& request);
 FreeView free_view_of(const FreeRequest& request);
+// The view as it is traced: supersampled, at its factor times the size each way.
+FreeView traced_view_of(const FreeRequest& request);
 
 }  // namespace korvane

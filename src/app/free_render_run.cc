@@ -16,8 +16,11 @@
 
 #include "app/plot_comparison.hh"
 #include "app/render_messages.hh"
+#include "app/supersampler.hh"
 #include "base/console_sink.hh"
+#include "base/band_palette.hh"
 #include "base/palette.hh"
+#include "files/band_note.hh"
 #include "files/band_spool.hh"
 #include "files/pending_file.hh"
 #include "files/png_writer.hh"
@@ -80,10 +83,11 @@ private:
     std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
 };
 
-// Where a render's bands go: each compressed on the pool, then taken in row order (by the
-// PNG or the spool; by nothing when nothing is to be written), the progress bar after it.
-// Against the contour picture kept in a spool, each band of the scan is first compared with
-// the contour's rows there, row by row, and turned into the difference picture's in place.
+// Where a render's bands go: each compressed on the pool (supersampled ones averaged down
+// first), then taken in row order (by the PNG or the spool; by nothing when nothing is to be
+// written), the progress bar after it. Against the contour picture kept in a spool, each band
+// of the scan is first compared with the contour's rows there, row by row, and turned into
+// the difference picture's in place.
 class BandSink final : public RowSink {
 public:
     using Take = std::function<std::string(const CompressedBand&)>;
@@ -92,6 +96,14 @@ public:
         : m_format(format), m_take(std::move(take)), m_contour(contour),
           m_progress(static_cast<uint32_t>(format.height), progress)
     {
+    }
+    // The bands come traced at the factor's times the format's size, and are averaged down.
+    BandSink(const PngFormat& format, Take take, bool progress, uint32_t factor, std::span<const Rgb> palette)
+        : m_format(format), m_take(std::move(take)), m_contour(nullptr),
+          m_progress(static_cast<uint32_t>(format.height) * factor, progress)
+    {
+        if (factor > 1)
+            m_supersampler.emplace(factor, format, palette);
     }
 
     const std::string& error() const { return m_error; }
@@ -109,7 +121,7 @@ public:
                 const std::span<uint8_t> truth = colors.subspan(size_t{row} * width, width);
                 for (size_t x = 0; x < width; ++x) {
                     differing += ours[x] != truth[x];
-                    truth[x] = difference_color(ours[x], truth[x]);
+                    truth[x] = difference_color(ours[x], truth[x], m_format.palette.size() / 2);
                 }
             });
             if (error.empty() && rows_read != rows)
@@ -123,7 +135,8 @@ public:
         }
         if (!m_take)
             return {};
-        CompressedBand band = compress_band(m_format, colors);
+        CompressedBand band =
+            m_supersampler ? m_supersampler->encode(colors, first_row, rows) : compress_band(m_format, colors);
         return EncodedRows{std::move(band.deflated), band.adler, band.length};
     }
 
@@ -133,12 +146,21 @@ public:
             const std::scoped_lock lock(m_encode_mutex);
             m_error = m_encode_error;
         }
-        if (m_error.empty() && m_take)
-            m_error = m_take(CompressedBand{static_cast<int>(rows), std::move(encoded.bytes), encoded.checksum,
-                                            encoded.length});
+        if (m_error.empty() && m_take) {
+            CompressedBand band{static_cast<int>(encoded.length / m_format.row_bytes()), std::move(encoded.bytes),
+                                encoded.checksum, encoded.length};
+            if (m_supersampler) {
+                for (const CompressedBand& part : m_supersampler->join(std::move(band), first_row))
+                    if (m_error.empty())
+                        m_error = m_take(part);
+            } else {
+                m_error = m_take(band);
+            }
+        }
         if (!m_error.empty())
             return false;
-        m_progress.show(first_row + rows);
+        m_rows_written += rows;
+        m_progress.show(m_rows_written);
         return true;
     }
 
@@ -146,7 +168,9 @@ private:
     PngFormat m_format;
     Take m_take;
     const BandSpool* m_contour;
+    std::optional<Supersampler> m_supersampler;
     Progress m_progress;
+    uint32_t m_rows_written = 0;
     std::string m_error;
     mutable std::mutex m_encode_mutex;
     mutable std::string m_encode_error;
@@ -156,6 +180,21 @@ private:
 BandSink::Take into(PngWriter& png)
 {
     return [&png](const CompressedBand& band) { return png.add(band); };
+}
+
+// A name as a JSON string's contents: quotes, backslashes and control characters escaped.
+std::string json_text(const std::string& text)
+{
+    std::string out;
+    for (const char letter : text) {
+        if (letter == '"' || letter == '\\')
+            out.append(1, '\\').append(1, letter);
+        else if (static_cast<unsigned char>(letter) < 0x20)
+            out += format_text("\\u%04x", static_cast<unsigned>(letter));
+        else
+            out.push_back(letter);
+    }
+    return out;
 }
 
 long peak_memory_bytes()
@@ -213,9 +252,27 @@ bool succeeded(const std::string& error)
     return error.empty();
 }
 
-PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette)
+// The picture's PNG, or its band's.
+PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette,
+                         std::optional<RowRange> rows = std::nullopt)
 {
-    return PngFormat{static_cast<int>(view.width), static_cast<int>(view.height), palette, std::nullopt};
+    const uint32_t height = rows ? rows->end - rows->first : view.height;
+    return PngFormat{static_cast<int>(view.width), static_cast<int>(height), palette, std::nullopt};
+}
+
+// The note of a band: which rows of which picture, all that makes the picture's pixels told.
+std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& options, std::optional<RowRange> rows,
+                                std::span<const Rgb> palette)
+{
+    if (!rows)
+        return {};
+    std::string lines = format_text("window %.21Lg %.21Lg %.21Lg %.21Lg\n", view.window.x_min, view.window.x_max,
+                                    view.window.y_min, view.window.y_max);
+    lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia_re, view.julia_im) : "julia none\n";
+    lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, options.scan ? "scan" : "contour",
+                         options.logged ? "logged" : "cyclic");
+    const PictureBand band{view.width, view.height, rows->first, rows->end, lines};
+    return {PngText{std::string(band_note_key), band_note(band, palette)}};
 }
 
 std::string comparison_report(const FreeView& view, const Timed& contour, const Timed& scan, uint64_t differing,
@@ -251,24 +308,26 @@ std::string comparison_report(const FreeView& view, const Timed& contour, const 
 // kept compressed in a spool, so that a view of any size fits, and each band of the scan
 // meets its rows there; the difference picture is streamed like any PNG. The scan's time
 // includes the comparing, spread over the pool like the compression.
-int compare_free(const FreeRenderSettings& contour_settings, const RenderOptions& options)
+int compare_free(const FreeRenderSettings& contour_settings, std::span<const Rgb> colors,
+                 const RenderOptions& options)
 {
     const FreeView& view = contour_settings.view;
     PendingFile diff_file;
     if (!options.diff_png.empty() && !succeeded(diff_file.open(options.diff_png)))
         return 1;
-    BandSpool spool(picture_format(view, default_palette));
+    BandSpool spool(picture_format(view, colors));
     if (!succeeded(spool.open()))
         return 1;
 
     const bool progress = standard_error_is_terminal();
-    BandSink contour_sink(picture_format(view, default_palette),
+    BandSink contour_sink(picture_format(view, colors),
                           [&spool](const CompressedBand& band) { return spool.add(band); }, progress);
     const Timed contour = timed_render(contour_settings, contour_sink);
     if (const int status = status_of(contour, contour_sink); status != 0)
         return status;
 
-    const PngFormat diff_format = picture_format(view, diff_palette());
+    const std::vector<Rgb> diff_colors = difference_palette(colors);
+    const PngFormat diff_format = picture_format(view, diff_colors);
     std::optional<PngWriter> diff_png;
     if (!options.diff_png.empty()) {
         diff_png.emplace(diff_format, diff_file);
@@ -301,39 +360,56 @@ int render_free(const RenderOptions& options)
     // A fixed threshold gives them back to the system as they are freed.
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
-    const FreeView view = free_view_of(free_request_of(options));
+    const FreeRequest request = free_request_of(options);
+    const FreeView view = free_view_of(request);
+    const uint16_t bands = options.free.bands.value_or(classic_bands);
+    const BandPalette& palette = options.free.palette ? *options.free.palette : built_in_palettes().front();
+    const std::vector<Rgb> colors = band_colors(palette, bands);
+    const uint32_t factor = options.free.supersample.value_or(1);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    FreeRenderSettings settings{view, options.scan, options.logged ? ColorScheme::logged : ColorScheme::cyclic,
+    const std::optional<RowRange> rows =
+        options.rows ? std::optional(RowRange{options.rows->first, options.rows->second}) : std::nullopt;
+    FreeRenderSettings settings{traced_view_of(request), options.scan,
+                                options.logged ? ColorScheme::logged : ColorScheme::cyclic,
                                 options.threads_given ? static_cast<unsigned>(options.threads) : cores,
                                 // Inside points at limits beyond the classic ones would take too long.
-                                options.cycle_check || view.max_iter > highest_max_iter};
+                                options.cycle_check || view.max_iter > highest_max_iter, bands, rows};
     if (options.compare)
-        return compare_free(settings, options);
+        return compare_free(settings, colors, options);
 
+    // A supersampled picture's averages are colours of their own: truecolour.
+    PngFormat format = picture_format(view, colors, rows);
+    format.truecolour = factor > 1;
     PendingFile file;
     std::optional<PngWriter> png;
     if (!options.png.empty()) {
         if (!succeeded(file.open(options.png)))
             return 1;
-        png.emplace(picture_format(view, default_palette), file);
-        if (!succeeded(png->begin()))
+        png.emplace(format, file);
+        if (!succeeded(png->begin(band_notes(view, options, rows, colors))))
             return 1;
     }
-    BandSink sink(picture_format(view, default_palette), png ? into(*png) : nullptr, standard_error_is_terminal());
+    BandSink sink(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
     const Timed timed = timed_render(settings, sink);
     if (const int status = status_of(timed, sink); status != 0)
         return status;
     if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;
 
+    // A band's counts are those of the rows of tiles it took, the first row of tiles' top row
+    // evaluated again where it is shared with the band above.
     const FreeCounters& counters = timed.result.counters;
-    const double pixels = static_cast<double>(view.width) * view.height;
+    const RowRange drawn = rows.value_or(RowRange{0, view.height});
+    const double pixels = static_cast<double>(settings.view.width) * (drawn.end - drawn.first) * factor;
     std::string text;
     if (options.json) {
-        text = format_text("{%s, \"strategy\": \"%s\", \"logged\": %s, \"tiles\": %llu, \"threads\": %u, "
+        const std::string band = rows ? format_text(", \"rows\": [%u, %u]", rows->first, rows->end) : "";
+        text = format_text("{%s%s, \"strategy\": \"%s\", \"logged\": %s, \"bands\": %u, \"palette\": \"%s\", "
+                           "\"supersample\": %u, \"tiles\": %llu, \"threads\": %u, "
                            "\"points_calculated\": %llu, \"points_at_max_iter\": %llu, \"iterations\": %llu, "
                            "\"seconds\": %.6f, \"peak_memory_bytes\": %ld}\n",
-                           view_json(view).c_str(), options.scan ? "scan" : "contour", options.logged ? "true" : "false",
+                           view_json(view).c_str(), band.c_str(), options.scan ? "scan" : "contour",
+                           options.logged ? "true" : "false", unsigned{bands}, json_text(palette.name).c_str(), factor,
                            static_cast<unsigned long long>(timed.result.tiles), settings.threads,
                            static_cast<unsigned long long>(counters.points_calculated),
                            static_cast<unsigned long long>(counters.points_at_max_iter),
@@ -344,8 +420,15 @@ int render_free(const RenderOptions& options)
                            view.window.y_max, view.max_iter);
         if (view.julia)
             text += format_text("c = %.21Lg %+.21Lg i\n", view.julia_re, view.julia_im);
+        if (rows)
+            text += format_text("rows %u to %u of %u\n", rows->first, rows->end - 1, view.height);
+        text += format_text("%u %s bands of the palette %s", unsigned{bands}, options.logged ? "logged" : "cyclic",
+                            palette.name.c_str());
+        text += factor > 1 ? format_text(", traced at %ux%u and averaged down\n", settings.view.width,
+                                         settings.view.height)
+                           : std::string("\n");
         text += format_text("%s, %llu tiles, %u threads\n"
-                            "points calculated   %llu (%.1f%% of the picture)\n"
+                            "points calculated   %llu (%.1f%% of the %s)\n"
                             "points at max_iter  %llu\n"
                             "iterations          %llu\n"
                             "seconds             %.3f\n"
@@ -353,7 +436,7 @@ int render_free(const RenderOptions& options)
                             options.scan ? "complete scan" : "contour plot",
                             static_cast<unsigned long long>(timed.result.tiles), settings.threads,
                             static_cast<unsigned long long>(counters.points_calculated),
-                            100 * static_cast<double>(counters.points_calculated) / pixels,
+                            100 * static_cast<double>(counters.points_calculated) / pixels, rows ? "rows" : "picture",
                             static_cast<unsigned long long>(counters.points_at_max_iter),
                             static_cast<unsigned long long>(counters.iterations), timed.seconds,
                             static_cast<double>(peak_memory_bytes()) / (1024.0 * 1024.0));

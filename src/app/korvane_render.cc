@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/band_join.hh"
 #include "app/free_render_run.hh"
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
@@ -156,6 +157,12 @@ int main(int argc, char** argv)
         return print(render_usage()) ? 0 : 1;
     if (options.version)
         return print("korvane-render 1.1\n") ? 0 : 1;
+    if (!options.join.empty()) {
+        const JoinOutcome joined = join_bands(options.join, options.parts);
+        if (!joined.error.empty())
+            complain(joined.error);
+        return joined.status;
+    }
     if (is_free_run(free_request_of(options)))
         return render_free(options);
     return options.compare ? render_comparison(options) : render_one(options);

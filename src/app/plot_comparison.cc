@@ -1,5 +1,6 @@
 #include "app/plot_comparison.hh"
 
+#include <algorithm>
 #include <bit>
 
 #include "base/console_sink.hh"
@@ -131,15 +132,24 @@ const std::array<Rgb, diff_palette_size>& diff_palette()
     // red, from red (it should be black) through orange to yellow (it should be white), so
     // that none can pass for a dimmed one, dark grey included.
     static const std::array<Rgb, diff_palette_size> palette = [] {
+        const std::vector<Rgb> colors = difference_palette(default_palette);
         std::array<Rgb, diff_palette_size> p{};
-        for (size_t i = 0; i < default_palette.size(); ++i) {
-            const Rgb c = default_palette[i];
-            p[i] = Rgb{static_cast<uint8_t>(c.red / 3), static_cast<uint8_t>(c.green / 3),
-                       static_cast<uint8_t>(c.blue / 3)};
-            p[16 + i] = Rgb{0xFF, static_cast<uint8_t>(i * 0x11), 0x00};
-        }
+        std::copy(colors.begin(), colors.end(), p.begin());
         return p;
     }();
+    return palette;
+}
+
+std::vector<Rgb> difference_palette(std::span<const Rgb> colors)
+{
+    const size_t count = colors.size();
+    std::vector<Rgb> palette(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+        const Rgb c = colors[i];
+        palette[i] = Rgb{static_cast<uint8_t>(c.red / 3), static_cast<uint8_t>(c.green / 3),
+                         static_cast<uint8_t>(c.blue / 3)};
+        palette[count + i] = Rgb{0xFF, static_cast<uint8_t>(i * 0xFF / (count - 1)), 0x00};
+    }
     return palette;
 }
 

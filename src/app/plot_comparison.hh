@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,13 @@ std::string comparison_json(const std::vector<Comparison>& comparisons);
 // true colour where wrong), one per pixel.
 inline constexpr size_t diff_palette_size = 32;
 std::vector<uint8_t> difference_picture(const RenderedPlot& contour, const RenderedPlot& scan);
-inline uint8_t difference_color(uint8_t ours, uint8_t truth)
+inline uint8_t difference_color(uint8_t ours, uint8_t truth, size_t colors = default_palette.size())
 {
-    return static_cast<uint8_t>(ours == truth ? truth : 16 + truth);
+    return static_cast<uint8_t>(ours == truth ? truth : colors + truth);
 }
 const std::array<Rgb, diff_palette_size>& diff_palette();
+// The same for a free view's picture of these colours (at most 128): each dimmed, then each
+// as a wrong pixel.
+std::vector<Rgb> difference_palette(std::span<const Rgb> colors);
 
 }  // namespace korvane

@@ -57,6 +57,18 @@ std::string set_threads(std::string_view, const std::string& value, RenderOption
     return {};
 }
 
+std::string set_rows(std::string_view, const std::string& value, RenderOptions& options)
+{
+    const size_t colon = value.find(':');
+    long first = 0;
+    long end = 0;
+    if (colon == std::string::npos || !parse_number(value.substr(0, colon), 0, largest_free_side, first) ||
+        !parse_number(value.substr(colon + 1), 1, largest_free_side, end) || first >= end)
+        return "--rows '" + value + "' is not FROM:TO, whole numbers with FROM < TO <= 65535";
+    options.rows = std::pair{static_cast<uint32_t>(first), static_cast<uint32_t>(end)};
+    return {};
+}
+
 template <std::string RenderOptions::*file>
 std::string set_file(std::string_view flag, const std::string& value, RenderOptions& options)
 {
@@ -120,6 +132,21 @@ constexpr std::array flag_rules = {
              "a free view: the window's width, the height from square pixels"},
     FlagRule{"--julia", "", "RE,IM", set_free<read_point, &FreeOptions::julia>,
              "a free view: the Julia set of c = RE + IM i over the window"},
+    FlagRule{"--bands", "", "N", set_free<read_bands, &FreeOptions::bands>,
+             "a free view: N colour bands, 2..255 (default 15), inside black"},
+    FlagRule{"--palette", "", "NAME|FILE", set_free<read_palette, &FreeOptions::palette>,
+             "a free view: the bands' colours, spread round the palette: vga (the\n"
+             "default), ocean, fire, grey, rainbow, or a palette file"},
+    FlagRule{"--supersample", "", "K", set_free<read_supersample, &FreeOptions::supersample>,
+             "a free view traced at K times the size (2..4) and averaged down to a\n"
+             "truecolour PNG"},
+    FlagRule{"--rows", "", "FROM:TO", set_rows,
+             "a free view's rows FROM to TO - 1 alone, as in the whole picture,\n"
+             "in a PNG that says which band of which picture it is; its counts\n"
+             "are those of the rows of tiles it takes"},
+    FlagRule{"--join", "", "OUT PARTS...", set_file<&RenderOptions::join>,
+             "join the PNGs of --rows, one picture's bands from the top down,\n"
+             "into the PNG OUT (- for standard output), all checked first"},
     FlagRule{"--help", "-h", "", switch_on<&RenderOptions::help>, "show this text"},
     FlagRule{"--version", "", "", switch_on<&RenderOptions::version>, "show the version"},
 };
@@ -145,11 +172,28 @@ std::string check_combination(const RenderOptions& options)
         return "--diff-png needs a single plot, not --plot all";
     if (options.compare && options.scan)
         return "--compare runs the complete scan itself; leave out --scan";
+    if (options.compare && options.free.supersample)
+        return "--compare compares the traced pictures; leave out --supersample";
     if (options.compare && !options.png.empty())
         return "--png shows one plot; with --compare use --diff-png";
+    if (!options.diff_png.empty() && options.free.bands.value_or(0) > most_diff_bands)
+        return "--diff-png shows at most 127 bands";
     const FreeRequest free = free_request_of(options);
-    if (is_free_run(free))
-        return free_combination_fault(free);
+    if (options.rows && !is_free_run(free))
+        return "--rows is for free views: give --size, --window, --center or --julia";
+    if (options.rows && options.compare)
+        return "--rows makes a band of a picture; leave out --compare";
+    if (options.rows && options.free.supersample)
+        return "--rows makes a band of an indexed picture, as the join takes them; leave out --supersample";
+    if (is_free_run(free)) {
+        if (std::string fault = free_combination_fault(free); !fault.empty())
+            return fault;
+        const uint32_t height = free_view_of(free).height;
+        if (options.rows && options.rows->second > height)
+            return "--rows " + std::to_string(options.rows->first) + ":" + std::to_string(options.rows->second) +
+                   " goes past the picture's " + std::to_string(height) + " rows";
+        return {};
+    }
     if (options.threads > 1 && !options.scan && !options.compare)
         return "--threads applies to the complete scan: add --scan or --compare";
     return {};
@@ -162,8 +206,9 @@ std::string render_usage()
     constexpr size_t names_width = 17;
     std::string text = "usage: korvane-render [options]\n"
                        "Renders one plot without interaction and prints its run report.\n"
-                       "A free view (--size, --window, --center, --julia, or a limit above 131072)\n"
-                       "is any window at any size, tiled on every core; --plot gives it a preset's.\n"
+                       "A free view (--size, --window, --center, --julia, --bands, --palette,\n"
+                       "--supersample, or a limit above 131072) is any window at any size, tiled\n"
+                       "on every core; --plot gives it a preset's.\n"
                        "\n";
     for (const FlagRule& rule : flag_rules) {
         std::string names(rule.name);
@@ -199,6 +244,10 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
     };
 
     for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].empty() || arguments[i][0] != '-') {
+            options.parts.push_back(arguments[i]);
+            continue;
+        }
         std::string flag = arguments[i];
         std::string value;
         bool has_value = false;
@@ -225,7 +274,15 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
         if (std::string error = rule->apply(rule->name, value, options); !error.empty())
             return fail(error);
     }
-    if (!options.help && !options.version)
+    if (!options.parts.empty() && options.join.empty())
+        return fail("unknown argument '" + options.parts.front() + "' (see --help)");
+    if (options.help || options.version)
+        return parsed;
+    if (!options.join.empty() && seen.size() > 1)
+        return fail("--join takes OUT and the parts alone, no other flag");
+    if (!options.join.empty() && options.parts.empty())
+        return fail("--join needs the parts to join after OUT");
+    if (options.join.empty())
         parsed.error = check_combination(options);
     return parsed;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/free_options.hh"
@@ -25,6 +27,9 @@ struct RenderOptions {
     bool cycle_check = false;
     bool compare = false;
     std::string diff_png;
+    std::optional<std::pair<uint32_t, uint32_t>> rows;  // a free view's rows [first, second) alone
+    std::string join;                                   // the PNG the parts are joined into
+    std::vector<std::string> parts;                     // the arguments that are not flags: --join's
     bool help = false;
     bool version = false;
 };
@@ -41,6 +46,8 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments);
 FreeRequest free_request_of(const RenderOptions& options);
 
 inline constexpr int most_threads = 64;
+// A difference picture holds each band colour twice, dimmed and wrong, in at most 256.
+inline constexpr uint16_t most_diff_bands = 127;
 
 // What --help prints: every flag, from the same table the parsing reads.
 std::string render_usage();

@@ -9,6 +9,8 @@ struct Rgb {
     uint8_t red;
     uint8_t green;
     uint8_t blue;
+
+    bool operator==(const Rgb&) const = default;
 };
 
 // The 16-colour graphics modes' default palette; the program never changes it.

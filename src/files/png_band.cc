@@ -1,21 +1,31 @@
 #include "files/png_band.hh"
 
+#define ZLIB_CONST  // the rows given are only read
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <new>
+#include <utility>
 
 namespace korvane {
 
 namespace {
 
-// Packs a row of indices as PNG stores it, behind the filter byte (0: none; palette rows gain
-// nothing from the others).
-void pack_row(std::span<const uint8_t> row, int bit_depth, std::vector<uint8_t>& packed)
+// Packs a row as PNG stores it, behind the filter byte. Palette rows gain nothing from the
+// filters (0: none); truecolour rows take each byte less the one a pixel to its left (1: sub),
+// so that the flat runs between the edges become runs of zeros.
+void pack_row(std::span<const uint8_t> row, const PngFormat& format, std::vector<uint8_t>& packed)
 {
     packed[0] = 0;
-    if (bit_depth == 8) {
+    if (format.truecolour) {
+        packed[0] = 1;
+        std::copy_n(row.begin(), 3, packed.begin() + 1);
+        for (size_t i = 3; i < row.size(); ++i)
+            packed[1 + i] = static_cast<uint8_t>(row[i] - row[i - 3]);
+        return;
+    }
+    if (format.bit_depth() == 8) {
         std::copy(row.begin(), row.end(), packed.begin() + 1);
         return;
     }
@@ -42,30 +52,49 @@ void deflate_into(z_stream& stream, int flush, std::vector<uint8_t>& out)
 
 CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels)
 {
-    const auto width = static_cast<size_t>(format.width);
-    CompressedBand band;
-    band.rows = width == 0 ? 0 : static_cast<int>(pixels.size() / width);
+    const size_t width = static_cast<size_t>(format.width) * format.pixel_bytes();
+    const size_t rows = width == 0 ? 0 : pixels.size() / width;
+    BandCompressor compressor;
+    std::vector<uint8_t> packed(format.row_bytes());
+    for (size_t row = 0; row < rows; ++row) {
+        pack_row(pixels.subspan(row * width, width), format, packed);
+        compressor.add(packed);
+    }
+    return compressor.take();
+}
 
+BandCompressor::BandCompressor() : m_stream(std::make_unique<z_stream>())
+{
     // Pictures of a few flat colour bands: run-length coding at zlib's fastest level packs them
     // nearly as small as its best effort, in a fraction of the time. Raw deflate: the one zlib
     // header of the whole stream is the writer's.
-    z_stream stream{};
-    if (::deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+    if (::deflateInit2(m_stream.get(), 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
         throw std::bad_alloc();
-    std::vector<uint8_t> packed(format.row_bytes());
-    for (int row = 0; row < band.rows; ++row) {
-        pack_row(pixels.subspan(static_cast<size_t>(row) * width, width), format.bit_depth(), packed);
-        band.adler = static_cast<uint32_t>(::adler32(band.adler, packed.data(), static_cast<uInt>(packed.size())));
-        stream.next_in = packed.data();
-        stream.avail_in = static_cast<uInt>(packed.size());
-        deflate_into(stream, Z_NO_FLUSH, band.deflated);
-    }
+}
+
+BandCompressor::~BandCompressor()
+{
+    ::deflateEnd(m_stream.get());
+}
+
+void BandCompressor::add(std::span<const uint8_t> row)
+{
+    ++m_band.rows;
+    m_band.length += row.size();
+    m_band.adler = static_cast<uint32_t>(::adler32(m_band.adler, row.data(), static_cast<uInt>(row.size())));
+    m_stream->next_in = row.data();
+    m_stream->avail_in = static_cast<uInt>(row.size());
+    deflate_into(*m_stream, Z_NO_FLUSH, m_band.deflated);
+}
+
+CompressedBand BandCompressor::take()
+{
     // A full flush ends the band on a byte boundary with nothing referring back into it, so
     // the next band, compressed apart, may follow it directly.
-    deflate_into(stream, Z_FULL_FLUSH, band.deflated);
-    ::deflateEnd(&stream);
-    band.length = static_cast<uint64_t>(band.rows) * packed.size();
-    return band;
+    deflate_into(*m_stream, Z_FULL_FLUSH, m_band.deflated);
+    // As good as a new stream: the next band's bytes are those compress_band would give it.
+    ::deflateReset(m_stream.get());
+    return std::exchange(m_band, CompressedBand{});
 }
 
 }  // namespace korvane

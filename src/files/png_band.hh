@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "files/png_format.hh"
+
+struct z_stream_s;
 
 namespace korvane {
 
@@ -17,7 +20,27 @@ struct CompressedBand {
     uint64_t length = 0;            // their uncompressed bytes, filter bytes included
 };
 
-// Whole rows of palette indices, one byte a pixel, format.width a row. Pure and thread-safe.
+// Whole rows of palette indices, one byte a pixel, or of colours, three bytes a pixel;
+// format.width pixels a row. Pure and thread-safe.
 CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels);
+
+// A band compressed as its rows come, one at a time, as compress_band compresses them: the
+// same rows give the same bytes. Each row as PNG stores it, its filter byte and then its
+// packed pixels.
+class BandCompressor {
+public:
+    BandCompressor();
+    BandCompressor(const BandCompressor&) = delete;
+    BandCompressor& operator=(const BandCompressor&) = delete;
+    ~BandCompressor();
+
+    void add(std::span<const uint8_t> row);
+    // The band of the rows added since the last one; the next row begins a new band.
+    CompressedBand take();
+
+private:
+    std::unique_ptr<z_stream_s> m_stream;
+    CompressedBand m_band;
+};
 
 }  // namespace korvane

@@ -16,19 +16,23 @@ struct PixelAspect {
     uint32_t down = 1;
 };
 
-// An indexed PNG's picture: its size, its colours and the shape of its pixels (none: square).
+// A PNG's picture: its size, its colours and the shape of its pixels (none: square). Indexed,
+// or truecolour: then three bytes a pixel, red, green and blue, and no palette.
 struct PngFormat {
     int width = 0;
     int height = 0;
     std::span<const Rgb> palette;  // 1..256 colours
     std::optional<PixelAspect> aspect;
+    bool truecolour = false;
 
     // Up to 16 colours go two pixels a byte.
-    int bit_depth() const { return palette.size() <= 16 ? 4 : 8; }
+    int bit_depth() const { return !truecolour && palette.size() <= 16 ? 4 : 8; }
+    // The bytes of a pixel as a row of the picture gives them: an index, or a colour.
+    size_t pixel_bytes() const { return truecolour ? 3 : 1; }
     // A row as the compressed stream holds it: its filter byte, then the packed pixels.
     size_t row_bytes() const
     {
-        return 1 + (static_cast<size_t>(width) * static_cast<size_t>(bit_depth()) + 7) / 8;
+        return 1 + (static_cast<size_t>(width) * pixel_bytes() * static_cast<size_t>(bit_depth()) + 7) / 8;
     }
 };
 

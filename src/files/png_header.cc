@@ -24,7 +24,7 @@ void no_flush(png_structp) {}
 
 }  // namespace
 
-std::vector<uint8_t> png_header(const PngFormat& format)
+std::vector<uint8_t> png_header(const PngFormat& format, std::span<const PngText> notes)
 {
     // libpng writes everything up to the first IDAT and is then let go: the picture data is
     // compressed and framed band by band elsewhere.
@@ -42,15 +42,25 @@ std::vector<uint8_t> png_header(const PngFormat& format)
 
     png_set_write_fn(png, &out, append_bytes, no_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(format.width), static_cast<png_uint_32>(format.height),
-                 format.bit_depth(), PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 format.bit_depth(), format.truecolour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::array<png_color, 256> colors{};
     const size_t palette_size = std::min(format.palette.size(), colors.size());
     for (size_t i = 0; i < palette_size; ++i)
         colors[i] = png_color{format.palette[i].red, format.palette[i].green, format.palette[i].blue};
-    png_set_PLTE(png, info, colors.data(), static_cast<int>(palette_size));
+    if (!format.truecolour)
+        png_set_PLTE(png, info, colors.data(), static_cast<int>(palette_size));
     if (format.aspect)
         png_set_pHYs(png, info, format.aspect->across, format.aspect->down, PNG_RESOLUTION_UNKNOWN);
+    for (const PngText& note : notes) {
+        // libpng copies the note; its pointers are not const, though only read.
+        png_text text{};
+        text.compression = PNG_TEXT_COMPRESSION_NONE;
+        text.key = const_cast<char*>(note.key.c_str());
+        text.text = const_cast<char*>(note.text.c_str());
+        text.text_length = note.text.size();
+        png_set_text(png, info, &text, 1);
+    }
     png_write_info(png, info);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "files/png_header.hh"
-
 namespace korvane {
 
 namespace {
@@ -39,12 +37,13 @@ PngWriter::PngWriter(const PngFormat& format, ByteOutput& output) : m_format(for
     m_chunk.resize(chunk_head);
 }
 
-std::string PngWriter::begin()
+std::string PngWriter::begin(std::span<const PngText> notes)
 {
-    const std::vector<uint8_t> header = png_header(m_format);
+    const std::vector<uint8_t> header = png_header(m_format, notes);
     if (header.empty())
         return "cannot make a PNG of " + std::to_string(m_format.width) + "x" + std::to_string(m_format.height) +
-               " pixels in " + std::to_string(m_format.palette.size()) + " colours";
+               " pixels in " +
+               (m_format.truecolour ? std::string("truecolour") : std::to_string(m_format.palette.size()) + " colours");
     m_begun = true;
     if (std::string error = m_output.write(header); !error.empty())
         return error;

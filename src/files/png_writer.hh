@@ -7,10 +7,11 @@
 #include "files/byte_output.hh"
 #include "files/png_band.hh"
 #include "files/png_format.hh"
+#include "files/png_header.hh"
 
 namespace korvane {
 
-// An indexed PNG written as its bands arrive, in order from the top, so that no more of the
+// A PNG written as its bands arrive, in order from the top, so that no more of the
 // picture is ever held than the bands in hand: the header first, then each band's deflated
 // rows framed in IDAT chunks as they fill, then the end of the zlib stream and IEND.
 class PngWriter {
@@ -21,7 +22,8 @@ public:
     PngWriter(const PngFormat& format, ByteOutput& output);
 
     // Each an empty string, or what went wrong; after a failure the file is not worth finishing.
-    [[nodiscard]] std::string begin();
+    // The notes go in the header.
+    [[nodiscard]] std::string begin(std::span<const PngText> notes = {});
     [[nodiscard]] std::string add(const CompressedBand& band);
     [[nodiscard]] std::string finish();
 

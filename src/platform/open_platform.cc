@@ -4,18 +4,35 @@
 
 #include <csignal>
 
+#include "platform/explore_terminal.hh"
 #include "platform/headless_platform.hh"
 #include "platform/terminal_platform.hh"
 
 namespace korvane {
 
-std::unique_ptr<Platform> open_platform()
+namespace {
+
+bool on_a_terminal()
 {
     // A reader that goes away early makes writes fail, not the program die.
     std::signal(SIGPIPE, SIG_IGN);
-    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
+    return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> open_platform()
+{
+    if (on_a_terminal())
         return std::make_unique<TerminalPlatform>();
     return std::make_unique<HeadlessPlatform>();
+}
+
+std::unique_ptr<ExploreScreen> open_explore_screen()
+{
+    if (on_a_terminal())
+        return std::make_unique<ExploreTerminal>();
+    return nullptr;
 }
 
 }  // namespace korvane

@@ -1,23 +1,13 @@
 #include "platform/terminal_platform.hh"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
-
-#include "files/write_all.hh"
 #include "platform/pictures/window_notice.hh"
-#include "platform/terminal/terminal_query.hh"
+#include "platform/terminal_window.hh"
 
 namespace korvane {
 
 namespace {
-
-// Often enough to watch the plot grow, seldom enough to leave the plot the time.
-constexpr std::chrono::milliseconds frame_interval{100};
-// A frame that takes long waits longer for the next: drawing takes less than a tenth of the time.
-constexpr int frame_cost_share = 11;
-constexpr WindowSize fallback_window{80, 24, 0, 0};
 
 std::string_view hint_text(Hint hint)
 {
@@ -36,28 +26,14 @@ std::string_view hint_text(Hint hint)
 
 TerminalPlatform::TerminalPlatform()
     : m_session(STDIN_FILENO, STDOUT_FILENO),
-      m_keys(STDIN_FILENO, m_signals.wake_fd())
+      m_keys(STDIN_FILENO, m_signals.wake_fd()),
+      m_output(ask_picture_output(STDIN_FILENO, STDOUT_FILENO, m_keys))
 {
-    // Before any key is read, so that the replies are not taken for keys.
-    const TerminalEnvironment environment = TerminalEnvironment::current();
-    write_all(STDERR_FILENO, graphics_choice_warning(environment));
-    const TerminalQuery query = query_terminal(STDIN_FILENO, STDOUT_FILENO, environment);
-    m_keys.take_bytes(query.keys);
-    m_output = choose_picture_output(query.answers, environment);
 }
 
-// The window's pixels, from its cell size where the window does not give them.
 WindowSize TerminalPlatform::window_size() const
 {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
-        return fallback_window;
-    WindowSize window{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
-    if (window.pixel_width == 0 || window.pixel_height == 0) {
-        window.pixel_width = window.columns * m_output.cell.width;
-        window.pixel_height = window.rows * m_output.cell.height;
-    }
-    return window;
+    return current_window(STDOUT_FILENO, m_output.cell);
 }
 
 void TerminalPlatform::write(std::string_view text)
@@ -96,7 +72,7 @@ int16_t TerminalPlatform::set_video_mode(int16_t mode)
         m_session.write("\033[2J");  // clear the screen: a mode starts blank
         m_output.presenter->screen_cleared();
         m_window = window_size();
-        m_next_frame = Clock::now();
+        m_pacer.restart(Clock::now());
         break;
     default:
         return 0;
@@ -118,7 +94,7 @@ std::time_t TerminalPlatform::calendar_seconds()
 
 void TerminalPlatform::tick()
 {
-    if (graphics_on() && Clock::now() >= m_next_frame)
+    if (graphics_on() && m_pacer.due(Clock::now()))
         present();
 }
 
@@ -142,11 +118,7 @@ void TerminalPlatform::present()
     }
     m_session.write(bytes);
     draw_hint(window);
-    const Clock::time_point end = Clock::now();
-    // Paced from when this frame was due, so that late ticks do not slow the pace down; after
-    // a long wait, from now.
-    const Clock::time_point due = std::max(m_next_frame + frame_interval, start + frame_interval / 2);
-    m_next_frame = std::max(due, start + (end - start) * frame_cost_share);
+    m_pacer.presented(start, Clock::now());
 }
 
 void TerminalPlatform::show_hint(Hint hint)

@@ -4,8 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/pictures/frame_presenter.hh"
 #include "platform/keys/key_input.hh"
+#include "platform/pictures/frame_pacer.hh"
+#include "platform/pictures/frame_presenter.hh"
 #include "platform/pictures/picture_output.hh"
 #include "platform/platform.hh"
 #include "platform/terminal/terminal_session.hh"
@@ -32,7 +33,7 @@ public:
     void show_hint(Hint hint) override;
 
 private:
-    using Clock = std::chrono::steady_clock;
+    using Clock = FramePacer::Clock;
 
     bool graphics_on() const { return m_mode != text_mode; }
     WindowSize window_size() const;
@@ -48,7 +49,7 @@ private:
     WindowSize m_window;
     std::optional<Hint> m_hint;
     bool m_hint_drawn = false;  // since the screen was last cleared
-    Clock::time_point m_next_frame;
+    FramePacer m_pacer;  // often enough to watch the plot grow, seldom enough to leave it the time
 };
 
 }  // namespace korvane

@@ -8,12 +8,19 @@ namespace korvane {
 
 inline constexpr size_t color_table_size = 4096;
 
+// The classic plots cycle through 15 band colours; a free view may take any number from 2 to
+// 255, inside points then being bands + 1.
+inline constexpr uint16_t classic_bands = 15;
+inline constexpr uint16_t fewest_bands = 2;
+inline constexpr uint16_t most_bands = 255;
+
 enum class ColorScheme { cyclic, logged };
 
-// Palette index 1..15 of each escape count 0..4095.
+// Band colour 1..bands of each escape count 0..4095.
 struct ColorTable {
     std::array<uint8_t, color_table_size> color_of_count{};
     uint16_t log_colors = 0;  // 1 once the logged table has been built
+    uint16_t bands = classic_bands;
 
     // The band colour of an escaped point; counts beyond the table are halved into 2048..4095.
     uint8_t color_of(uint32_t count) const
@@ -27,8 +34,10 @@ struct ColorTable {
 // The last entry filled for this limit.
 uint16_t color_limit(uint32_t max_iter);
 
-void build_color_table(ColorTable& table, uint32_t max_iter, ColorScheme scheme);
-void build_cyclic_colors(ColorTable& table, uint32_t max_iter);
-void build_logged_colors(ColorTable& table, uint32_t max_iter);
+// Cyclic: the count taken round the bands. Logged: each run of counts of one logged level is
+// the next band, round the bands again.
+void build_color_table(ColorTable& table, uint32_t max_iter, ColorScheme scheme, uint16_t bands = classic_bands);
+void build_cyclic_colors(ColorTable& table, uint32_t max_iter, uint16_t bands = classic_bands);
+void build_logged_colors(ColorTable& table, uint32_t max_iter, uint16_t bands = classic_bands);
 
 }  // namespace korvane

@@ -8,10 +8,18 @@
 
 namespace korvane {
 
-// A free view's tile: one colour code per pixel (not_calculated, 1..15, inside_code), with a
-// frame of off_screen around it, so that every neighbour of a pixel in the tile has an
-// address and the ring needs no test at the edges. Pixels are 32-bit indices into the
-// framed rows. Sized when the tile is set up; its storage is kept from tile to tile.
+// The palette index a code shows as in the finished picture, inside being the inside
+// points' code: they and pixels never reached are black.
+inline uint8_t shown_color(int16_t code, int16_t inside)
+{
+    return code == inside || code <= 0 ? 0 : static_cast<uint8_t>(code);
+}
+
+// A free view's tile: one colour code per pixel (not_calculated, a band 1..255, the inside
+// points' code one above the last band), with a frame of off_screen around it, so that every
+// neighbour of a pixel in the tile has an address and the ring needs no test at the edges.
+// Pixels are 32-bit indices into the framed rows. Sized when the tile is set up; its storage
+// is kept from tile to tile.
 class TileRaster {
 public:
     void set_up(uint32_t width, uint32_t height)
@@ -38,30 +46,22 @@ public:
     uint32_t row_of(uint32_t index) const { return index / m_stride - 1; }
 
     int16_t code(uint32_t index) const { return m_codes[index]; }
-    void set_code(uint32_t index, int16_t code) { m_codes[index] = static_cast<int8_t>(code); }
-    // The codes of count pixels of a row, from column on, into out.
-    void copy_row(uint32_t row, uint32_t column, uint32_t count, int8_t* out) const
+    void set_code(uint32_t index, int16_t code) { m_codes[index] = code; }
+    // The colours of count pixels of a row, from column on, into out (shown_color).
+    void copy_colors(uint32_t row, uint32_t column, uint32_t count, int16_t inside, uint8_t* out) const
     {
-        std::copy_n(m_codes.begin() + index(column, row), count, out);
+        const auto first = m_codes.begin() + index(column, row);
+        std::transform(first, first + count, out, [inside](int16_t code) { return shown_color(code, inside); });
     }
     void fill(uint32_t first, uint32_t last, int16_t code)
     {
-        for (uint32_t i = first; i <= last; ++i)
-            m_codes[i] = static_cast<int8_t>(code);
+        std::fill(m_codes.begin() + first, m_codes.begin() + last + 1, code);
     }
 
 private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     uint32_t m_stride = 2;
-    std::vector<int8_t> m_codes;
+    std::vector<int16_t> m_codes;
 };
-
-// The palette index a code shows as in the finished picture: inside points and pixels
-// never reached are black.
-inline uint8_t shown_color(int16_t code)
-{
-    return code == inside_code || code <= 0 ? 0 : static_cast<uint8_t>(code);
-}
-
 }  // namespace korvane

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,15 +13,15 @@ namespace korvane {
 // pixel and no store ever overflows. The pool's memory is touched only as far as it is used.
 class BandStacks {
 public:
-    // Room for this many pixels waiting at once, over all stacks.
-    void set_up(size_t most_waiting);
+    // Room for this many pixels waiting at once, over all stacks, for codes 1..codes.
+    void set_up(size_t most_waiting, int16_t codes);
 
     void push_point(int16_t code, uint32_t pixel);
     void push_seed(int16_t code, uint32_t pixel) { push_point(code, pixel); }
     uint32_t pop_band(int16_t code);
     bool band_waiting(int16_t code) const { return m_top[code - 1] != no_chunk; }
     bool empty() const { return m_waiting == 0; }
-    bool take_spill(int16_t /*band_a*/, int16_t /*band_b*/, uint32_t& /*pixel*/, uint8_t& /*code*/) { return false; }
+    bool take_spill(int16_t /*band_a*/, int16_t /*band_b*/, uint32_t& /*pixel*/, int16_t& /*code*/) { return false; }
 
 private:
     static constexpr uint32_t chunk_size = 256;
@@ -32,8 +31,8 @@ private:
     size_t m_room = 0;
     std::vector<uint32_t> m_below;  // per chunk: the chunk under it in its stack, or the next free one
     uint32_t m_free = no_chunk;
-    std::array<uint32_t, color_codes> m_top{};
-    std::array<uint32_t, color_codes> m_fill{};  // entries in each top chunk
+    std::vector<uint32_t> m_top;
+    std::vector<uint32_t> m_fill;  // entries in each top chunk
     size_t m_waiting = 0;
 };
 

@@ -47,6 +47,7 @@ public:
         }
     }
 
+    static int16_t inside() { return inside_code; }
     int16_t read(Pixel pixel) const { return m_context.raster.read_point(pixel.byte_index, pixel.bit); }
     void escapes(std::span<const Pixel> pixels, std::span<Escape> results) { m_context.escapes(pixels, results); }
     int16_t record(Pixel pixel, Escape escape) { return m_context.record(pixel, escape); }
@@ -59,7 +60,7 @@ public:
     void set_up_ahead(ContourAhead& ahead) const
     {
         const uint32_t on_screen = screen_width * height();
-        ahead.set_up(on_screen + 2 * line_margin, screen_width);
+        ahead.set_up(on_screen + 2 * line_margin, screen_width, inside());
         for (uint32_t i = 0; i < line_margin; ++i) {
             ahead.mark_off_screen(i);
             ahead.mark_off_screen(line_margin + on_screen + i);

@@ -12,10 +12,10 @@ constexpr size_t most_finds = 8;
 
 }  // namespace
 
-void ContourAhead::set_up(size_t slots, uint32_t stride)
+void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
 {
     m_marks.assign(slots, not_calculated);
-    m_held.set_up(slots);
+    m_held.set_up(slots, codes);
     // Far fewer wait at a time than there are pixels.
     const size_t room = std::min(most_kept, slots / 8 + most_finds);
     if (m_kept_room < room) {

@@ -44,7 +44,8 @@ inline constexpr std::array<uint8_t, 8> touching_neighbours = {
 // that what is worked out is soon asked for and few escapes wait at a time.
 class ContourAhead {
 public:
-    void set_up(size_t slots, uint32_t stride);
+    // Slots 0..slots-1 in rows of stride, for codes up to codes, none held.
+    void set_up(size_t slots, uint32_t stride, int16_t codes);
     void mark_off_screen(uint32_t slot) { m_marks[slot] = off_screen; }
 
     // The trace holds this pixel, recorded, with this code.

@@ -16,7 +16,7 @@ namespace korvane {
 template <class Pixel>
 struct RingSlot {
     Pixel pixel{};
-    int8_t ring_code = 0;
+    int16_t ring_code = 0;
     uint8_t wanted = 0;
 };
 
@@ -24,13 +24,14 @@ struct RingSlot {
 // bands inward, evaluating only the pixels along them. Written once over two policies:
 //
 // Space, how the raster is addressed and evaluated: Pixel; width(), height(); at(column,
-// row); neighbours(pixel, ring) with the addresses of the eight around it; read(pixel), the
-// code held (not_calculated, 1..16, or off_screen); border_known, true when the border's
-// codes are there before the trace (else it evaluates them); escapes() and record(), the
-// two halves of evaluating several pixels at once, code_of(escape) the code record() will
-// give; batch_limit(), the most pixels to evaluate together; set_up_ahead(ahead), slot(pixel)
-// and pixel_at(slot), the space as ContourAhead sees it; stop_requested(), true when the plot
-// is to be abandoned (or never returning).
+// row); neighbours(pixel, ring) with the addresses of the eight around it; inside(), the
+// code of inside points, one above the last band's (16 on the classic screen); read(pixel),
+// the code held (not_calculated, a band 1.., inside(), or off_screen); border_known, true
+// when the border's codes are there before the trace (else it evaluates them); escapes() and
+// record(), the two halves of evaluating several pixels at once, code_of(escape) the code
+// record() will give; batch_limit(), the most pixels to evaluate together; set_up_ahead(ahead),
+// slot(pixel) and pixel_at(slot), the space as ContourAhead sees it; stop_requested(), true
+// when the plot is to be abandoned (or never returning).
 //
 // Lists, where pixels wait between evaluating and examining: push_point, push_seed,
 // band_waiting(code), pop_band(code), empty(), and take_spill(band_a, band_b, pixel,
@@ -78,10 +79,11 @@ public:
             if (m_space.stop_requested())
                 return;
 
-            if (++band_counter > color_codes)
+            // Each band with the next, round the bands; inside points as a pair of their own.
+            if (++band_counter > m_space.inside())
                 band_counter = 1;
-            band_a = static_cast<uint8_t>(band_counter);
-            band_b = band_a >= 15 ? 1 : static_cast<uint8_t>(band_a + 1);
+            band_a = band_counter;
+            band_b = band_a >= m_space.inside() - 1 ? int16_t{1} : static_cast<int16_t>(band_a + 1);
 
             // Drain the pair; what the expansion stores under either band is taken here too.
             for (;;) {
@@ -109,7 +111,7 @@ public:
             neighbour_ring[k] = RingSlot<Pixel>{ring[k], 0, 0};
         for (int16_t k = 0; k < 8; ++k) {
             RingSlot<Pixel>& slot = neighbour_ring[k];
-            slot.ring_code = static_cast<int8_t>(m_space.read(slot.pixel));
+            slot.ring_code = m_space.read(slot.pixel);
             if (slot.ring_code != current_code && slot.ring_code != not_calculated) {
                 on_border = 1;
                 flag_touching(k);
@@ -161,15 +163,15 @@ public:
         }
         for (size_t i = 0; i < count; ++i) {
             const int16_t code = m_space.record(pixels[i], escapes[i]);
-            neighbour_ring[slots[i]].ring_code = static_cast<int8_t>(code);
+            neighbour_ring[slots[i]].ring_code = code;
             m_lists.push_point(code, pixels[i]);
         }
     }
 
     Pixel current_pixel{};
-    uint8_t current_code = 0;
-    uint8_t band_a = 0;
-    uint8_t band_b = 0;
+    int16_t current_code = 0;
+    int16_t band_a = 0;
+    int16_t band_b = 0;
     int16_t band_counter = 0;
     std::array<RingSlot<Pixel>, 8> neighbour_ring{};
 
@@ -201,7 +203,7 @@ private:
 
     void seed(Pixel pixel, int16_t code)
     {
-        current_code = static_cast<uint8_t>(code);
+        current_code = code;
         m_lists.push_seed(code, pixel);
         m_ahead.hold(m_space.slot(pixel), code);
     }
@@ -250,11 +252,11 @@ private:
     // then gives the trace a start. Its first pixel (and maybe its last) is evaluated again.
     void probe_middle_row()
     {
-        if (m_lists.band_waiting(inside_code))
+        if (m_lists.band_waiting(m_space.inside()))
             return;
         int bands = 0;
         int16_t only_band = 0;
-        for (int16_t code = 1; code < inside_code; ++code) {
+        for (int16_t code = 1; code < m_space.inside(); ++code) {
             if (m_lists.band_waiting(code)) {
                 ++bands;
                 only_band = code;

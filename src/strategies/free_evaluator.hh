@@ -47,16 +47,18 @@ public:
     // The colour code of an escape, and the same counted.
     int16_t code_of(Escape escape) const
     {
-        return escape.count > m_view.max_iter ? inside_code : int16_t{m_colors.color_of(escape.count)};
+        return escape.count > m_view.max_iter ? inside() : int16_t{m_colors.color_of(escape.count)};
     }
     int16_t record(Escape escape, FreeCounters& counters) const
     {
         const int16_t code = code_of(escape);
         ++counters.points_calculated;
         counters.iterations += escape.steps;
-        counters.points_at_max_iter += code == inside_code;
+        counters.points_at_max_iter += code == inside();
         return code;
     }
+    // The code of inside points, one above the last band's.
+    int16_t inside() const { return static_cast<int16_t>(m_colors.bands + 1); }
 
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
     static constexpr size_t largest_batch = max_points;

@@ -15,13 +15,19 @@ namespace korvane {
 namespace {
 
 // Bands in flight: at least enough that the pool has tiles to take while a band is written;
-// more, up to the memory they may take, since a band waits for its slowest tile and bands
-// after it are only started when it is written. The count follows from the width alone.
+// more, up to the memory their rows may take, since a band waits for its slowest tile and
+// bands after it only start when it is written. The count follows from the width alone.
+// Seams in chunks, and a band's encoding in pieces, small enough to spread over the pool.
 constexpr size_t fewest_bands_in_flight = 3;
-constexpr size_t memory_for_bands = size_t{48} << 20;
-// Small enough that a band's seams, and its encoding, are shared by many workers.
-constexpr size_t seam_chunk = 1024;
-constexpr size_t piece_pixels = 65536;
+constexpr size_t room_for_bands = size_t{48} << 20;
+constexpr size_t seam_chunk = 512;
+constexpr uint32_t piece_pixels = 65536;
+
+size_t bands_in_flight(uint32_t width, uint32_t side, uint32_t bands)
+{
+    const size_t band_bytes = size_t{width} * (side + 1);  // its colours as traced
+    return std::min<size_t>(std::max(room_for_bands / band_bytes, fewest_bands_in_flight), bands);
+}
 
 // Jobs still to finish; a wait gives up once the render is stopped.
 class Countdown {
@@ -54,16 +60,18 @@ private:
     size_t m_count = 0;
 };
 
-// One band of tiles on its way: the codes of its rows (the first shared with the band
-// above), then their encoding in pieces of rows. Its codes are sized once and kept from band
-// to band: a band's worth freed on a worker each time would stay with that worker's allocator
-// arena, and the peak would grow with the threads and the height. Every code is written
-// before it is read, so their memory is not cleared first, and is touched by the workers that
-// fill it.
+// One band of tiles on its way: the colours of its rows as traced (the first shared with the
+// band above), then their encoding in pieces of rows. Its seams are all evaluated, so where
+// a tile takes its border from them black is inside; a code's byte would not do, with 255
+// bands and inside above them. Its rows are sized once and kept from band to band: a band's
+// worth freed on a worker each time would stay with that worker's allocator arena, and the
+// peak would grow with the threads and the height. Every colour is written before it is
+// read, so their memory is not cleared first, and is touched by the workers that fill it.
 struct BandSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
-    int8_t* codes = nullptr;
+    uint8_t* traced = nullptr;
+    bool top_seam = false;  // its first row is a seam of its own
     size_t seams = 0;
     std::atomic<size_t> next_seams{0};  // the first of the seams no one has taken
     std::vector<EncodedRows> pieces;
@@ -76,15 +84,16 @@ class FreeRender {
 public:
     FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
         : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
-          m_grid(m_view.width, m_view.height), m_scratch(std::max(1u, settings.threads) + 1),
-          m_bands_in_flight(bands_in_flight(m_view.width, m_grid)), m_slots(m_bands_in_flight)
+          m_grid(m_view.width, m_view.height), m_rows(settings.rows.value_or(RowRange{0, m_view.height})),
+          m_first_band(m_grid.band_of_row(m_rows.first)), m_end_band(m_grid.band_of_row(m_rows.end - 1) + 1),
+          m_scratch(std::max(1u, settings.threads) + 1),
+          m_slots(bands_in_flight(m_view.width, m_grid.side, m_end_band - m_first_band))
     {
-        build_color_table(m_colors, m_view.max_iter, settings.colors);
-        // One block for every band's codes, so that it goes back to the system at once.
-        const size_t band_codes = size_t{m_view.width} * (m_grid.side + 1);
-        m_codes = std::make_unique_for_overwrite<int8_t[]>(band_codes * m_slots.size());
+        build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
+        // One block for every band's rows, so that it goes back to the system at once.
+        m_traced = std::make_unique_for_overwrite<uint8_t[]>(band_size() * m_slots.size());
         for (size_t i = 0; i < m_slots.size(); ++i)
-            m_slots[i].codes = m_codes.get() + i * band_codes;
+            m_slots[i].traced = m_traced.get() + i * band_size();
     }
 
     FreeRenderResult run()
@@ -96,12 +105,13 @@ public:
         FreeRenderResult result;
         // Bands pass through the slots in order: their seams, then their tiles once the seams
         // are in, then their writing, which frees the slot for a band that many further on.
-        uint32_t seamed = 0;
-        uint32_t launched = 0;
-        uint32_t written = 0;
+        const auto in_flight = static_cast<uint32_t>(m_slots.size());
+        uint32_t seamed = m_first_band;
+        uint32_t launched = m_first_band;
+        uint32_t written = m_first_band;
         bool going = true;
-        while (going && written < m_grid.bands) {
-            if (seamed < m_grid.bands && seamed < written + m_bands_in_flight)
+        while (going && written < m_end_band) {
+            if (seamed < m_end_band && seamed < written + in_flight)
                 start_seams(seamed++);
             else if (launched < seamed)
                 going = launch_tiles(launched++);
@@ -113,7 +123,7 @@ public:
             return result;
         }
         result.finished = true;
-        result.tiles = uint64_t{m_grid.across} * m_grid.bands;
+        result.tiles = uint64_t{m_grid.across} * (m_end_band - m_first_band);
         for (const TileScratch& scratch : m_scratch)
             result.counters += scratch.counters;
         return result;
@@ -122,29 +132,24 @@ public:
 private:
     // The pool's workers; the calling thread, which has the last scratch, helps with seams.
     unsigned workers() const { return static_cast<unsigned>(m_scratch.size() - 1); }
-    static uint32_t bands_in_flight(uint32_t width, const TileGrid& grid)
-    {
-        // A band's codes, a byte each per pixel of its rows.
-        const size_t band_bytes = size_t{width} * (grid.side + 1);
-        return static_cast<uint32_t>(std::clamp(memory_for_bands / band_bytes, fewest_bands_in_flight, size_t{grid.bands}));
-    }
-    BandSlot& slot_of(uint32_t band) { return m_slots[band % m_bands_in_flight]; }
+    size_t band_size() const { return size_t{m_view.width} * (m_grid.side + 1); }
+    BandSlot& slot_of(uint32_t band) { return m_slots[band % m_slots.size()]; }
     uint32_t tile_first_column(uint32_t tile) const { return tile * m_grid.side; }
     uint32_t tile_last_column(uint32_t tile) const
     {
         return std::min(tile_first_column(tile) + m_grid.side, m_view.width - 1);
     }
 
-    // The band's seams on the pool, urgently: its last row (and the picture's first), and the
-    // rows between them where tiles meet, and at the picture's right edge.
+    // The band's seams on the pool, urgently: its last row (and the first band's first), and
+    // in the rows between them where tiles meet and at the picture's right edge.
     void start_seams(uint32_t band)
     {
         BandSlot& slot = slot_of(band);
         slot.first_row = band * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
-        slot.seams = size_t{seam_rows(slot)} * m_view.width +
-                     size_t{slot.last_row - slot.first_row - std::min(slot.last_row - slot.first_row, 1u)} *
-                         seams_across();
+        slot.top_seam = band == m_first_band;
+        const uint32_t inner_rows = slot.last_row - slot.first_row - std::min(slot.last_row - slot.first_row, 1u);
+        slot.seams = size_t{seam_rows(slot)} * m_view.width + size_t{inner_rows} * seams_across();
         const size_t chunks = (slot.seams + seam_chunk - 1) / seam_chunk;
         slot.next_seams = 0;
         slot.seams_left.reset(chunks);
@@ -153,15 +158,14 @@ private:
     }
     static uint32_t seam_rows(const BandSlot& slot)
     {
-        return (slot.first_row == 0 ? 1 : 0) + (slot.last_row != slot.first_row ? 1 : 0);
+        return (slot.top_seam ? 1 : 0) + (slot.last_row != slot.first_row ? 1 : 0);
     }
     uint32_t seams_across() const { return m_grid.across + (m_view.width > 1 ? 1 : 0); }
     PicturePlace seam_place(const BandSlot& slot, size_t i) const
     {
         const uint32_t width = m_view.width;
         if (i < size_t{seam_rows(slot)} * width)
-            return PicturePlace{static_cast<uint32_t>(i % width),
-                                i < width && slot.first_row == 0 ? 0 : slot.last_row};
+            return PicturePlace{static_cast<uint32_t>(i % width), i < width && slot.top_seam ? slot.first_row : slot.last_row};
         i -= size_t{seam_rows(slot)} * width;
         const auto across = static_cast<uint32_t>(i % seams_across());
         return PicturePlace{across < m_grid.across ? tile_first_column(across) : width - 1,
@@ -177,36 +181,36 @@ private:
         }
         if (!slot.seams_left.wait(m_stop))
             return false;
-        if (band > 0) {
+        if (band > m_first_band) {
             const BandSlot& above = slot_of(band - 1);
             const size_t shared = size_t{above.last_row - above.first_row} * m_view.width;
-            std::copy_n(above.codes + shared, m_view.width, slot.codes);
+            std::copy_n(above.traced + shared, m_view.width, slot.traced);
         }
 
         slot.finished.reset(pieces_of(slot));
         slot.pieces.resize(pieces_of(slot));
         slot.tiles_left = m_grid.across;
-        // The render waits for its slowest tiles: those whose borders change code most often
-        // hold the most contours, so they go first.
+        // The render waits for its slowest tiles: those whose borders change colour most
+        // often hold the most contours, so they go first.
         for (uint32_t tile = 0; tile < m_grid.across; ++tile)
             m_pool->submit([this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); },
                            border_changes(slot, tile));
         return true;
     }
 
-    // How often the codes change along the tile's border.
+    // How often the colours change along the tile's border.
     uint32_t border_changes(const BandSlot& slot, uint32_t tile) const
     {
         const uint32_t first_column = tile_first_column(tile);
         const uint32_t last_column = tile_last_column(tile);
         const uint32_t rows = slot.last_row - slot.first_row + 1;
-        const auto code = [&](uint32_t column, uint32_t row) { return slot.codes[size_t{row} * m_view.width + column]; };
+        const auto color = [&](uint32_t column, uint32_t row) { return slot.traced[size_t{row} * m_view.width + column]; };
         uint32_t changes = 0;
         for (uint32_t column = first_column; column < last_column; ++column)
-            changes += (code(column, 0) != code(column + 1, 0)) + (code(column, rows - 1) != code(column + 1, rows - 1));
+            changes += (color(column, 0) != color(column + 1, 0)) + (color(column, rows - 1) != color(column + 1, rows - 1));
         for (uint32_t row = 0; row + 1 < rows; ++row)
-            changes += (code(first_column, row) != code(first_column, row + 1)) +
-                       (code(last_column, row) != code(last_column, row + 1));
+            changes += (color(first_column, row) != color(first_column, row + 1)) +
+                       (color(last_column, row) != color(last_column, row + 1));
         return changes;
     }
 
@@ -220,10 +224,12 @@ private:
         const size_t count = std::min(seam_chunk, slot.seams - first);
         for (size_t i = 0; i < count; ++i)
             places[i] = seam_place(slot, first + i);
-        std::array<int8_t, seam_chunk> codes;
+        std::array<int16_t, seam_chunk> codes;
         evaluate_places(*m_evaluator, std::span(places.data(), count), codes, m_scratch[scratch].counters);
+        const int16_t inside = m_evaluator->inside();
         for (size_t i = 0; i < count; ++i)
-            slot.codes[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] = codes[i];
+            slot.traced[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] =
+                shown_color(codes[i], inside);
         slot.seams_left.done();
         return true;
     }
@@ -236,13 +242,14 @@ private:
         const uint32_t tile_height = slot.last_row - slot.first_row + 1;
         TileRaster& raster = scratch.raster;
         raster.set_up(tile_width, tile_height);
-        const auto band_code = [&](uint32_t column, uint32_t row) -> int8_t& {
-            return slot.codes[size_t{row} * m_view.width + first_column + column];
+        const auto band_color = [&](uint32_t column, uint32_t row) -> uint8_t& {
+            return slot.traced[size_t{row} * m_view.width + first_column + column];
         };
+        const int16_t inside = m_evaluator->inside();
         for (uint32_t row = 0; row < tile_height; ++row) {
             const bool edge_row = row == 0 || row + 1 == tile_height;
             for (uint32_t column = 0; column < tile_width; column += edge_row || tile_width == 1 ? 1 : tile_width - 1)
-                raster.set_code(raster.index(column, row), band_code(column, row));
+                raster.set_code(raster.index(column, row), band_color(column, row) == 0 ? inside : band_color(column, row));
         }
 
         const PicturePlace origin{first_column, slot.first_row};
@@ -253,30 +260,47 @@ private:
 
         if (tile_width > 2)
             for (uint32_t row = 1; row + 1 < tile_height; ++row)
-                raster.copy_row(row, 1, tile_width - 2, &band_code(1, row));
+                raster.copy_colors(row, 1, tile_width - 2, inside, &band_color(1, row));
+        if (!m_evaluator->stopped()) {
+            const size_t length = size_t{tile_height - 1} * m_view.width + tile_width;
+            m_sink.tile_finished(FinishedTile{origin, tile_width, tile_height,
+                                              std::span<const uint8_t>(slot.traced + first_column, length),
+                                              m_view.width});
+        }
 
-        if (--slot.tiles_left == 0) {
+        if (--slot.tiles_left == 0)
             for (uint32_t piece = 0; piece < pieces_of(slot); ++piece)
                 m_pool->submit_urgent([this, &slot, piece](unsigned /*worker*/) { encode_piece(slot, piece); });
-        }
     }
 
-    // The rows this band adds to the picture: all of its own, the first only in the first band.
-    static uint32_t first_output_row(const BandSlot& slot) { return slot.first_row == 0 ? 0 : slot.first_row + 1; }
-    static uint32_t output_rows(const BandSlot& slot) { return slot.last_row + 1 - first_output_row(slot); }
-    // A band is encoded in pieces of rows: as many rows as make about piece_pixels.
-    uint32_t piece_rows() const { return static_cast<uint32_t>(std::max<size_t>(1, piece_pixels / m_view.width)); }
-    uint32_t pieces_of(const BandSlot& slot) const { return (output_rows(slot) + piece_rows() - 1) / piece_rows(); }
+    // The rows this band adds to those asked for: all of its own, the last only in the
+    // picture's last band.
+    RowRange output_rows(const BandSlot& slot) const
+    {
+        const uint32_t end = slot.last_row + 1 == m_view.height ? m_view.height : slot.last_row;
+        return RowRange{std::max(slot.first_row, m_rows.first), std::min(end, m_rows.end)};
+    }
+
+    // The band's rows that are asked for, in the grid's pieces.
+    uint32_t pieces_of(const BandSlot& slot) const
+    {
+        const RowRange rows = output_rows(slot);
+        return static_cast<uint32_t>(m_grid.piece_of_row(rows.end - 1) - m_grid.piece_of_row(rows.first)) + 1;
+    }
+    RowRange piece_of(const BandSlot& slot, uint32_t piece) const
+    {
+        const RowRange rows = output_rows(slot);
+        const uint32_t in_band = (rows.first - slot.first_row) / m_grid.piece_rows + piece;
+        const uint32_t first = slot.first_row + in_band * m_grid.piece_rows;
+        return RowRange{std::max(first, rows.first), std::min(first + m_grid.piece_rows, rows.end)};
+    }
 
     void encode_piece(BandSlot& slot, uint32_t piece)
     {
-        const uint32_t row_in_output = piece * piece_rows();
-        const uint32_t first = first_output_row(slot) + row_in_output;
-        const uint32_t rows = std::min(piece_rows(), output_rows(slot) - row_in_output);
-        std::vector<uint8_t> colors(size_t{rows} * m_view.width);
-        const int8_t* codes = slot.codes + size_t{first - slot.first_row} * m_view.width;
-        std::transform(codes, codes + colors.size(), colors.begin(), [](int8_t code) { return shown_color(code); });
-        slot.pieces[piece] = m_sink.encode(colors, m_view.width, first, rows);
+        const RowRange rows = piece_of(slot, piece);
+        std::vector<uint8_t> colors(size_t{rows.end - rows.first} * m_view.width);
+        std::copy_n(slot.traced + size_t{rows.first - slot.first_row} * m_view.width, colors.size(), colors.begin());
+        slot.pieces[piece] = m_sink.encode(colors, m_view.width, rows.first, rows.end - rows.first);
         slot.finished.done();
     }
 
@@ -286,8 +310,8 @@ private:
         if (!slot.finished.wait(m_stop))
             return false;
         for (uint32_t piece = 0; piece < pieces_of(slot); ++piece) {
-            const uint32_t first = first_output_row(slot) + piece * piece_rows();
-            if (!m_sink.write(slot.pieces[piece], first, std::min(piece_rows(), slot.last_row + 1 - first)))
+            const RowRange rows = piece_of(slot, piece);
+            if (!m_sink.write(slot.pieces[piece], rows.first, rows.end - rows.first))
                 return false;
         }
         return true;
@@ -300,10 +324,12 @@ private:
     const FreeCoordinates m_coordinates;
     ColorTable m_colors;
     const TileGrid m_grid;
+    const RowRange m_rows;
+    const uint32_t m_first_band;
+    const uint32_t m_end_band;
     std::vector<TileScratch> m_scratch;
-    const uint32_t m_bands_in_flight;
     std::vector<BandSlot> m_slots;
-    std::unique_ptr<int8_t[]> m_codes;
+    std::unique_ptr<uint8_t[]> m_traced;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
 };
@@ -322,6 +348,9 @@ TileGrid::TileGrid(uint32_t width, uint32_t height)
         side /= 2;
         count(side);
     }
+    // An eighth of a band at least: every piece's first and last rows may be shared with
+    // neighbouring pieces (supersampling sums them), which takes memory by the width.
+    piece_rows = std::max({1u, side / 8, piece_pixels / width});
 }
 
 FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,12 +13,22 @@
 
 namespace korvane {
 
+// Some of a picture's rows, [first, end).
+struct RowRange {
+    uint32_t first = 0;
+    uint32_t end = 0;
+};
+
 struct FreeRenderSettings {
     FreeView view;
     bool scan = false;
     ColorScheme colors = ColorScheme::cyclic;
     unsigned threads = 1;
     bool cycle_check = false;
+    uint16_t bands = classic_bands;
+    // Only these rows of the picture (some, all inside it), exactly as the whole picture has
+    // them; none: every row.
+    std::optional<RowRange> rows = std::nullopt;
 };
 
 // A band of rows as the sink encodes it: its bytes, a checksum of what they encode and its length.
@@ -26,15 +38,31 @@ struct EncodedRows {
     uint64_t length = 0;
 };
 
+// A tile whose every pixel is known: the colours of its rows (palette indices), stride apart,
+// from its top left pixel at origin in the picture. Its edges are shared with its neighbours.
+struct FinishedTile {
+    PicturePlace origin;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::span<const uint8_t> colors;
+    size_t stride = 0;
+
+    uint8_t color(uint32_t column, uint32_t row) const { return colors[row * stride + column]; }
+};
+
 // Where a free view's finished rows go, a band of rows at a time: encode runs on the pool,
 // on any thread and in any order, so what it gives must follow from its arguments alone (and
 // what stays fixed during the render); the colours are its own to overwrite. write then takes
-// the encoded bands on the calling thread in row order (false: the render is to end).
+// the encoded bands on the calling thread in row order (false: the render is to end). Rows are
+// counted from the top of the whole picture, also when only some of them are rendered.
+// A sink that shows the picture as it grows hears of each tile as soon as it is done, on
+// the pool, on any thread, while other tiles go on; the colours are only valid during the call.
 class RowSink {
 public:
     virtual EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row,
                                uint32_t rows) const = 0;
     virtual bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) = 0;
+    virtual void tile_finished(const FinishedTile& /*tile*/) {}
 
 protected:
     ~RowSink() = default;
@@ -48,6 +76,21 @@ struct TileGrid {
     uint32_t side = 256;
     uint32_t across = 1;
     uint32_t bands = 1;
+
+    // The band of tiles that gives the picture this row. A band shares its bottom row with the
+    // band below, which gives it, so that band b gives rows b * side to (b + 1) * side - 1
+    // (the last one to the bottom) and rows cut at multiples of 256 take whole bands.
+    uint32_t band_of_row(uint32_t row) const { return std::min(row / side, bands - 1); }
+
+    // A band's rows are compressed in pieces of piece_rows from its first, so that the pieces
+    // spread over the pool; a row's piece, numbered down the picture. A join of bands of rows
+    // compresses them in the same pieces, so that it writes the whole picture's file.
+    uint32_t piece_rows = 1;
+    uint64_t piece_of_row(uint32_t row) const
+    {
+        const uint32_t band = band_of_row(row);
+        return uint64_t{band} * (side + 1) + (row - band * side) / piece_rows;
+    }
 };
 
 struct FreeRenderResult {
@@ -58,7 +101,8 @@ struct FreeRenderResult {
 
 // Renders the view in tiles on threads threads, band of tiles after band, each band's seams
 // evaluated first; the picture and every count are the same for any number of threads.
-// Memory grows with the width, not the height.
+// Memory grows with the width, not the height. Some of the rows alone take the bands of tiles
+// that hold them, the top row of the first evaluated as a seam, and the counts are theirs.
 FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop);
 
 }  // namespace korvane

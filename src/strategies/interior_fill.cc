@@ -17,9 +17,11 @@ public:
     }
     bool done(pixel_ref pixel) const { return m_raster.test_done(pixel.byte_index, pixel.bit) == 1; }
     int16_t read(pixel_ref pixel) const { return m_raster.read_point(pixel.byte_index, pixel.bit); }
+    static int16_t inside() { return inside_code; }
 
-    void paint(uint32_t line, uint32_t first_position, uint32_t last_position, uint8_t color)
+    void paint(uint32_t line, uint32_t first_position, uint32_t last_position, int16_t code)
     {
+        const auto color = static_cast<uint8_t>(code);
         const pixel_ref first = pixel(line, first_position);
         const pixel_ref last = pixel(line, last_position);
         if (last.byte_index == first.byte_index) {

@@ -8,7 +8,8 @@ namespace korvane {
 
 // Paints every run of uncalculated pixels whose two calculated bounds have the same band
 // colour, in that colour. Written once over the raster's lines: lines(), line_length(),
-// pixel(line, position), done(pixel), read(pixel) and paint(line, first, last, colour).
+// pixel(line, position), done(pixel), read(pixel), inside() (the inside points' code) and
+// paint(line, first, last, colour).
 // Before a line's first pixel lies no bound.
 template <class Lines>
 void fill_lines(Lines& raster)
@@ -30,8 +31,8 @@ void fill_lines(Lines& raster)
             } else if (done) {
                 in_run = false;
                 const int16_t right_code = raster.read(pixel);
-                if (right_code != inside_code && left_code == right_code)
-                    raster.paint(line, run_first, position - 1, static_cast<uint8_t>(right_code));
+                if (right_code != raster.inside() && left_code == right_code)
+                    raster.paint(line, run_first, position - 1, right_code);
             }
         }
     }

@@ -27,6 +27,7 @@ public:
     uint32_t width() const { return m_raster.width(); }
     uint32_t height() const { return m_raster.height(); }
     Pixel at(uint32_t column, uint32_t row) const { return m_raster.index(column, row); }
+    int16_t inside() const { return m_evaluator.inside(); }
     void neighbours(Pixel pixel, std::array<Pixel, 8>& ring) const
     {
         const uint32_t stride = m_raster.stride();
@@ -56,7 +57,7 @@ public:
     {
         const uint32_t stride = m_raster.stride();
         const uint32_t rows = m_raster.height() + 2;
-        ahead.set_up(size_t{stride} * rows, stride);
+        ahead.set_up(size_t{stride} * rows, stride, inside());
         for (uint32_t column = 0; column < stride; ++column) {
             ahead.mark_off_screen(column);
             ahead.mark_off_screen((rows - 1) * stride + column);
@@ -85,25 +86,27 @@ private:
 // The tile's rows as the interior fill takes them, each a line of its own.
 class TileLines {
 public:
-    explicit TileLines(TileRaster& raster) : m_raster(raster) {}
+    TileLines(TileRaster& raster, int16_t inside) : m_raster(raster), m_inside(inside) {}
 
     uint32_t lines() const { return m_raster.height(); }
     uint32_t line_length() const { return m_raster.width(); }
     uint32_t pixel(uint32_t line, uint32_t position) const { return m_raster.index(position, line); }
     bool done(uint32_t pixel) const { return m_raster.code(pixel) != not_calculated; }
     int16_t read(uint32_t pixel) const { return m_raster.code(pixel); }
-    void paint(uint32_t line, uint32_t first, uint32_t last, uint8_t color)
+    int16_t inside() const { return m_inside; }
+    void paint(uint32_t line, uint32_t first, uint32_t last, int16_t code)
     {
-        m_raster.fill(pixel(line, first), pixel(line, last), color);
+        m_raster.fill(pixel(line, first), pixel(line, last), code);
     }
 
 private:
     TileRaster& m_raster;
+    int16_t m_inside;
 };
 
 }  // namespace
 
-void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlace> places, std::span<int8_t> codes,
+void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlace> places, std::span<int16_t> codes,
                      FreeCounters& counters)
 {
     std::array<Escape, FreeEvaluator::largest_batch> escapes;
@@ -111,7 +114,7 @@ void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlac
         const std::span<const PicturePlace> batch = places.subspan(first, std::min(escapes.size(), places.size() - first));
         evaluator.escapes(batch, escapes);
         for (size_t i = 0; i < batch.size(); ++i)
-            codes[first + i] = static_cast<int8_t>(evaluator.record(escapes[i], counters));
+            codes[first + i] = evaluator.record(escapes[i], counters);
     }
 }
 
@@ -124,14 +127,14 @@ size_t most_waiting_in_tile(uint32_t width, uint32_t height)
 
 void contour_plot_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch)
 {
-    scratch.stacks.set_up(most_waiting_in_tile(scratch.raster.width(), scratch.raster.height()));
+    scratch.stacks.set_up(most_waiting_in_tile(scratch.raster.width(), scratch.raster.height()), evaluator.inside());
     BasicContourTracer<TileSpace, BandStacks> tracer(TileSpace(evaluator, origin, scratch), scratch.stacks, scratch.ahead);
     tracer.clear_ahead();
     tracer.seed_border();
     tracer.trace_contours();
     if (evaluator.stopped())
         return;
-    TileLines lines(scratch.raster);
+    TileLines lines(scratch.raster, evaluator.inside());
     fill_lines(lines);
 }
 
@@ -140,7 +143,7 @@ void scan_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch&
     TileRaster& raster = scratch.raster;
     std::array<PicturePlace, FreeEvaluator::largest_batch> places;
     std::array<uint32_t, FreeEvaluator::largest_batch> pixels;
-    std::array<int8_t, FreeEvaluator::largest_batch> codes;
+    std::array<int16_t, FreeEvaluator::largest_batch> codes;
     size_t size = 0;
     const auto flush = [&] {
         evaluate_places(evaluator, std::span(places.data(), size), codes, scratch.counters);

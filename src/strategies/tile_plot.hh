@@ -22,7 +22,7 @@ struct TileScratch {
 };
 
 // Evaluates pixels of the picture, in batches, and gives their codes in order.
-void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlace> places, std::span<int8_t> codes,
+void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlace> places, std::span<int16_t> codes,
                      FreeCounters& counters);
 
 // A tile as a plot of its own: its raster set up with its border already evaluated, at

@@ -92,7 +92,7 @@ SpillPop WorkLists::pop_far_spill(int16_t band_a, int16_t band_b)
     return pop_spill(far_spill, far_spill_top, band_a, band_b);
 }
 
-bool WorkLists::take_spill(int16_t band_a, int16_t band_b, pixel_ref& pixel, uint8_t& code)
+bool WorkLists::take_spill(int16_t band_a, int16_t band_b, pixel_ref& pixel, int16_t& code)
 {
     SpillPop taken{empty_list, {}};
     if (near_spill_top >= 0)
@@ -102,7 +102,7 @@ bool WorkLists::take_spill(int16_t band_a, int16_t band_b, pixel_ref& pixel, uin
     if (taken.code < 1)
         return false;
     pixel = taken.pixel;
-    code = static_cast<uint8_t>(taken.code);
+    code = taken.code;
     return true;
 }
 

@@ -56,7 +56,7 @@ public:
     bool band_waiting(int16_t code) const { return top_of_band(code) >= 0; }
     bool empty() const { return near_spill_top < 0 && far_spill_top < 0 && any_band_pending() == -1; }
     // One spill step: near spill first, then far; true when it gives a pixel of the pair.
-    bool take_spill(int16_t band_a, int16_t band_b, pixel_ref& pixel, uint8_t& code);
+    bool take_spill(int16_t band_a, int16_t band_b, pixel_ref& pixel, int16_t& code);
 
     int16_t top_of_band(int16_t code) const { return band_top[code - 1]; }
 

@@ -83,6 +83,138 @@ PY
 cmp -s "$work/diff.png" "$work/diff-out.png" || fail "--diff-png - gives other bytes"
 grep -q "differing pixels" "$work/compare.err" || fail "no figures on standard error with --diff-png -"
 
+# Fifteen bands of the 16-colour palette are the free views' pictures as they were before
+# either could be chosen, with the flags or without them: the SHA-256 of the header, the
+# palette and the rows, however zlib packs them.
+picture_sum() {
+  python3 - "$1" <<'PY'
+import hashlib, struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+pos, idat, plte = 8, b'', b''
+while pos < len(data):
+    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b'IHDR':
+        header = body[:10]
+    elif kind == b'PLTE':
+        plte = body
+    elif kind == b'IDAT':
+        idat += body
+    pos += 12 + length
+print(hashlib.sha256(header + plte + zlib.decompress(idat)).hexdigest())
+PY
+}
+while read -r sum arguments; do
+  for colours in "" "--bands 15 --palette vga"; do
+    # shellcheck disable=SC2086
+    "$render" $arguments $colours --png "$work/before.png" >/dev/null || fail "$arguments $colours"
+    [ "$(picture_sum "$work/before.png")" = "$sum" ] || fail "$arguments $colours: not the picture of before"
+  done
+done <<'CASES'
+708374c44b0b98aab9885cbc66998ba18abfb4a5c8ad4b1234fc654fd8414131 --plot 0 --size 1000x700
+03354d9bd4ee51fdd7fbed7b67cf8f5c72aa1031af44f93cccd3dab18646fb83 --plot 13 --size 900x600 --logged
+941451972a14be9bf52522cf72af08e397ed104f42b557f346a4717d05ba9589 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 700x401
+CASES
+
+# Any colour flag makes the run a free view, even one that changes nothing.
+for colours in "--bands 15" "--palette vga" "--supersample 2"; do
+  # shellcheck disable=SC2086
+  json=$("$render" --plot 3 $colours --json) || fail "$colours"
+  case "$json" in
+  *'"tiles": '*) ;;
+  *) fail "$colours is not a free view: $json" ;;
+  esac
+done
+
+# The bands' colours are the PNG's palette: inside black, then the palette spread over them,
+# the first band the palette's first stop; a palette file's stops as it gives them.
+printf '# two stops\nsteps\n0 #102030\n0.5 #f0e0d0\n' >"$work/two.pal"
+"$render" --plot 0 --size 300x200 --bands 64 --palette ocean --png "$work/ocean.png" >/dev/null || fail "--palette ocean"
+"$render" --plot 0 --size 300x200 --bands 4 --palette "$work/two.pal" --png "$work/two.png" >/dev/null || fail "--palette FILE"
+python3 - "$work/ocean.png" "$work/two.png" <<'PY' || fail "the palettes in the PNGs"
+import struct, sys
+def plte(path):
+    data = open(path, 'rb').read()
+    pos = 8
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        if kind == b'PLTE':
+            body = data[pos + 8:pos + 8 + length]
+            return [body[i:i + 3].hex() for i in range(0, length, 3)]
+        pos += 12 + length
+ocean, two = plte(sys.argv[1]), plte(sys.argv[2])
+assert len(ocean) == 65 and ocean[0] == '000000' and ocean[1] == '03045e', ocean[:2]
+assert two == ['000000', '102030', '102030', 'f0e0d0', 'f0e0d0'], two
+PY
+
+# Bands of rows in a palette join into the whole picture; a band in another palette is of
+# another picture.
+view="--plot 0 --size 400x300 --bands 64"
+# shellcheck disable=SC2086
+{
+  "$render" $view --palette fire --png "$work/whole.png" >/dev/null &&
+    "$render" $view --palette fire --rows 0:128 --png "$work/top.png" >/dev/null &&
+    "$render" $view --palette fire --rows 128:300 --png "$work/bottom.png" >/dev/null &&
+    "$render" $view --palette ocean --rows 128:300 --png "$work/ocean-bottom.png" >/dev/null &&
+    "$render" --join "$work/joined.png" "$work/top.png" "$work/bottom.png"
+} || fail "bands of rows in a palette"
+[ "$(picture_sum "$work/joined.png")" = "$(picture_sum "$work/whole.png")" ] || fail "the joined bands are not the picture"
+"$render" --join "$work/mixed.png" "$work/top.png" "$work/ocean-bottom.png" 2>"$work/mixed.err"
+[ $? -eq 2 ] && grep -q "palette differs" "$work/mixed.err" || fail "bands in two palettes were joined: $(cat "$work/mixed.err")"
+
+# Supersampled: the view traced at K times the size, every K x K block of that picture
+# averaged by hand, is the truecolour picture, on bands of rows that split the blocks.
+cat >"$work/average.py" <<'PY'
+import struct, sys, zlib
+def decode(path):
+    data = open(path, 'rb').read()
+    pos, idat, palette = 8, b'', None
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+        elif kind == b'PLTE':
+            palette = [tuple(body[i:i + 3]) for i in range(0, length, 3)]
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    channels = 3 if colour == 2 else 1
+    row = 1 + (width * channels * depth + 7) // 8
+    rows = []
+    for y in range(height):
+        kind, line = raw[y * row], bytearray(raw[y * row + 1:(y + 1) * row])
+        if kind == 1:
+            for i in range(3, len(line)):
+                line[i] = (line[i] + line[i - 3]) & 255
+        else:
+            assert kind == 0, kind
+        if depth == 4:
+            line = bytearray(b for byte in line for b in (byte >> 4, byte & 15))[:width]
+        rows.append([palette[i] for i in line] if palette else [tuple(line[i:i + 3]) for i in range(0, len(line), 3)])
+    return width, height, rows
+k = int(sys.argv[3])
+tw, th, traced = decode(sys.argv[1])
+w, h, averaged = decode(sys.argv[2])
+assert (tw, th) == (w * k, h * k), (tw, th, w, h)
+for y in range(h):
+    for x in range(w):
+        block = [traced[y * k + dy][x * k + dx] for dy in range(k) for dx in range(k)]
+        mean = tuple((sum(c[i] for c in block) + k * k // 2) // (k * k) for i in range(3))
+        assert averaged[y][x] == mean, (x, y, averaged[y][x], mean)
+PY
+while read -r k size traced arguments; do
+  # shellcheck disable=SC2086
+  "$render" $arguments --size "$size" --supersample "$k" --png "$work/super.png" >/dev/null &&
+    "$render" $arguments --size "$traced" --png "$work/traced.png" >/dev/null || fail "supersample $k: $arguments"
+  python3 "$work/average.py" "$work/traced.png" "$work/super.png" "$k" || fail "supersample $k of $size is not the average of $traced"
+done <<'CASES'
+2 150x100 300x200 --plot 0 --bands 64 --palette ocean
+3 101x67 303x201 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --palette fire --bands 40 --logged
+4 90x70 360x280 --window -0.7455,-0.7415,0.1299,0.1330 --max-iter 1000 --threads 3
+CASES
+
 # The contour picture is kept in $TMPDIR: where it cannot be, one line, status 1, no picture.
 TMPDIR="$work/missing" "$render" --size 64x64 --compare --diff-png "$work/nodiff.png" >/dev/null 2>"$work/spool.err"
 status=$?
@@ -144,15 +276,16 @@ if ! ldd "$render" 2>/dev/null | grep -q libasan; then
     "$render" --max-iter 8 --threads 8 "$@" --json |
       python3 -c "import json, sys; print(json.load(sys.stdin)['peak_memory_bytes'])"
   }
-  while read -r tall how; do
+  while read -r low tall how; do
     # shellcheck disable=SC2086
-    short=$(peak --size 65535x1024 $how "$work/wide.png")
+    short=$(peak --size "$low" $how "$work/wide.png")
     # shellcheck disable=SC2086
     high=$(peak --size "$tall" $how "$work/wide.png")
-    [ "$high" -le $((short + short / 10)) ] || fail "$how: $tall peaks at $high bytes, 65535x1024 at $short"
+    [ "$high" -le $((short + short / 10)) ] || fail "$how: $tall peaks at $high bytes, $low at $short"
   done <<'CASES'
-65535x8192 --png
-65535x4096 --compare --diff-png
+65535x1024 65535x8192 --png
+65535x1024 65535x4096 --compare --diff-png
+16383x256 16383x2048 --supersample 4 --bands 200 --png
 CASES
   rm -f "$work/wide.png"
 fi

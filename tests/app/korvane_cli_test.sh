@@ -17,18 +17,28 @@ while IFS=';' read -r arguments status out err; do
   [ "$(head -n 1 "$work/out")" = "$out" ] || fail "'$arguments': standard output begins '$(head -n 1 "$work/out")'"
   [ "$(cat "$work/err")" = "$err" ] || fail "'$arguments': standard error is '$(cat "$work/err")'"
 done <<'CASES'
---help;0;usage: korvane [-h | --help | --version];
--h;0;usage: korvane [-h | --help | --version];
+--help;0;usage: korvane [-h | --help | --version | --explore [view flags]];
+-h;0;usage: korvane [-h | --help | --version | --explore [view flags]];
 --version;0;korvane 1.1;
---version --help;0;usage: korvane [-h | --help | --version];
+--version --help;0;usage: korvane [-h | --help | --version | --explore [view flags]];
 --plot;2;;korvane: unknown argument '--plot' (see --help)
 --help extra;2;;korvane: unknown argument 'extra' (see --help)
+--explore --help;0;usage: korvane [-h | --help | --version | --explore [view flags]];
+--explore;2;;korvane: --explore needs a terminal: standard input and output must both be one
+--explore --plot 3 --max-iter 1073741824 --logged;2;;korvane: --explore needs a terminal: standard input and output must both be one
+--explore --plot 35;2;;korvane: --plot '35' is not a plot number 0..34
+--explore --max-iter 0;2;;korvane: --max-iter '0' is not a whole number 1..1073741824
+--explore --size 10x10;2;;korvane: unknown argument '--size' with --explore (see --help)
+--explore --center 0,0;2;;korvane: --center and --span go together
+--explore --scan --scan;2;;korvane: --scan given more than once
+--explore --window 1,0,0,1;2;;korvane: the window's minimum must lie below its maximum on both axes
+--explore --center 1,0 --span 1e-16;2;;korvane: the view is too fine: its pixels lie closer than extended precision can tell apart
 -hv;2;;korvane: unknown argument '-hv' (see --help)
 CASES
 
 # The usage names every flag, and the variable that chooses the picture.
 "$korvane" --help >"$work/out"
-for word in --help -h --version KORVANE_GRAPHICS; do
+for word in --help -h --version --explore --plot --window --center --span --julia --max-iter KORVANE_GRAPHICS; do
   grep -q -- "$word" "$work/out" || fail "the usage does not name $word"
 done
 

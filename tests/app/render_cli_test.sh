@@ -8,6 +8,11 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# Palette files that are refused (each kind of fault has its unit test) and their message.
+: >"$work/empty.pal"
+printf '# stops\n0 #000000\n0.5 #12345\n' >"$work/stops.pal"
+head -c 70000 /dev/zero | tr '\0' '#' >"$work/big.pal"
+
 # Bad arguments: status 2, one line on standard error naming the argument, nothing on standard output.
 while IFS='|' read -r arguments mention; do
   [ -z "$arguments" ] && continue
@@ -71,6 +76,31 @@ extra|extra
 --size 10x10 --max-iter 0|--max-iter
 --center 1,0 --span 1e-18 --size 100x100|too fine
 --size 10x10 --diff-png d.png|--compare
+--bands 1|--bands
+--bands 256|--bands
+--bands 0x10|--bands
+--supersample 1|--supersample
+--supersample 5|--supersample
+--supersample 4 --size 16384x10|--supersample 4 traces
+--supersample 2 --center 1,0 --span 2e-16 --size 100x100|too fine
+--compare --supersample 2|--supersample
+--compare --bands 128 --diff-png d.png|--diff-png
+--palette nonesuch|no built-in palette (vga,
+--palette .|folder
+--palette empty.pal|empty.pal': no colour stops
+--palette stops.pal|stops.pal': line 3: colour '#12345'
+--palette big.pal|64 KiB
+--palette|--palette
+--size 10x10 --rows 5:3|--rows
+--size 10x10 --rows 5:5|--rows
+--size 10x10 --rows 3|--rows
+--size 10x10 --rows :3|--rows
+--size 10x10 --rows -1:3|--rows
+--size 10x10 --rows 0:x|--rows
+--size 10x10 --rows 0:65536|--rows
+--size 10x10 --rows 0:11|past the picture's 10 rows
+--plot 3 --rows 0:10|free views
+--size 10x10 --rows 0:5 --supersample 2|--supersample
 CASES
 
 # Two pictures cannot share standard output.

@@ -48,7 +48,8 @@ wait_until() {
 
 on_screen() { visible | grep -qF -- "$1"; }
 pane_is() { [ "$(pane "$1")" = "$2" ]; }
-ended() { everything | grep -q '^korvane exit status '; }
+# Keys typed after the end are echoed by the terminal, given back to cooked mode, ahead of the line.
+ended() { everything | grep -q 'korvane exit status '; }
 wait_for_text() { wait_until "'$1' on the screen" on_screen "$1"; }
 wait_for_graphics() { wait_until "the alternate screen" pane_is '#{alternate_on}' 1; }
 # A detached session keeps the flag of the first bell until the end.
@@ -93,10 +94,10 @@ expect_raw_mode() {
 expect_exit() {
   wait_until "korvane to end" ended
   local status
-  status=$(everything | sed -n 's/^korvane exit status //p')
+  status=$(everything | sed -n 's/^.*korvane exit status //p')
   [ "$status" = "$1" ] || fail "exit status $status, not $1"
   pane_is '#{alternate_on}' 0 || fail "the alternate screen is still on"
-  expect_flags "$(everything | sed -n '/^korvane exit status /,$p')" echo icanon isig icrnl ixon
+  expect_flags "$(everything | sed -n '/korvane exit status /,$p')" echo icanon isig icrnl ixon
 }
 
 expect_no_report() {

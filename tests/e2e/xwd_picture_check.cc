@@ -3,7 +3,10 @@
 // it against the raster in a PNG: a 4:3 picture, a multiple of 6 pixels high, every pixel in
 // the colour of the raster pixel under its centre. Says whether text stands below it.
 //
-//   xwd_picture_check SCREENSHOT.xwd RASTER.png
+// With --exact the picture is the PNG itself, one pixel for one, from the first pixel of its
+// band that is not the background.
+//
+//   xwd_picture_check SCREENSHOT.xwd RASTER.png [--exact]
 
 #include <png.h>
 
@@ -130,8 +133,9 @@ int source_under_centre(int i, int n, int source_n)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: xwd_picture_check SCREENSHOT.xwd RASTER.png\n");
+    const bool exact = argc == 4 && std::string(argv[3]) == "--exact";
+    if (argc != 3 && !exact) {
+        std::fprintf(stderr, "usage: xwd_picture_check SCREENSHOT.xwd RASTER.png [--exact]\n");
         return 2;
     }
     Image shot;
@@ -174,9 +178,20 @@ int main(int argc, char** argv)
     int text_end = shot.height;
     while (text_end > text_top && !row_shows_something(text_end - 1))
         --text_end;
-    const int width = right - left + 1;
-    const int height = end - top;
-    if (width * 3 != height * 4 || height % 6 != 0) {
+    int width = right - left + 1;
+    int height = end - top;
+    if (exact) {
+        left = 0;
+        while (shot.at(left, top) == background)
+            ++left;
+        width = raster.width;
+        height = raster.height;
+        end = top + height;
+        if (left + width > shot.width || end > shot.height) {
+            std::printf("the picture at %d,%d does not fit %dx%d in the window\n", left, top, width, height);
+            return 1;
+        }
+    } else if (width * 3 != height * 4 || height % 6 != 0) {
         std::printf("the picture is %dx%d at %d,%d: not 4:3 and a multiple of 6 high\n", width, height, left, top);
         return 1;
     }

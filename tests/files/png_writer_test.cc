@@ -43,7 +43,7 @@ std::vector<uint8_t> streamed(const PngFormat& format, std::span<const uint8_t> 
     MemoryOutput memory;
     PngWriter png(format, memory);
     EXPECT_EQ(png.begin(), "");
-    const auto width = static_cast<size_t>(format.width);
+    const size_t width = static_cast<size_t>(format.width) * format.pixel_bytes();
     for (int row = 0, band = 0; row < format.height; ++band) {
         const int rows = std::min(bands[std::min<size_t>(band, bands.size() - 1)], format.height - row);
         EXPECT_EQ(png.add(compress_band(format, pixels.subspan(row * width, rows * width))), "");
@@ -126,6 +126,58 @@ TEST(Streaming, BandsCompressedOnThreadsMakeTheSameFile)
         ASSERT_EQ(png.add(band), "");
     ASSERT_EQ(png.finish(), "");
     EXPECT_EQ(memory.bytes(), streamed(format, pixels, {50}));
+}
+
+// Colours in flat runs with edges between them, as an averaged picture has them.
+TEST(Streaming, TruecolourBandsReadBackAsTheirColours)
+{
+    for (const auto& [width, height, band] : {std::tuple{1, 1, 1}, {7, 11, 3}, {640, 480, 64}, {1001, 70, 1}}) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height << " in bands of " << band);
+        const std::vector<uint8_t> indices = picture_of(width, height, 256, false);
+        std::vector<uint8_t> pixels;
+        for (const uint8_t index : indices)
+            pixels.insert(pixels.end(), {index, static_cast<uint8_t>(255 - index), static_cast<uint8_t>(index * 7)});
+        const PngFormat format{width, height, {}, std::nullopt, true};
+        const ReadPng read = read_png(streamed(format, pixels, {band}));
+        ASSERT_EQ(read.error, "");
+        EXPECT_EQ(read.color_type, PNG_COLOR_TYPE_RGB);
+        EXPECT_EQ(read.bit_depth, 8);
+        EXPECT_TRUE(read.palette.empty());
+        EXPECT_EQ(read.pixels, pixels);
+        EXPECT_TRUE(std::none_of(read.chunks.begin(), read.chunks.end(),
+                                 [](const ReadPng::Chunk& chunk) { return chunk.type == "PLTE"; }));
+    }
+}
+
+// A row at a time, band after band on one compressor, as the join compresses: the bytes
+// compress_band gives each band.
+TEST(Streaming, RowsCompressedOneAtATimeGiveTheBandsBytes)
+{
+    constexpr size_t width = 301;
+    for (const int colours : {16, 200}) {
+        const std::vector<Rgb> palette = palette_of(colours);
+        const std::vector<uint8_t> pixels = picture_of(width, 90, colours, false);
+        const PngFormat format{width, 90, palette, std::nullopt};
+        BandCompressor compressor;
+        size_t row = 0;
+        for (const size_t rows : {size_t{1}, size_t{40}, size_t{49}}) {
+            const std::span<const uint8_t> band = std::span(pixels).subspan(row * width, rows * width);
+            for (size_t i = 0; i < rows; ++i) {
+                std::vector<uint8_t> packed(format.row_bytes());  // the filter byte 0, then the pixels
+                for (size_t x = 0; x < width; ++x)
+                    packed[1 + x * format.bit_depth() / 8] |=
+                        static_cast<uint8_t>(band[i * width + x] << (format.bit_depth() == 4 && x % 2 == 0 ? 4 : 0));
+                compressor.add(packed);
+            }
+            const CompressedBand taken = compressor.take();
+            const CompressedBand whole = compress_band(format, band);
+            EXPECT_EQ(taken.deflated, whole.deflated) << colours << " colours, " << rows << " rows";
+            EXPECT_EQ(taken.adler, whole.adler);
+            EXPECT_EQ(taken.length, whole.length);
+            EXPECT_EQ(taken.rows, whole.rows);
+            row += rows;
+        }
+    }
 }
 
 TEST(Streaming, HeaderGivesThePixelAspect)

@@ -69,9 +69,11 @@ protected:
 
 TEST_P(ColorTables, EntriesHaveTheirColours)
 {
-    const ColorTable table = built();
-    for (const Entry& e : GetParam().entries)
-        EXPECT_EQ(table.color_of_count[e.count], e.color) << "count " << e.count;
+    ColorTable fifteen;
+    build_color_table(fifteen, GetParam().max_iter, GetParam().scheme, 15);
+    for (const ColorTable& table : {built(), fifteen})
+        for (const Entry& e : GetParam().entries)
+            EXPECT_EQ(table.color_of_count[e.count], e.color) << "count " << e.count;
 }
 
 TEST_P(ColorTables, FilledUpToTheColourLimitAndZeroAbove)
@@ -108,6 +110,49 @@ TEST(LoggedColors, Limit256Makes45BandsBelowTheLimit)
     // Count 256 sits on a rounding boundary: a band of its own, or part of the one before.
     EXPECT_TRUE(table.color_of_count[256] == 1 || table.color_of_count[256] == 15)
         << int{table.color_of_count[256]};
+}
+
+// Any number of bands: the same runs of counts as the classic tables, their colours taken
+// round the bands instead of round 15.
+struct BandsCase {
+    ColorScheme scheme;
+    uint32_t max_iter;
+    uint16_t bands;
+    std::vector<Entry> entries;
+};
+
+const BandsCase bands_cases[] = {
+    {ColorScheme::cyclic, 256, 2, {{0, 1}, {1, 2}, {2, 1}, {255, 2}, {256, 1}}},
+    {ColorScheme::cyclic, 131072, 64, {{0, 1}, {63, 64}, {64, 1}, {4095, 64}}},
+    {ColorScheme::cyclic, 1000, 255, {{254, 255}, {255, 1}, {1000, 236}}},
+    // The 16th run (count 16) and the 45th (counts 234..255) of the logged table at 256.
+    {ColorScheme::logged, 256, 2, {{0, 1}, {15, 1}, {16, 2}, {234, 1}, {255, 1}}},
+    {ColorScheme::logged, 256, 64, {{13, 14}, {14, 15}, {15, 15}, {16, 16}, {234, 45}, {255, 45}}},
+    {ColorScheme::logged, 131072, 255, {{14, 15}, {15, 16}, {18, 19}, {19, 20}, {20, 20}}},
+    {ColorScheme::logged, 1025, 16, {{14, 15}, {15, 16}, {16, 1}}},
+};
+
+TEST(ColorTablesOfBands, RunsAreTheClassicOnesTakenRoundTheBands)
+{
+    for (const BandsCase& c : bands_cases) {
+        SCOPED_TRACE(::testing::Message() << (c.scheme == ColorScheme::logged ? "logged" : "cyclic") << " limit "
+                                          << c.max_iter << ", " << c.bands << " bands");
+        ColorTable classic;
+        ColorTable table;
+        build_color_table(classic, c.max_iter, c.scheme);
+        build_color_table(table, c.max_iter, c.scheme, c.bands);
+        for (const Entry& e : c.entries)
+            EXPECT_EQ(table.color_of_count[e.count], e.color) << "count " << e.count;
+        int run = 0;
+        for (size_t n = 0; n < color_table_size; ++n) {
+            if (n > color_limit(c.max_iter)) {
+                EXPECT_EQ(table.color_of_count[n], 0) << "count " << n;
+                continue;
+            }
+            run += n > 0 && classic.color_of_count[n] != classic.color_of_count[n - 1];
+            ASSERT_EQ(table.color_of_count[n], run % c.bands + 1) << "count " << n;
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "free_tile_fixture.hh"
@@ -16,6 +18,8 @@ using testing::free_view_of_preset;
 // Keeps the picture; the rows must arrive in order, each band once.
 class PictureSink final : public RowSink {
 public:
+    explicit PictureSink(uint32_t first_row = 0) : next_row(first_row) {}
+
     EncodedRows encode(std::span<uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
                        uint32_t /*rows*/) const override
     {
@@ -38,14 +42,17 @@ struct Rendered {
     FreeRenderResult result;
 };
 
-Rendered render(const FreeView& view, bool scan, unsigned threads)
+Rendered render(const FreeView& view, bool scan, unsigned threads, std::optional<RowRange> rows = std::nullopt,
+                uint16_t bands = classic_bands, ColorScheme colors = ColorScheme::cyclic)
 {
-    PictureSink sink;
+    const RowRange expected = rows.value_or(RowRange{0, view.height});
+    PictureSink sink(expected.first);
     std::atomic<bool> stop{false};
-    FreeRenderSettings settings{view, scan, ColorScheme::cyclic, threads, false};
+    FreeRenderSettings settings{view, scan, colors, threads, false, bands, rows};
     const FreeRenderResult result = render_free_view(settings, sink, stop);
     EXPECT_TRUE(result.finished);
-    EXPECT_EQ(sink.picture.size(), size_t{view.width} * view.height);
+    EXPECT_EQ(sink.next_row, expected.end);
+    EXPECT_EQ(sink.picture.size(), size_t{view.width} * (expected.end - expected.first));
     return Rendered{sink.picture, result};
 }
 
@@ -88,6 +95,8 @@ TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
         const char* what;
         FreeView view;
         double most_differing;  // share of the pixels
+        uint16_t bands = classic_bands;
+        ColorScheme colors = ColorScheme::cyclic;
     };
     const Case cases[] = {
         {"plot 0 at 1280x960", free_view_of_preset(0, 1280, 960), 1e-4},
@@ -95,16 +104,71 @@ TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
         {"seahorse valley", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024}, 1e-3},
         {"Julia of -0.8+0.156i", FreeView{FreeWindow{-1.6L, 1.6L, -0.9L, 0.9L}, 960, 540, 512, true, -0.8L, 0.156L},
          1e-4},
+        // The borders between neighbouring counts are there at any number of bands; in two,
+        // counts two apart share a colour, and a few of their borders go unseen.
+        {"plot 0 in 2 bands", free_view_of_preset(0, 1280, 960), 1e-3, 2},
+        {"plot 0 in 64 bands", free_view_of_preset(0, 1280, 960), 1e-4, 64},
+        {"seahorse valley in 255 bands", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024},
+         1e-3, 255},
+        {"plot 0 in 40 logged bands", free_view_of_preset(0, 1280, 960), 1e-4, 40, ColorScheme::logged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Rendered contour = render(c.view, false, 8);
-        const Rendered scan = render(c.view, true, 8);
+        const Rendered contour = render(c.view, false, 8, std::nullopt, c.bands, c.colors);
+        const Rendered scan = render(c.view, true, 8, std::nullopt, c.bands, c.colors);
         size_t differing = 0;
         for (size_t i = 0; i < scan.picture.size(); ++i)
             differing += contour.picture[i] != scan.picture[i];
         EXPECT_LE(static_cast<double>(differing), c.most_differing * static_cast<double>(scan.picture.size()));
         EXPECT_LT(contour.result.counters.points_calculated, scan.result.counters.points_calculated);
+    }
+}
+
+// Below 255 a count is its colour less one in 255 bands; any other number of bands takes
+// the counts round themselves, inside staying black.
+TEST(FreeRender, BandsTakeTheCountsRoundThem)
+{
+    FreeView view = free_view_of_preset(0, 320, 240);
+    view.max_iter = 250;
+    const Rendered counts = render(view, true, 4, std::nullopt, 255);
+    for (const uint16_t bands : {2, 15, 64, 254}) {
+        SCOPED_TRACE(::testing::Message() << bands << " bands");
+        const Rendered banded = render(view, true, 4, std::nullopt, bands);
+        for (size_t i = 0; i < counts.picture.size(); ++i) {
+            const uint8_t count_color = counts.picture[i];
+            ASSERT_EQ(banded.picture[i], count_color == 0 ? 0 : (count_color - 1) % bands + 1) << "pixel " << i;
+        }
+    }
+}
+
+// Some rows alone are exactly those rows of the whole picture: the same tiles, traced from
+// the same borders. At 1000x700 the tiles are 64 pixels: the first band of tiles gives rows
+// 0..63, the next 64..127, and so on, the last 640..699.
+TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
+{
+    const FreeView view = free_view_of_preset(12, 1000, 700);
+    const TileGrid grid(view.width, view.height);
+    ASSERT_EQ(grid.side, 64u);
+    const Rendered whole = render(view, false, 3);
+    struct Case {
+        RowRange rows;
+        uint32_t bands;  // of tiles rendered
+    };
+    for (const Case& c : {Case{{0, 700}, 11}, Case{{0, 1}, 1}, Case{{699, 700}, 1}, Case{{63, 64}, 1},
+                          Case{{64, 65}, 1}, Case{{0, 64}, 1}, Case{{64, 128}, 1}, Case{{63, 65}, 2},
+                          Case{{639, 700}, 2}, Case{{100, 400}, 6}, Case{{1, 699}, 11}}) {
+        SCOPED_TRACE(::testing::Message() << "rows " << c.rows.first << ":" << c.rows.end);
+        const Rendered band = render(view, false, 3, c.rows);
+        const auto from = static_cast<ptrdiff_t>(size_t{c.rows.first} * view.width);
+        const auto to = static_cast<ptrdiff_t>(size_t{c.rows.end} * view.width);
+        EXPECT_TRUE(std::equal(band.picture.begin(), band.picture.end(), whole.picture.begin() + from,
+                               whole.picture.begin() + to));
+        EXPECT_EQ(band.result.tiles, uint64_t{grid.across} * c.bands);
+        // Rows from every band of tiles take the whole picture's work.
+        if (c.bands == grid.bands) {
+            EXPECT_EQ(band.result.counters.points_calculated, whole.result.counters.points_calculated);
+            EXPECT_EQ(band.result.counters.iterations, whole.result.counters.iterations);
+        }
     }
 }
 
@@ -178,6 +242,48 @@ TEST(FreeRender, TheStopFlagEndsADeepView)
         stopper.join();
         EXPECT_FALSE(result.finished);
         EXPECT_TRUE(sink.picture.empty());
+    }
+}
+
+// Keeps the picture from its tiles alone, as a sink that shows it growing does.
+class TileSink final : public RowSink {
+public:
+    explicit TileSink(const FreeView& view) : width(view.width), picture(size_t{view.width} * view.height, 99) {}
+    EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
+    bool write(EncodedRows&, uint32_t, uint32_t) override
+    {
+        ++bands_written;
+        return true;
+    }
+    void tile_finished(const FinishedTile& tile) override
+    {
+        const std::scoped_lock lock(mutex);
+        ++tiles;
+        for (uint32_t row = 0; row < tile.height; ++row)
+            for (uint32_t column = 0; column < tile.width; ++column)
+                picture[size_t{tile.origin.row + row} * width + tile.origin.column + column] = tile.color(column, row);
+    }
+
+    uint32_t width;
+    std::vector<uint8_t> picture;
+    std::mutex mutex;
+    uint64_t tiles = 0;
+    uint32_t bands_written = 0;
+};
+
+// Every tile is reported once, with every pixel of it known, before its band is written.
+TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
+{
+    for (const FreeView& view : {free_view_of_preset(0, 1000, 700), free_view_of_preset(7, 129, 40)}) {
+        for (bool scan : {false, true}) {
+            const Rendered whole = render(view, scan, 3);
+            TileSink sink(view);
+            std::atomic<bool> stop{false};
+            const FreeRenderResult result =
+                render_free_view(FreeRenderSettings{view, scan, ColorScheme::cyclic, 3, false}, sink, stop);
+            EXPECT_EQ(sink.tiles, result.tiles);
+            EXPECT_EQ(sink.picture, whole.picture);
+        }
     }
 }
 

@@ -39,7 +39,7 @@ inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_chec
         for (uint32_t column = 0; column < view.width; ++column)
             if (row == 0 || row + 1 == view.height || column == 0 || column + 1 == view.width)
                 border.push_back(PicturePlace{column, row});
-    std::vector<int8_t> codes(border.size());
+    std::vector<int16_t> codes(border.size());
     evaluate_places(evaluator, border, codes, scratch.counters);
     for (size_t i = 0; i < border.size(); ++i)
         scratch.raster.set_code(scratch.raster.index(border[i].column, border[i].row), codes[i]);
@@ -53,7 +53,7 @@ inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_chec
     tile.counters = scratch.counters;
     for (uint32_t row = 0; row < view.height; ++row)
         for (uint32_t column = 0; column < view.width; ++column)
-            tile.colors.push_back(shown_color(scratch.raster.code(scratch.raster.index(column, row))));
+            tile.colors.push_back(shown_color(scratch.raster.code(scratch.raster.index(column, row)), evaluator.inside()));
     return tile;
 }
 

@@ -67,9 +67,10 @@ ReadPng read_png(std::span<const uint8_t> bytes)
 
     png_set_packing(png);  // one byte a pixel
     png_read_update_info(png, info);
-    read.pixels.resize(size_t{read.width} * read.height);
+    const size_t row_bytes = png_get_rowbytes(png, info);
+    read.pixels.resize(row_bytes * read.height);
     for (uint32_t row = 0; row < read.height; ++row)
-        png_read_row(png, read.pixels.data() + size_t{row} * read.width, nullptr);
+        png_read_row(png, read.pixels.data() + size_t{row} * row_bytes, nullptr);
     png_read_end(png, info);  // checks the zlib stream's end and adler32, and IEND
     png_destroy_read_struct(&png, &info, nullptr);
 

@@ -11,7 +11,7 @@
 namespace korvane::testing {
 
 // A PNG as libpng reads it back: an indexed picture's rows, one byte a pixel whatever the
-// bit depth, its palette and its pHYs.
+// bit depth (a truecolour one's three, red, green, blue), its palette and its pHYs.
 struct ReadPng {
     std::string error;  // empty when libpng read it all
     uint32_t width = 0;

@@ -13,6 +13,7 @@ constexpr uint8_t pc_backspace = 8;
 constexpr uint8_t ctrl_at_scan_code = 3;  // the PC gave 0, 3 for Ctrl+@: a bare 0 is never a key
 constexpr uint8_t max_sequence_length = 16;  // bytes after ESC [ or ESC O; a key needs at most 6
 constexpr uint16_t max_parameter = 999;
+constexpr uint16_t max_mouse_parameter = 9999;  // a cell's column or row
 
 // What the PC's keyboard gave for a key alone and with Shift, Ctrl or Alt held;
 // 0 where that combination had no code of its own.
@@ -153,6 +154,31 @@ const PcKey* find_key(const Table& table, Matches matches)
     return row != table.end() ? &row->key : nullptr;
 }
 
+// A mouse report's button code (its low bits the button, 32 motion, 64 the wheel; 4, 8 and
+// 16 the modifiers, which the explorer does not use) at a 1-based cell; none for a report
+// that says nothing the program knows.
+std::optional<MouseEvent> mouse_event(uint16_t code, uint16_t column, uint16_t row, bool released)
+{
+    using Kind = MouseEvent::Kind;
+    using Button = MouseEvent::Button;
+    if (column == 0 || row == 0)
+        return std::nullopt;
+    MouseEvent event;
+    event.column = column - 1;
+    event.row = row - 1;
+    const unsigned low = code & 3u;
+    if (code & 64u) {
+        if (low > 1 || released)
+            return std::nullopt;  // sideways wheels, and releases no terminal sends
+        event.kind = low == 0 ? Kind::wheel_up : Kind::wheel_down;
+        return event;
+    }
+    constexpr std::array<Button, 4> buttons{Button::left, Button::middle, Button::right, Button::none};
+    event.button = buttons[low];
+    event.kind = (code & 32u) ? Kind::motion : released ? Kind::release : Kind::press;
+    return event;
+}
+
 }  // namespace
 
 PcChars pc_chars(KeyCode key)
@@ -162,30 +188,31 @@ PcChars pc_chars(KeyCode key)
     return {{0, static_cast<uint8_t>(key - 256)}, 2};
 }
 
-void KeyDecoder::feed(uint8_t byte, std::chrono::milliseconds now, std::vector<KeyCode>& keys)
+void KeyDecoder::feed(uint8_t byte, std::chrono::milliseconds now, InputEvents& events)
 {
-    expire(now, keys);
+    expire(now, events);
     m_last_byte = now;
     switch (m_state) {
-    case State::ground: start(byte, keys); break;
-    case State::escape: escape_byte(byte, keys); break;
+    case State::ground: start(byte, events); break;
+    case State::escape: escape_byte(byte, events); break;
     case State::csi:
-    case State::ss3: sequence_byte(byte, keys); break;
-    case State::linux_function: linux_function_byte(byte, keys); break;
+    case State::ss3: sequence_byte(byte, events); break;
+    case State::linux_function: linux_function_byte(byte, events); break;
     case State::control_string: control_string_byte(byte); break;
-    case State::utf8: utf8_byte(byte, keys); break;
+    case State::utf8: utf8_byte(byte, events); break;
+    case State::x10_mouse: x10_mouse_byte(byte, events); break;
     }
 }
 
-void KeyDecoder::expire(std::chrono::milliseconds now, std::vector<KeyCode>& keys)
+void KeyDecoder::expire(std::chrono::milliseconds now, InputEvents& events)
 {
     if (pending() && now >= *deadline())
-        give_up(keys);
+        give_up(events);
 }
 
-void KeyDecoder::finish(std::vector<KeyCode>& keys)
+void KeyDecoder::finish(InputEvents& events)
 {
-    give_up(keys);
+    give_up(events);
 }
 
 std::optional<std::chrono::milliseconds> KeyDecoder::deadline() const
@@ -195,21 +222,21 @@ std::optional<std::chrono::milliseconds> KeyDecoder::deadline() const
     return m_last_byte + escape_timeout;
 }
 
-void KeyDecoder::start(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::start(uint8_t byte, InputEvents& events)
 {
     if (byte == escape)
         m_state = State::escape;
     else if (byte == 0)
-        keys.push_back(scan_key(ctrl_at_scan_code));
+        events.push_back(scan_key(ctrl_at_scan_code));
     else if (byte == del)
-        keys.push_back(pc_backspace);
+        events.push_back(pc_backspace);
     else if (byte < 0x80)
-        keys.push_back(byte);  // the terminal is raw: control bytes are keys like any other
+        events.push_back(byte);  // the terminal is raw: control bytes are events like any other
     else
         start_utf8(byte, false);
 }
 
-void KeyDecoder::escape_byte(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::escape_byte(uint8_t byte, InputEvents& events)
 {
     if (byte == '[' || byte == 'O') {
         m_state = byte == '[' ? State::csi : State::ss3;
@@ -219,20 +246,20 @@ void KeyDecoder::escape_byte(uint8_t byte, std::vector<KeyCode>& keys)
     } else if (is_printable(byte)) {
         m_state = State::ground;
         if (const uint8_t scan_code = alt_scan_code(byte))
-            keys.push_back(scan_key(scan_code));
+            events.push_back(scan_key(scan_code));
     } else if (byte >= 0x80) {
         start_utf8(byte, true);
     } else {
         // Before a control byte (another ESC too) the ESC stands alone.
-        keys.push_back(escape);
-        restart(byte, keys);
+        events.push_back(escape);
+        restart(byte, events);
     }
 }
 
-void KeyDecoder::sequence_byte(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::sequence_byte(uint8_t byte, InputEvents& events)
 {
     if (!is_printable(byte)) {
-        restart(byte, keys);
+        restart(byte, events);
         return;
     }
     Sequence& s = m_sequence;
@@ -248,50 +275,88 @@ void KeyDecoder::sequence_byte(uint8_t byte, std::vector<KeyCode>& keys)
                                    : byte == '^'                  ? 5
                                    : byte == '@'                  ? 6
                                                                   : 0;
-    if (byte >= 0x40 || rxvt_modifier != 0) {  // the final byte
-        if (csi && s.length == 1 && byte == '[') {
-            m_state = State::linux_function;
-            return;
-        }
-        m_state = State::ground;
-        if (s.malformed)
-            return;
-        const uint16_t number = std::max<uint16_t>(s.parameters[0], 1);
-        const PcKey* key = nullptr;
-        if (csi && (byte == '~' || rxvt_modifier != 0))
-            key = find_key(numbered_keys, [&](const NumberedKey& k) { return k.number == number; });
-        else if (byte != '~' && number == 1)
-            key = find_key(letter_keys, [&](const LetterKey& k) { return k.final == byte; });
-        if (key)
-            keys.push_back(scan_key(modified_scan_code(*key, rxvt_modifier != 0 ? rxvt_modifier : s.parameters[1])));
+    if (byte >= 0x40 || rxvt_modifier != 0) {
+        sequence_end(byte, rxvt_modifier, events);
         return;
     }
 
     if (s.malformed)
         return;
+    const uint8_t most_parameters = s.mouse ? 3 : 2;
     if (byte >= '0' && byte <= '9') {
         if (s.parameter_count == 0)
             s.parameter_count = 1;
         uint16_t& parameter = s.parameters[s.parameter_count - 1];
-        parameter = static_cast<uint16_t>(parameter * 10 + (byte - '0'));
-        s.malformed = parameter > max_parameter;
+        const unsigned value = parameter * 10u + (byte - '0');
+        s.malformed = value > (s.mouse ? max_mouse_parameter : max_parameter);
+        parameter = static_cast<uint16_t>(std::min(value, unsigned{max_mouse_parameter}));
     } else if (byte == ';') {
-        s.malformed = s.parameter_count == 2;
+        s.malformed = s.parameter_count == most_parameters;
         s.parameter_count = s.parameter_count == 0 ? 2 : s.parameter_count + 1;
+    } else if (byte == '<' && csi && s.length == 1) {
+        s.mouse = true;  // an SGR mouse report
     } else {
-        s.malformed = true;  // private markers, sub-parameters, intermediates: not keys
+        s.malformed = true;  // other private markers, sub-parameters, intermediates: not keys
     }
 }
 
-void KeyDecoder::linux_function_byte(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::sequence_end(uint8_t final, uint16_t rxvt_modifier, InputEvents& events)
+{
+    const Sequence& s = m_sequence;
+    const bool csi = m_state == State::csi;
+    if (csi && s.length == 1 && final == '[') {
+        m_state = State::linux_function;
+        return;
+    }
+    if (csi && s.length == 1 && final == 'M') {
+        m_state = State::x10_mouse;  // the old mouse report: three bytes follow, whatever they are
+        m_x10_count = 0;
+        return;
+    }
+    m_state = State::ground;
+    if (s.malformed)
+        return;
+    if (s.mouse) {
+        if ((final == 'M' || final == 'm') && s.parameter_count == 3) {
+            if (const auto event = mouse_event(s.parameters[0], s.parameters[1], s.parameters[2], final == 'm'))
+                events.push_back(*event);
+        }
+        return;
+    }
+    const uint16_t number = std::max<uint16_t>(s.parameters[0], 1);
+    const PcKey* key = nullptr;
+    if (csi && (final == '~' || rxvt_modifier != 0))
+        key = find_key(numbered_keys, [&](const NumberedKey& k) { return k.number == number; });
+    else if (final != '~' && number == 1)
+        key = find_key(letter_keys, [&](const LetterKey& k) { return k.final == final; });
+    if (key)
+        events.push_back(scan_key(modified_scan_code(*key, rxvt_modifier != 0 ? rxvt_modifier : s.parameters[1])));
+}
+
+// Each byte is 32 more than its number; a release says no button, as the report cannot tell which.
+void KeyDecoder::x10_mouse_byte(uint8_t byte, InputEvents& events)
+{
+    m_x10[m_x10_count++] = byte;
+    if (m_x10_count < m_x10.size())
+        return;
+    m_state = State::ground;
+    if (m_x10[0] < 32 || m_x10[1] < 32 || m_x10[2] < 32)
+        return;
+    const uint16_t code = m_x10[0] - 32u;
+    const bool released = (code & 3u) == 3 && (code & 96u) == 0;
+    if (const auto event = mouse_event(code, m_x10[1] - 32u, m_x10[2] - 32u, released))
+        events.push_back(*event);
+}
+
+void KeyDecoder::linux_function_byte(uint8_t byte, InputEvents& events)
 {
     if (!is_printable(byte)) {
-        restart(byte, keys);
+        restart(byte, events);
         return;
     }
     m_state = State::ground;
     if (const PcKey* key = find_key(linux_function_keys, [&](const LetterKey& k) { return k.final == byte; }))
-        keys.push_back(scan_key(key->plain));
+        events.push_back(scan_key(key->plain));
 }
 
 void KeyDecoder::control_string_byte(uint8_t byte)
@@ -321,10 +386,10 @@ void KeyDecoder::start_utf8(uint8_t lead, bool alt)
     m_state = State::utf8;
 }
 
-void KeyDecoder::utf8_byte(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::utf8_byte(uint8_t byte, InputEvents& events)
 {
     if ((byte & 0xC0) != 0x80) {
-        restart(byte, keys);  // cut short: the byte is not swallowed
+        restart(byte, events);  // cut short: the byte is not swallowed
         return;
     }
     m_utf8.code_point = (m_utf8.code_point << 6) | (byte & 0x3F);
@@ -333,22 +398,22 @@ void KeyDecoder::utf8_byte(uint8_t byte, std::vector<KeyCode>& keys)
     m_state = State::ground;
     // Three and four bytes carry 0x800 and above, or are overlong: never a key of ours.
     if (!m_utf8.alt && m_utf8.length == 2 && m_utf8.code_point <= 0xFF)
-        keys.push_back(static_cast<KeyCode>(m_utf8.code_point));
+        events.push_back(static_cast<KeyCode>(m_utf8.code_point));
 }
 
 // Drops what is held and reads the byte as the start of something new.
-void KeyDecoder::restart(uint8_t byte, std::vector<KeyCode>& keys)
+void KeyDecoder::restart(uint8_t byte, InputEvents& events)
 {
     m_state = State::ground;
-    start(byte, keys);
+    start(byte, events);
 }
 
-void KeyDecoder::give_up(std::vector<KeyCode>& keys)
+void KeyDecoder::give_up(InputEvents& events)
 {
     if (m_state == State::escape)
-        keys.push_back(escape);
+        events.push_back(escape);
     else if (m_state == State::ss3 && m_sequence.length == 0)
-        keys.push_back(scan_key(alt_scan_code('O')));  // ESC O alone was Alt+Shift+O
+        events.push_back(scan_key(alt_scan_code('O')));  // ESC O alone was Alt+Shift+O
     m_state = State::ground;
 }
 

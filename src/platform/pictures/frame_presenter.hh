@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/indexed_image.hh"
+#include "base/screen_area.hh"
 
 namespace korvane {
 
@@ -18,20 +20,45 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 
-// One way of drawing the raster in a terminal (block symbols, or real pixels where the
-// terminal has them). It only makes bytes; the terminal platform writes them.
+// One way of drawing a picture in a terminal (block symbols, or real pixels where the
+// terminal has them), at any size, sending only what changed since the last frame. It only
+// makes bytes; the terminal platform writes them.
 class FramePresenter {
 public:
     virtual ~FramePresenter() = default;
 
-    // The bytes that bring the window up to date with the picture, centred in the window,
-    // or a short notice where the window is too small for any picture.
-    virtual std::string frame(const IndexedImage& picture, const WindowSize& window) = 0;
+    // The classic screen: the bytes that bring the window up to date with the picture, at
+    // the largest 4:3 size centred in the window, or a short notice where the window is too
+    // small for any picture.
+    std::string frame(const IndexedImage& picture, const WindowSize& window);
+    // The bytes that bring the area up to date with the picture, scaled to it where its size
+    // differs. Nothing where the area holds no picture.
+    std::string frame_in(const IndexedImage& picture, const ScreenArea& area);
     // The screen has been cleared: the next frame draws everything again.
-    virtual void screen_cleared() = 0;
-    // The row of cells right below the picture, where the window has one to spare for a line
-    // of text; none where it has not, or where no picture fits.
-    virtual std::optional<int> spare_row_below(const WindowSize& window) const = 0;
+    void screen_cleared();
+    // The row of cells right below the classic picture, where the window has one to spare for
+    // a line of text; none where it has not, or where no picture fits.
+    std::optional<int> spare_row_below(const WindowSize& window) const;
+
+    // Where the classic picture goes: the largest 4:3 area centred in the window. No columns
+    // where none fits.
+    virtual ScreenArea fitted_area(const WindowSize& window) const = 0;
+    // All of the window from its top left cell but the last free_rows rows, with the picture
+    // size to trace at, whose pixels are square on the screen. No columns where none fits.
+    virtual ScreenArea filling_area(const WindowSize& window, int free_rows) const = 0;
+
+protected:
+    // The bytes of what differs from the picture last drawn in this area (everything, after
+    // forget_drawn); none where nothing could be made of it, to be tried again.
+    virtual std::optional<std::string> draw(const IndexedImage& picture, const ScreenArea& area) = 0;
+    virtual void forget_drawn() = 0;
+
+private:
+    std::vector<uint8_t> m_shown;  // the picture as last drawn; empty when nothing is
+    std::vector<Rgb> m_shown_palette;
+    PixelSize m_shown_size;
+    ScreenArea m_area;
+    bool m_notice_shown = false;
 };
 
 }  // namespace korvane

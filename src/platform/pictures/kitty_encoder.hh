@@ -7,11 +7,13 @@
 namespace korvane {
 
 // Images in the kitty graphics protocol: the picture as a PNG of its 16 colours, sent in
-// chunks, always as the one placement of the one image, so that each frame replaces the last.
-// The cursor stays where it is.
+// chunks, always as the one placement of the one image, so that each whole frame replaces
+// the last; a part replaces its rectangle of the image's pixels in place. The cursor stays
+// where it is.
 class KittyEncoder final : public ImageEncoder {
 public:
     void encode(const IndexedImage& picture, std::string& out) override;
+    void encode_part(const IndexedImage& part, int x, int y, std::string& out) override;
 
     static constexpr size_t chunk_size = 4096;  // the most base64 bytes a chunk may carry
 

@@ -29,9 +29,11 @@ std::string graphics_choice_warning(const TerminalEnvironment& environment)
 PictureOutput choose_picture_output(const TerminalAnswers& answers, const TerminalEnvironment& environment)
 {
     const bool cell_known = answers.cell.width > 0 && answers.cell.height > 0;
+    // The picture's colours each need a register of their own.
+    const bool sixel = answers.sixel && (answers.sixel_registers == 0 || answers.sixel_registers >= 16);
     std::string_view choice = environment.graphics;
     if (!is_graphics_choice(choice))
-        choice = !cell_known ? "symbols" : answers.kitty ? "kitty" : answers.sixel ? "sixel" : "symbols";
+        choice = !cell_known ? "symbols" : answers.kitty ? "kitty" : sixel ? "sixel" : "symbols";
 
     PictureOutput output;
     output.cell = cell_known ? answers.cell : assumed_cell;
@@ -39,7 +41,7 @@ PictureOutput choose_picture_output(const TerminalAnswers& answers, const Termin
         output.presenter = std::make_unique<PixelPresenter>(std::make_unique<KittyEncoder>(), PixelSize{});
         output.teardown = KittyEncoder::teardown;
     } else if (choice == "sixel") {
-        output.presenter = std::make_unique<PixelPresenter>(std::make_unique<SixelEncoder>(), answers.sixel_limit);
+        output.presenter = std::make_unique<PixelPresenter>(std::make_unique<SixelEncoder>(answers.sixel_registers), answers.sixel_limit);
         output.teardown = SixelEncoder::teardown;
     } else {
         output.presenter = std::make_unique<SymbolPresenter>(environment.truecolor ? SymbolPresenter::Colors::truecolor

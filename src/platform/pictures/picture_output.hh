@@ -20,8 +20,9 @@ struct PictureOutput {
     PixelSize cell;
 };
 
-// Kitty graphics where the terminal has them (their colours are exact), else sixel, else
-// block symbols; real pixels only where the cell size is known. KORVANE_GRAPHICS chooses
+// Kitty graphics where the terminal has them (their colours are exact), else sixel where it
+// has a register for each of the 16 colours, else block symbols; real pixels only where the
+// cell size is known. KORVANE_GRAPHICS chooses
 // instead, for a terminal that answers wrongly or for measuring.
 PictureOutput choose_picture_output(const TerminalAnswers& answers, const TerminalEnvironment& environment);
 

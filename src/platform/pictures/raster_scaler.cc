@@ -42,7 +42,7 @@ IndexedImage RasterScaler::scale(const IndexedImage& source, PixelSize size)
         for (const int column : m_source_columns)
             *out++ = row[column];
     }
-    return {size.width, size.height, m_pixels};
+    return {size.width, size.height, m_pixels, source.palette};
 }
 
 }  // namespace korvane

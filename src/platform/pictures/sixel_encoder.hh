@@ -7,17 +7,20 @@
 
 namespace korvane {
 
-// Sixel images: one colour register for each of the picture's 16 colours, set to it as
+// Sixel images: one colour register for each of the picture's colours (as far as the
+// terminal's registers go), set to it as
 // exactly as sixel's percentages allow, and every pixel drawn in its own register, with no
 // dithering.
 class SixelEncoder final : public ImageEncoder {
 public:
-    SixelEncoder();
+    // registers: the terminal's colour registers, 0 where it does not say.
+    explicit SixelEncoder(int registers = 0);
     ~SixelEncoder() override;
 
     void encode(const IndexedImage& picture, std::string& out) override;
+    // A part is an image of its own, drawn over what is there from the cursor's cell.
+    void encode_part(const IndexedImage& part, int /*x*/, int /*y*/, std::string& out) override { encode(part, out); }
     int height_step() const override { return 6; }  // a sixel is six pixels high
-    bool draws_bands() const override { return true; }  // an image is drawn over what is there
 
     // Ends an image cut short and takes the terminal out of sixel data; safe to write at any
     // time, from a signal handler too.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/pictures/changed_parts.hh"
 #include "platform/pictures/window_notice.hh"
 #include "base/palette.hh"
 
@@ -17,6 +18,7 @@ constexpr int symbol_pixels = 8;       // the library matches symbols on 8 x 8 p
 constexpr PixelSize assumed_cell{8, 16};  // where the terminal does not tell its cell size
 constexpr int min_columns = 8;         // smaller than this shows nothing of the plot
 constexpr int min_rows = 3;
+constexpr int traced_across = 4;       // the explorer's pixels across a cell
 
 }  // namespace
 
@@ -60,7 +62,7 @@ SymbolPresenter::SymbolPresenter(Colors colors) : m_chafa(std::make_unique<Chafa
 
 SymbolPresenter::~SymbolPresenter() = default;
 
-SymbolPresenter::Layout SymbolPresenter::layout_for(const WindowSize& window)
+ScreenArea SymbolPresenter::layout_for(const WindowSize& window)
 {
     const bool pixels_known = window.pixel_width > 0 && window.pixel_height > 0;
     const PixelSize box = pixels_known ? PixelSize{window.pixel_width, window.pixel_height}
@@ -69,100 +71,70 @@ SymbolPresenter::Layout SymbolPresenter::layout_for(const WindowSize& window)
     const PixelSize picture = RasterScaler::fit(box);
     if (picture.width == 0)
         return {};
-    Layout layout;
-    layout.columns = static_cast<int>(int64_t{picture.width} * window.columns / box.width);
-    layout.rows = static_cast<int>(int64_t{picture.height} * window.rows / box.height);
-    if (layout.columns < min_columns || layout.rows < min_rows)
+    const int columns = static_cast<int>(int64_t{picture.width} * window.columns / box.width);
+    const int rows = static_cast<int>(int64_t{picture.height} * window.rows / box.height);
+    if (columns < min_columns || rows < min_rows)
         return {};
-    layout.left = (window.columns - layout.columns) / 2;
-    layout.top = (window.rows - layout.rows) / 2;
-    return layout;
+    return ScreenArea{(window.columns - columns) / 2, (window.rows - rows) / 2, columns, rows,
+                      {columns * symbol_pixels, rows * symbol_pixels}, {symbol_pixels, symbol_pixels}};
 }
 
-std::optional<int> SymbolPresenter::spare_row_below(const WindowSize& window) const
+// Four pixels across a cell, and as many down as keep them square where the cell's shape is
+// known (a cell of 8 x 16 pixels holds 4 x 8).
+ScreenArea SymbolPresenter::filling_area(const WindowSize& window, int free_rows) const
 {
-    const Layout layout = layout_for(window);
-    const int row = layout.top + layout.rows;
-    if (layout.columns == 0 || row >= window.rows)
-        return std::nullopt;
-    return row;
+    const bool pixels_known = window.pixel_width > 0 && window.pixel_height > 0 && window.columns > 0 && window.rows > 0;
+    const PixelSize cell = pixels_known ? PixelSize{window.pixel_width / window.columns, window.pixel_height / window.rows}
+                                        : assumed_cell;
+    const int down = cell.width > 0 ? std::clamp((traced_across * cell.height + cell.width / 2) / cell.width, 2, 16)
+                                    : 2 * traced_across;
+    const int rows = window.rows - free_rows;
+    if (window.columns < min_columns || rows < min_rows)
+        return {};
+    return ScreenArea{0, 0, window.columns, rows, {window.columns * traced_across, rows * down}, {traced_across, down}};
 }
 
-void SymbolPresenter::screen_cleared()
+std::optional<std::string> SymbolPresenter::draw(const IndexedImage& picture, const ScreenArea& area)
 {
-    m_shown.clear();
-    m_notice_shown = false;
-}
-
-std::string SymbolPresenter::frame(const IndexedImage& picture, const WindowSize& window)
-{
-    const Layout layout = layout_for(window);
-    if (layout != m_layout) {
-        m_layout = layout;
-        screen_cleared();
-    }
-    if (layout.columns == 0)
-        return notice(window);
-
-    const IndexedImage scaled =
-        m_scaler.scale(picture, {layout.columns * symbol_pixels, layout.rows * symbol_pixels});
-    const size_t row_bytes = static_cast<size_t>(scaled.width) * symbol_pixels;
-    const auto row_changed = [&](int row) {
-        return m_shown.empty() ||
-               std::memcmp(scaled.pixels.data() + row * row_bytes, m_shown.data() + row * row_bytes, row_bytes) != 0;
-    };
-
+    const IndexedImage scaled = m_scaler.scale(picture, {area.columns * symbol_pixels, area.rows * symbol_pixels});
     std::string out;
-    for (int row = 0; row < layout.rows;) {
-        if (!row_changed(row)) {
-            ++row;
-            continue;
-        }
-        int end = row + 1;
-        while (end < layout.rows && row_changed(end))
-            ++end;
-        draw_rows(scaled, row, end, out);
-        row = end;
-    }
+    for (const PixelRect& part :
+         changed_parts(m_drawn, scaled.pixels, {scaled.width, scaled.height}, {symbol_pixels, symbol_pixels, symbol_pixels}))
+        draw_cells(scaled, part, area, out);
     if (!out.empty())
         out += "\033[0m";  // attributes back to the default, whatever a row left
-    m_shown.assign(scaled.pixels.begin(), scaled.pixels.end());
+    m_drawn.assign(scaled.pixels.begin(), scaled.pixels.end());
     return out;
 }
 
-std::string SymbolPresenter::notice(const WindowSize& window)
+// The cells of the part, each row of them at its place in the window.
+void SymbolPresenter::draw_cells(const IndexedImage& scaled, const PixelRect& part, const ScreenArea& area,
+                                 std::string& out)
 {
-    if (m_notice_shown)
-        return {};
-    m_notice_shown = true;
-    return window_notice(window);
-}
-
-// Rows first_row..end_row - 1 of cells, each at its place in the window.
-void SymbolPresenter::draw_rows(const IndexedImage& scaled, int first_row, int end_row, std::string& out)
-{
-    const int height = (end_row - first_row) * symbol_pixels;
-    const size_t first_pixel = static_cast<size_t>(first_row) * symbol_pixels * static_cast<size_t>(scaled.width);
-    const size_t pixel_count = static_cast<size_t>(height) * static_cast<size_t>(scaled.width);
-    m_rgb.resize(pixel_count * 3);
-    for (size_t i = 0; i < pixel_count; ++i) {
-        const Rgb& color = default_palette[scaled.pixels[first_pixel + i] & 0x0F];
-        m_rgb[i * 3] = color.red;
-        m_rgb[i * 3 + 1] = color.green;
-        m_rgb[i * 3 + 2] = color.blue;
+    m_rgb.resize(static_cast<size_t>(part.width) * static_cast<size_t>(part.height) * 3);
+    size_t at = 0;
+    for (int y = part.y; y < part.y + part.height; ++y) {
+        for (int x = part.x; x < part.x + part.width; ++x) {
+            const uint8_t index =
+                scaled.pixels[static_cast<size_t>(y) * static_cast<size_t>(scaled.width) + static_cast<size_t>(x)];
+            const Rgb color = index < scaled.palette.size() ? scaled.palette[index] : default_palette[0];
+            m_rgb[at++] = color.red;
+            m_rgb[at++] = color.green;
+            m_rgb[at++] = color.blue;
+        }
     }
 
-    chafa_canvas_config_set_geometry(m_chafa->config, m_layout.columns, end_row - first_row);
+    chafa_canvas_config_set_geometry(m_chafa->config, part.width / symbol_pixels, part.height / symbol_pixels);
     ChafaCanvas* canvas = chafa_canvas_new(m_chafa->config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, m_rgb.data(), scaled.width, height, scaled.width * 3);
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, m_rgb.data(), part.width, part.height, part.width * 3);
     GString* printed = chafa_canvas_print(canvas, m_chafa->term_info);
     chafa_canvas_unref(canvas);
 
     // One line a row of cells, each ending with the attributes reset.
     std::string_view lines(printed->str, printed->len);
-    for (int row = first_row; row < end_row && !lines.empty(); ++row) {
+    for (int row = part.y / symbol_pixels; row < (part.y + part.height) / symbol_pixels && !lines.empty(); ++row) {
         const size_t end = std::min(lines.find('\n'), lines.size());
-        out += cursor_to(m_layout.top + row, m_layout.left);
+        out += cursor_to(area.row + row, area.column + part.x / symbol_pixels);
         out += lines.substr(0, end);
         lines.remove_prefix(std::min(end + 1, lines.size()));
     }

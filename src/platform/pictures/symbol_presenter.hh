@@ -4,13 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/pictures/changed_parts.hh"
 #include "platform/pictures/frame_presenter.hh"
 #include "platform/pictures/raster_scaler.hh"
 
 namespace korvane {
 
-// Draws the raster in coloured block symbols, which every terminal can show. Only the rows
-// of cells whose pixels changed since the last frame are drawn again.
+// Draws a picture in coloured block symbols, which every terminal can show. After the first
+// frame only the cells that changed are drawn again, a rectangle of them at a time.
 class SymbolPresenter final : public FramePresenter {
 public:
     enum class Colors { ansi16, truecolor };
@@ -18,33 +19,22 @@ public:
     explicit SymbolPresenter(Colors colors);
     ~SymbolPresenter() override;
 
-    std::string frame(const IndexedImage& picture, const WindowSize& window) override;
-    void screen_cleared() override;
-    std::optional<int> spare_row_below(const WindowSize& window) const override;
-
-    // Where the picture goes in the window, in cells; columns 0 when it does not fit.
-    struct Layout {
-        int columns = 0;
-        int rows = 0;
-        int left = 0;
-        int top = 0;
-
-        bool operator==(const Layout&) const = default;
-    };
-    static Layout layout_for(const WindowSize& window);
+    // The classic picture's place: cells taken as 8 x 16 pixels where the window does not say.
+    static ScreenArea layout_for(const WindowSize& window);
+    ScreenArea fitted_area(const WindowSize& window) const override { return layout_for(window); }
+    ScreenArea filling_area(const WindowSize& window, int free_rows) const override;
 
 private:
     struct Chafa;
 
-    std::string notice(const WindowSize& window);
-    void draw_rows(const IndexedImage& scaled, int first_row, int end_row, std::string& out);
+    std::optional<std::string> draw(const IndexedImage& picture, const ScreenArea& area) override;
+    void forget_drawn() override { m_drawn.clear(); }
+    void draw_cells(const IndexedImage& scaled, const PixelRect& part, const ScreenArea& area, std::string& out);
 
     std::unique_ptr<Chafa> m_chafa;
     RasterScaler m_scaler;
-    Layout m_layout;
-    std::vector<uint8_t> m_shown;  // the scaled picture as drawn; empty when nothing is
+    std::vector<uint8_t> m_drawn;  // the scaled picture as drawn
     std::vector<uint8_t> m_rgb;
-    bool m_notice_shown = false;
 };
 
 }  // namespace korvane

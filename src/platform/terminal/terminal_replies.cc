@@ -37,6 +37,7 @@ std::string terminal_queries(bool ask_kitty, bool ask_cell_size)
         queries += "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";  // kitty graphics: may we send a 1x1 RGB image?
     if (ask_cell_size)
         queries += "\033[16t";  // report the cell size in pixels
+    queries += "\033[?1;1;0S";  // report the number of sixel colour registers
     queries += "\033[?2;1;0S";  // report the largest sixel image
     queries += "\033[c";        // primary device attributes
     return queries;
@@ -119,6 +120,10 @@ void TerminalReplies::csi_final(uint8_t final)
     } else if (numbers && is_private && final == 'S' && numbers->size() == 4 && (*numbers)[0] == 2) {
         if ((*numbers)[1] == 0)
             m_answers.sixel_limit = {(*numbers)[2], (*numbers)[3]};
+        reply = true;
+    } else if (numbers && is_private && final == 'S' && numbers->size() == 3 && (*numbers)[0] == 1) {
+        if ((*numbers)[1] == 0)
+            m_answers.sixel_registers = (*numbers)[2];
         reply = true;
     }
     if (reply) {

@@ -14,6 +14,7 @@ struct TerminalAnswers {
     bool kitty = false;       // it answered the kitty graphics query with OK
     PixelSize cell;           // one character cell in pixels
     PixelSize sixel_limit;    // the largest sixel image it shows
+    int sixel_registers = 0;  // the colour registers a sixel image may use
     bool attributes = false;  // the device attributes came, and they are always asked last
 
     bool operator==(const TerminalAnswers&) const = default;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cassert>
 
 namespace korvane {
 
@@ -21,6 +22,17 @@ struct Step {
 constexpr Step alt_sends_escape{
     "\033[?1036h",  // Alt+key sends ESC and the key, not the key with its top bit set
     "\033[?1036l",  // Alt+key as the terminal's default has it
+};
+
+constexpr Step mouse_reporting{
+    "\033[?1000h"   // report button presses and releases
+    "\033[?1002h"   // and moves while a button is held
+    "\033[?1003h"   // and every move, so that the pointer is known
+    "\033[?1006h",  // in SGR form: any cell, and which button was released
+    "\033[?1006l"
+    "\033[?1003l"
+    "\033[?1002l"
+    "\033[?1000l",  // no more reports: the shell after us would read them as keys
 };
 
 constexpr Step alternate_screen{
@@ -113,6 +125,15 @@ void TerminalSession::enter_alternate_screen(std::string_view picture_teardown)
         return;
     record.picture_teardown = picture_teardown;
     push(alternate_screen);
+}
+
+void TerminalSession::report_mouse()
+{
+    assert(!on_alternate_screen());  // the alternate screen's step must stay on top to be left
+    for (int i = 0; i < record.step_count.load(); ++i)
+        if (record.steps[static_cast<size_t>(i)] == &mouse_reporting)
+            return;
+    push(mouse_reporting);
 }
 
 void TerminalSession::leave_alternate_screen()

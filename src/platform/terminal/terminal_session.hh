@@ -5,7 +5,8 @@
 namespace korvane {
 
 // The terminal as the program changes it: raw mode derived from the settings found at the
-// start, Alt sending ESC, and the alternate screen while a graphics mode is on. Each change
+// start, Alt sending ESC, the mouse reported where the explorer asks for it, and the
+// alternate screen while a graphics mode is on. Each change
 // is recorded with its inverse before it is made, so that every way out takes all of them
 // back: the destructor in the normal course, a signal handler through the async-signal-safe
 // functions below. One session at a time.
@@ -18,6 +19,8 @@ public:
 
     // picture_teardown: what ends an image cut short and takes the picture away, written
     // first whenever the alternate screen is left; it must outlive the session.
+    // Until the session ends; asked for before the alternate screen, which is left on its own.
+    void report_mouse();
     void enter_alternate_screen(std::string_view picture_teardown = {});
     void leave_alternate_screen();
     bool on_alternate_screen() const;

@@ -153,6 +153,11 @@ int TerminalSignals::wake_fd() const
     return wake_pipe[0];
 }
 
+void TerminalSignals::wake() const
+{
+    korvane::wake();
+}
+
 void TerminalSignals::drain() const
 {
     char bytes[64];

@@ -21,6 +21,8 @@ public:
 
     // Readable after a resize or a return from a stop, until drained.
     int wake_fd() const;
+    // Makes it readable from any thread, so that a wait on it ends.
+    void wake() const;
     void drain() const;
     // True once after each return from a stop: the screen was made anew and is empty.
     bool take_continued();

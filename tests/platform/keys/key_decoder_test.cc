@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
-using Keys = std::vector<KeyCode>;
+using Keys = InputEvents;
 
 constexpr KeyCode esc = 27;
 constexpr KeyCode alt_p = 281;
@@ -108,6 +108,51 @@ TEST(KeyDecoder, DecodesBytesIntoKeys)
         EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
 }
 
+MouseEvent mouse(MouseEvent::Kind kind, MouseEvent::Button button, int column, int row)
+{
+    return MouseEvent{kind, button, column, row};
+}
+
+// SGR reports (ESC [ < button ; column ; row, M pressed or moved, m released) at 1-based
+// cells, and the old reports of three bytes, each 32 more than its number.
+TEST(KeyDecoder, DecodesMouseReports)
+{
+    using Kind = MouseEvent::Kind;
+    using Button = MouseEvent::Button;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Keys events;
+    };
+    const Case cases[] = {
+        {"a left press and release", "\033[<0;10;5M\033[<0;10;5m",
+         {mouse(Kind::press, Button::left, 9, 4), mouse(Kind::release, Button::left, 9, 4)}},
+        {"the middle and right buttons", "\033[<1;1;1M\033[<2;80;24M",
+         {mouse(Kind::press, Button::middle, 0, 0), mouse(Kind::press, Button::right, 79, 23)}},
+        {"a drag and a move with no button", "\033[<32;11;5M\033[<35;3;4M",
+         {mouse(Kind::motion, Button::left, 10, 4), mouse(Kind::motion, Button::none, 2, 3)}},
+        {"the wheel", "\033[<64;7;8M\033[<65;7;8M",
+         {mouse(Kind::wheel_up, Button::none, 6, 7), mouse(Kind::wheel_down, Button::none, 6, 7)}},
+        {"Shift, Alt and Ctrl are passed over", "\033[<4;2;2M\033[<24;2;2m",
+         {mouse(Kind::press, Button::left, 1, 1), mouse(Kind::release, Button::left, 1, 1)}},
+        {"in order among keys", "a\033[<0;1;1Mb", {'a', mouse(Kind::press, Button::left, 0, 0), 'b'}},
+        {"the largest cell", "\033[<0;9999;9999M", {mouse(Kind::press, Button::left, 9998, 9998)}},
+        {"beyond it", "\033[<0;10000;1Mx", {'x'}},
+        {"cell 0", "\033[<0;0;1Mx", {'x'}},
+        {"a sideways wheel", "\033[<66;1;1Mx", {'x'}},
+        {"two numbers or four", "\033[<0;1Mx\033[<0;1;1;1My", {'x', 'y'}},
+        {"other finals", "\033[<0;1;1~x", {'x'}},
+        {"< after a number", "\033[1<Ax", {'x'}},
+        {"cut short by a control byte", "\033[<0;1\r", {13}},
+        {"an old report: press, release, wheel", "\033[M !!\033[M#\"!\033[M`!!x",
+         {mouse(Kind::press, Button::left, 0, 0), mouse(Kind::release, Button::none, 1, 0),
+          mouse(Kind::wheel_up, Button::none, 0, 0), 'x'}},
+        {"an old report cut off at the end", "\033[M !", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decode(c.bytes), c.events) << c.name;
+}
+
 TEST(KeyDecoder, TimeBetweenBytes)
 {
     struct Case {
@@ -162,8 +207,9 @@ TEST(KeyDecoder, EveryShortInputGivesOnlyKeys)
         for (int first = 0; first < 256; ++first) {
             for (int second = 0; second < 256; ++second) {
                 const Keys keys = decode(prefix + static_cast<char>(first) + static_cast<char>(second));
-                for (const KeyCode key : keys)
-                    ASSERT_TRUE(is_key(key)) << key << " from " << prefix.size() << ' ' << first << ' ' << second;
+                for (const InputEvent& event : keys)
+                    ASSERT_TRUE(!event.mouse && is_key(event.key))
+                        << event.key << " from " << prefix.size() << ' ' << first << ' ' << second;
             }
         }
     }

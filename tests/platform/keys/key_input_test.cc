@@ -86,5 +86,55 @@ TEST(KeyInput, WaitForKeyHonoursTheDecodersDeadlineAndTheWakeUp)
     }
 }
 
+const MouseEvent click{MouseEvent::Kind::press, MouseEvent::Button::left, 4, 2};
+const std::string click_bytes = "\033[<0;5;3M";
+
+// The classic program's reads pass over the mouse; the explorer takes every event in order.
+TEST(KeyInput, MouseEventsReachTheEventsAndNeverTheKeys)
+{
+    Pipe keys;
+    KeyInput classic(keys.reading());
+    keys.put(click_bytes + "a" + click_bytes);
+    EXPECT_TRUE(classic.key_waiting());
+    EXPECT_EQ(classic.read_char(), 'a');
+    EXPECT_FALSE(classic.key_waiting());
+
+    KeyInput explorer(keys.reading());
+    keys.put(click_bytes + "a\033[A");
+    EXPECT_EQ(explorer.take_event(), InputEvent(click));
+    EXPECT_EQ(explorer.take_event(), InputEvent('a'));
+    EXPECT_EQ(explorer.take_event(), InputEvent(key_up));
+    EXPECT_EQ(explorer.take_event(), std::nullopt);
+    keys.close_writing();
+    EXPECT_EQ(explorer.take_event(), InputEvent(key_f10));
+    EXPECT_EQ(explorer.take_event(), InputEvent(key_f10));
+}
+
+TEST(KeyInput, AWaitForAnEventEndsWithTheEventTheWakeUpOrTheTime)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool woken;
+        KeyInput::Wait result;
+    };
+    const Case cases[] = {
+        {"an event already there", click_bytes, false, KeyInput::Wait::input},
+        {"a lone ESC, at its deadline", "\033", false, KeyInput::Wait::input},
+        {"the wake-up", "", true, KeyInput::Wait::woken},
+        {"nothing", "", false, KeyInput::Wait::timed_out},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pipe keys;
+        Pipe wake;
+        KeyInput input(keys.reading(), wake.reading());
+        keys.put(c.bytes);
+        if (c.woken)
+            wake.put("w");
+        EXPECT_EQ(input.wait_for_event(200ms), c.result);
+    }
+}
+
 }  // namespace
 }  // namespace korvane

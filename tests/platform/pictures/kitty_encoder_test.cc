@@ -138,5 +138,23 @@ TEST(KittyFrames, ASmallPictureTakesOneChunk)
     EXPECT_EQ(image.rgb[0], default_palette[12].red);
 }
 
+// A part replaces its rectangle of image 1 in place: frame 1 edited at its offset, overwritten.
+TEST(KittyFrames, APartEditsTheImageInPlace)
+{
+    const std::vector<uint8_t> pixels(size_t{16} * 8, 10);
+    KittyEncoder encoder;
+    std::string out;
+    encoder.encode_part({16, 8, pixels}, 40, 24, out);
+    std::string elsewhere;
+    const std::vector<Command> commands = commands_in(out, elsewhere);
+    EXPECT_EQ(elsewhere, "");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].keys, "a=f,f=100,i=1,r=1,x=40,y=24,X=1,q=2,m=0");
+    const RgbImage image = png_decoded(base64_decoded(commands[0].payload));
+    ASSERT_EQ(image.width, 16);
+    ASSERT_EQ(image.height, 8);
+    EXPECT_EQ(image.rgb[0], default_palette[10].red);
+}
+
 }  // namespace
 }  // namespace korvane

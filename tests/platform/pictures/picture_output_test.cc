@@ -46,5 +46,21 @@ TEST(PictureOutput, KorvaneGraphicsChoosesOrIsWarnedAbout)
     }
 }
 
+TEST(PictureOutput, SixelNeedsARegisterForEachColour)
+{
+    struct Case {
+        int registers;
+        std::string_view teardown;
+    };
+    for (const Case& c : {Case{0, SixelEncoder::teardown}, Case{16, SixelEncoder::teardown},
+                          Case{1024, SixelEncoder::teardown}, Case{8, ""}}) {
+        TerminalAnswers answers;
+        answers.sixel = true;
+        answers.cell = {10, 20};
+        answers.sixel_registers = c.registers;
+        EXPECT_EQ(choose_picture_output(answers, TerminalEnvironment{}).teardown, c.teardown) << c.registers;
+    }
+}
+
 }  // namespace
 }  // namespace korvane

@@ -38,9 +38,11 @@ TEST(RasterScaler, TakesTheSourcePixelUnderEachCentre)
         1, 2, 3,
         4, 5, 6,
     };
+    const std::vector<Rgb> palette(7, Rgb{1, 2, 3});
     RasterScaler scaler;
     // Columns: centres at 0.75 and 2.25 source pixels; rows: at 0.25, 0.75, 1.25, 1.75.
-    const IndexedImage scaled = scaler.scale({3, 2, source}, {2, 4});
+    const IndexedImage scaled = scaler.scale({3, 2, source, palette}, {2, 4});
+    EXPECT_EQ(scaled.palette.data(), palette.data()) << "the colours go with the pixels";
     ASSERT_EQ(scaled.width, 2);
     ASSERT_EQ(scaled.height, 4);
     const std::vector<uint8_t> expected = {

@@ -134,6 +134,62 @@ TEST(SixelEncoder, SetsSixteenRegistersToThePaletteWhateverThePictureUses)
     EXPECT_EQ(image.registers.at(6), (Percentages{67, 33, 0})) << "brown";
 }
 
+// A free view's picture of 65 colours, 65 x 6 pixels, each colour in a column of its own.
+struct BandPicture {
+    BandPicture()
+    {
+        for (int i = 0; i < 65; ++i)
+            palette.push_back(Rgb{static_cast<uint8_t>(i * 3), 0xFF, static_cast<uint8_t>(255 - i)});
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>(i % 65);
+    }
+    std::vector<Rgb> palette;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{65} * 6);
+};
+
+// A palette of a free view's bands: a register for each colour, made again when they change.
+TEST(SixelEncoder, SetsARegisterForEachColourOfAnyPalette)
+{
+    const BandPicture band;
+    const std::vector<Rgb>& palette = band.palette;
+    const std::vector<uint8_t>& pixels = band.pixels;
+    SixelEncoder encoder;
+    for (const size_t colours : {size_t{65}, size_t{16}, size_t{65}}) {
+        SCOPED_TRACE(colours);
+        std::vector<uint8_t> shown = pixels;
+        for (uint8_t& pixel : shown)
+            pixel = static_cast<uint8_t>(pixel % colours);
+        std::string out;
+        encoder.encode({65, 6, shown, std::span(palette).first(colours)}, out);
+        const DecodedSixel image = decode(out);
+        ASSERT_TRUE(image.readable) << out;
+        ASSERT_EQ(image.registers.size(), colours);
+        EXPECT_EQ(image.registers.at(64 % static_cast<int>(colours)),
+                  (Percentages{percent(palette[64 % colours].red), 100, percent(palette[64 % colours].blue)}));
+        for (size_t i = 0; i < shown.size(); ++i)
+            ASSERT_EQ(image.pixels[i], shown[i]) << "pixel " << i;
+    }
+}
+
+// A terminal of 16 registers and a palette of 65: neighbouring colours share a register, set
+// to the first of them.
+TEST(SixelEncoder, NeighbouringColoursShareWhereTheRegistersAreFewer)
+{
+    const BandPicture band;
+    const std::vector<Rgb>& palette = band.palette;
+    const std::vector<uint8_t>& pixels = band.pixels;
+    SixelEncoder encoder(16);
+    std::string out;
+    encoder.encode({65, 6, pixels, palette}, out);
+    const DecodedSixel image = decode(out);
+    ASSERT_TRUE(image.readable) << out;
+    ASSERT_EQ(image.registers.size(), 16u);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_EQ(image.pixels[i], pixels[i] * 16 / 65) << "pixel " << i;
+    EXPECT_EQ(image.registers.at(1), (Percentages{percent(palette[5].red), 100, percent(palette[5].blue)}))
+        << "register 1 takes colours 5 to 8";
+}
+
 TEST(SixelEncoder, PaintsEveryPixelOnceInItsOwnRegister)
 {
     struct Size {

@@ -11,28 +11,32 @@
 namespace korvane {
 namespace {
 
-using Layout = SymbolPresenter::Layout;
+// Cells of 8 x 8 pixels for the library to match its symbols on.
+ScreenArea cells(int column, int row, int columns, int rows)
+{
+    return {column, row, columns, rows, {8 * columns, 8 * rows}, {8, 8}};
+}
 
 // And the row below it, where the window has one to spare.
 TEST(SymbolPresenter, PlacesTheLargestFourByThreePictureInTheMiddle)
 {
     struct Case {
         WindowSize window;
-        Layout layout;
+        ScreenArea area;
         std::optional<int> spare_row;
     };
     const Case cases[] = {
         // Cells taken as 8 x 16 pixels where the terminal does not say.
-        {{80, 24, 0, 0}, {64, 24, 8, 0}, std::nullopt},  // 640 x 384 holds 512 x 384
-        {{100, 40, 0, 0}, {100, 37, 0, 1}, 38},          // 800 x 640 holds 800 x 600
-        {{80, 25, 0, 0}, {66, 24, 7, 0}, 24},            // one row to spare: the last
+        {{80, 24, 0, 0}, cells(8, 0, 64, 24), std::nullopt},  // 640 x 384 holds 512 x 384
+        {{100, 40, 0, 0}, cells(0, 1, 100, 37), 38},          // 800 x 640 holds 800 x 600
+        {{80, 25, 0, 0}, cells(7, 0, 66, 24), 24},            // one row to spare: the last
         // The terminal's own pixels: 8 x 20 cells; 1600 x 1000 holds 1332 x 999.
-        {{200, 50, 1600, 1000}, {166, 49, 17, 0}, 49},
+        {{200, 50, 1600, 1000}, cells(17, 0, 166, 49), 49},
         {{10, 2, 0, 0}, {}, std::nullopt},  // too small for any picture
     };
     const SymbolPresenter presenter(SymbolPresenter::Colors::ansi16);
     for (const Case& c : cases) {
-        EXPECT_EQ(SymbolPresenter::layout_for(c.window), c.layout) << c.window.columns << "x" << c.window.rows;
+        EXPECT_EQ(SymbolPresenter::layout_for(c.window), c.area) << c.window.columns << "x" << c.window.rows;
         EXPECT_EQ(presenter.spare_row_below(c.window), c.spare_row) << c.window.columns << "x" << c.window.rows;
     }
 }
@@ -93,6 +97,43 @@ TEST_F(Frames, DrawsOnlyTheRowsThatChanged)
     EXPECT_EQ(cursor_moves(presenter.frame(picture(), wider)).size(), 37u) << "a new window is drawn whole";
 }
 
+// Four pixels across a cell and as many down as keep them square: 8 x 16 cells where the
+// terminal does not say.
+TEST(SymbolPresenter, AFillingAreaTracesAFewPixelsACellWithSquarePixels)
+{
+    struct Case {
+        WindowSize window;
+        int free_rows;
+        ScreenArea area;
+    };
+    const Case cases[] = {
+        {{100, 40, 0, 0}, 1, {0, 0, 100, 39, {400, 312}, {4, 8}}},
+        {{100, 40, 1000, 800}, 2, {0, 0, 100, 38, {400, 304}, {4, 8}}},
+        {{100, 40, 1000, 1000}, 1, {0, 0, 100, 39, {400, 390}, {4, 10}}},
+        {{100, 40, 800, 400}, 1, {0, 0, 100, 39, {400, 195}, {4, 5}}},
+        {{7, 40, 0, 0}, 1, {}},
+        {{100, 3, 0, 0}, 1, {}},
+    };
+    const SymbolPresenter presenter(SymbolPresenter::Colors::ansi16);
+    for (const Case& c : cases)
+        EXPECT_EQ(presenter.filling_area(c.window, c.free_rows), c.area) << c.window.columns << "x" << c.window.rows;
+}
+
+// A change in a few cells draws those cells again, and no others.
+TEST_F(Frames, DrawsOnlyTheCellsThatChanged)
+{
+    const ScreenArea area = presenter.filling_area(window, 1);  // 80 x 23 cells of 4 x 8 pixels
+    std::vector<uint8_t> traced(size_t{320} * 184, 2);
+    EXPECT_EQ(cursor_moves(presenter.frame_in({320, 184, traced}, area)).size(), 23u);
+    // Pixels 41..50 of rows 17..20: cells 10..12 of cell row 2.
+    for (size_t y = 17; y <= 20; ++y)
+        std::fill_n(traced.begin() + static_cast<ptrdiff_t>(y * 320 + 41), 10, 12);
+    const std::string changed = presenter.frame_in({320, 184, traced}, area);
+    EXPECT_EQ(cursor_moves(changed), std::vector<std::string>{"\033[3;11H"});
+    EXPECT_EQ(changed.find("\033[3;11H"), 0u);
+    EXPECT_EQ(presenter.frame_in({320, 184, traced}, area), "");
+}
+
 TEST_F(Frames, ShowsTheSixteenColoursAsTheirAnsiColours)
 {
     // VGA numbers blue, green, red as bits 0, 1, 2; ANSI numbers red, green, blue.
@@ -108,6 +149,22 @@ TEST_F(Frames, ShowsTheSixteenColoursAsTheirAnsiColours)
         // A one-colour picture is drawn in that colour alone, as full blocks or as empty cells.
         EXPECT_TRUE(used == std::set<int>{foreground} || used == std::set<int>{background})
             << "colour " << int(color) << ": " << ::testing::PrintToString(used);
+    }
+}
+
+// A palette of its own: each index shows as its colour there, the nearest of the sixteen.
+TEST_F(Frames, ShowsAnyPalettesColours)
+{
+    const std::vector<Rgb> palette{{0, 0, 0}, {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA}};
+    for (const auto& [index, ansi] : {std::pair{1, 11}, {2, 4}}) {
+        std::fill(pixels.begin(), pixels.end(), index);
+        presenter.screen_cleared();
+        std::set<int> used = sgr_parameters(presenter.frame({640, 480, pixels, palette}, window));
+        used.erase(0);
+        const int foreground = ansi < 8 ? 30 + ansi : 90 + ansi - 8;
+        const int background = ansi < 8 ? 40 + ansi : 100 + ansi - 8;
+        EXPECT_TRUE(used == std::set<int>{foreground} || used == std::set<int>{background})
+            << "index " << index << ": " << ::testing::PrintToString(used);
     }
 }
 

@@ -32,6 +32,8 @@ TEST(TerminalReplies, ReadsTheAnswersAndHandsOnEverythingElse)
     cell.cell = {6, 13};
     TerminalAnswers limited = sixel;
     limited.sixel_limit = {1000, 800};
+    TerminalAnswers registers = sixel;
+    registers.sixel_registers = 256;
 
     const Case cases[] = {
         {"a VT340's attributes list sixel", "\033[?63;1;2;4;6;9;15;16;22;28c", sixel, ""},
@@ -44,6 +46,8 @@ TEST(TerminalReplies, ReadsTheAnswersAndHandsOnEverythingElse)
         {"the cell size", "\033[6;13;6t\033[?63;4c", cell, ""},
         {"the largest sixel image", "\033[?2;0;1000;800S\033[?63;4c", limited, ""},
         {"the largest sixel image, refused", "\033[?2;3;0;0S\033[?63;4c", sixel, ""},
+        {"the colour registers", "\033[?1;0;256S\033[?63;4c", registers, ""},
+        {"the colour registers, refused", "\033[?1;3;0S\033[?63;4c", sixel, ""},
         {"keys before the replies", "ab\033[A\033[?63;4c", sixel, "ab\033[A"},
         {"keys between them", "\033[6;13;6tx\033[15~\033[1;5Ay\033[?63;4c", cell, "x\033[15~\033[1;5Ay"},
         {"keys behind them", "\033[?63;4cq\033", sixel, "q\033"},

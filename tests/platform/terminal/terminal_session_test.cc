@@ -70,5 +70,31 @@ TEST_F(SessionOnPipes, TheEmergencyRestoreEndsAnImageBeforeAnythingElse)
     EXPECT_EQ(written().find(teardown), std::string::npos);
 }
 
+constexpr std::string_view mouse_on = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+constexpr std::string_view mouse_off = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+
+// Mouse reports go off on every way out: after the alternate screen in the normal course, and
+// in the emergency restore, which the signal handlers use.
+TEST_F(SessionOnPipes, MouseReportingIsTurnedOffOnEveryWayOut)
+{
+    {
+        TerminalSession session(m_input[0], m_output[1]);
+        session.report_mouse();
+        session.report_mouse();
+        session.enter_alternate_screen(teardown);
+        EXPECT_NE(written().find(mouse_on), std::string::npos);
+        TerminalSession::emergency_restore();
+        const std::string restored = written();
+        EXPECT_GT(restored.find(mouse_off), restored.find("\033[?1049l")) << restored;
+        EXPECT_EQ(restored.find(mouse_off), restored.rfind(mouse_off)) << "asked for once, turned off once";
+
+        TerminalSession::reenter();
+        EXPECT_NE(written().find(mouse_on), std::string::npos);
+        session.leave_alternate_screen();
+        EXPECT_EQ(written().find(mouse_off), std::string::npos) << "the screen is left alone";
+    }
+    EXPECT_NE(written().find(mouse_off), std::string::npos) << "the session's end";
+}
+
 }  // namespace
 }  // namespace korvane

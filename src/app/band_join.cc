@@ -1,0 +1,186 @@
+#include "app/band_join.hh"
+
+#include <algorithm>
+#include <vector>
+
+#include "files/band_note.hh"
+#include "files/pending_file.hh"
+#include "files/png_row_reader.hh"
+#include "files/png_writer.hh"
+#include "strategies/free_render.hh"
+
+namespace korvane {
+
+namespace {
+
+struct Part {
+    std::string path;
+    PictureBand band;
+    std::vector<Rgb> palette;
+};
+
+std::string rows_of(const Part& part)
+{
+    return "rows " + std::to_string(part.band.first_row) + ":" + std::to_string(part.band.end_row);
+}
+
+// The PNG a picture of this palette is written as, or its bands.
+PngFormat format_of(const PictureBand& band, std::span<const Rgb> palette)
+{
+    return PngFormat{static_cast<int>(band.width), static_cast<int>(band.height), palette, std::nullopt};
+}
+
+// Opens a part and reads its band from its note: an empty string, or why it is refused.
+std::string open_part(PngRowReader& reader, Part& part)
+{
+    if (std::string error = reader.open(part.path); !error.empty())
+        return error;
+    const PngHeading& heading = reader.heading();
+    const PngText* note = nullptr;
+    for (const PngText& text : heading.notes)
+        if (text.key == band_note_key)
+            note = &text;
+    if (note == nullptr)
+        return "it is not a band made with --rows: it has no note of its rows";
+    part.palette = heading.palette;
+    if (std::string error = read_band_note(note->text, part.palette, part.band); !error.empty())
+        return error;
+    // Its rows go into the joined picture as they are stored, so they must be stored as the
+    // whole picture's would be.
+    const PngFormat format = format_of(part.band, part.palette);
+    if (!heading.indexed || heading.bit_depth != format.bit_depth() || heading.interlaced)
+        return "it is not stored as korvane-render stores a band";
+    if (heading.width != part.band.width || heading.height != part.band.end_row - part.band.first_row)
+        return "it is " + std::to_string(heading.width) + "x" + std::to_string(heading.height) +
+               " pixels, not the " + rows_of(part) + " of a picture " + std::to_string(part.band.width) +
+               " wide that its note gives";
+    return {};
+}
+
+bool same_colours(std::span<const Rgb> a, std::span<const Rgb> b)
+{
+    return std::ranges::equal(a, b, [](const Rgb& x, const Rgb& y) {
+        return x.red == y.red && x.green == y.green && x.blue == y.blue;
+    });
+}
+
+bool same_picture(const Part& a, const Part& b)
+{
+    return a.band.width == b.band.width && a.band.height == b.band.height && same_colours(a.palette, b.palette) &&
+           a.band.view == b.band.view;
+}
+
+// What differs between the pictures of two parts: the name of the first line of their notes
+// that does.
+std::string first_difference(const Part& part, const Part& first)
+{
+    if (part.band.width != first.band.width || part.band.height != first.band.height)
+        return "size";
+    if (!same_colours(part.palette, first.palette))
+        return "palette";
+    const std::string& ours = part.band.view;
+    const std::string& theirs = first.band.view;
+    const auto at = static_cast<size_t>(std::ranges::mismatch(ours, theirs).in1 - ours.begin());
+    const size_t line = at == 0 ? 0 : theirs.rfind('\n', at - 1) + 1;  // npos + 1: the first line
+    return theirs.substr(line, theirs.find_first_of(" \n", line) - line);
+}
+
+std::string out_of_order(const Part& part, const Part& other)
+{
+    return "its " + rows_of(part) + " come before the " + rows_of(other) + " of " + other.path +
+           ": give the parts from the top down";
+}
+
+// Why the part is not the band that follows the one before it (none for the first), or an
+// empty string. Those after it tell a part given out of order from a gap.
+std::string misplaced(const Part& part, const Part* before, std::span<const Part> after, const Part& first)
+{
+    if (before != nullptr && !same_picture(part, first))
+        return "it is a band of another picture than " + first.path + ": its " + first_difference(part, first) +
+               " differs";
+    const uint32_t next = before != nullptr ? before->band.end_row : 0;
+    if (part.band.first_row < next) {
+        if (part.band.first_row < before->band.first_row)
+            return out_of_order(part, *before);
+        return "its " + rows_of(part) + " overlap the " + rows_of(*before) + " of " + before->path;
+    }
+    if (part.band.first_row > next) {
+        for (const Part& later : after)
+            if (later.band.first_row < part.band.first_row)
+                return out_of_order(part, later);
+        return "it begins at row " + std::to_string(part.band.first_row) + ", and no part has rows " +
+               std::to_string(next) + " to " + std::to_string(part.band.first_row - 1);
+    }
+    return {};
+}
+
+JoinOutcome refused(const std::string& path, const std::string& why)
+{
+    return JoinOutcome{2, path + ": " + why};
+}
+
+JoinOutcome write_failed(const std::string& error)
+{
+    return JoinOutcome{1, error};
+}
+
+}  // namespace
+
+JoinOutcome join_bands(const std::string& out, std::span<const std::string> parts)
+{
+    std::vector<Part> checked;
+    for (const std::string& path : parts) {
+        Part part{path, {}, {}};
+        PngRowReader reader;
+        if (std::string error = open_part(reader, part); !error.empty())
+            return refused(path, error);
+        checked.push_back(std::move(part));
+    }
+    for (size_t i = 0; i < checked.size(); ++i)
+        if (std::string why = misplaced(checked[i], i > 0 ? &checked[i - 1] : nullptr,
+                                        std::span(checked).subspan(i + 1), checked.front());
+            !why.empty())
+            return refused(checked[i].path, why);
+    const PictureBand& picture = checked.front().band;
+    if (const Part& last = checked.back(); last.band.end_row != picture.height)
+        return refused(last.path, "it ends at row " + std::to_string(last.band.end_row - 1) +
+                                      ", and no part has rows " + std::to_string(last.band.end_row) + " to " +
+                                      std::to_string(picture.height - 1));
+
+    PendingFile file;
+    if (std::string error = file.open(out); !error.empty())
+        return write_failed(error);
+    const PngFormat format = format_of(picture, checked.front().palette);
+    PngWriter png(format, file);
+    if (std::string error = png.begin(); !error.empty())
+        return write_failed(error);
+    // The rows are compressed in the pieces the whole picture's render compresses, so that the
+    // joined file is the one that render writes.
+    const TileGrid grid(picture.width, picture.height);
+    BandCompressor compressor;
+    std::vector<uint8_t> row(format.row_bytes());  // the filter byte stays 0: none
+    // A part changed since it was checked fails the reader's checks, unless it is another
+    // band of the same shape.
+    for (const Part& part : checked) {
+        PngRowReader reader;
+        if (std::string error = reader.open(part.path); !error.empty())
+            return refused(part.path, error);
+        for (uint32_t y = part.band.first_row; y < part.band.end_row; ++y) {
+            if (std::string error = reader.read_row(std::span(row).subspan(1)); !error.empty())
+                return refused(part.path, error);
+            compressor.add(row);
+            if (y + 1 == picture.height || grid.piece_of_row(y + 1) != grid.piece_of_row(y))
+                if (std::string error = png.add(compressor.take()); !error.empty())
+                    return write_failed(error);
+        }
+        if (std::string error = reader.finish(); !error.empty())
+            return refused(part.path, error);
+    }
+    if (std::string error = png.finish(); !error.empty())
+        return write_failed(error);
+    if (std::string error = file.commit(); !error.empty())
+        return write_failed(error);
+    return {};
+}
+
+}  // namespace korvane

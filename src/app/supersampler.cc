@@ -1,0 +1,112 @@
+#include "app/supersampler.hh"
+
+#include <cassert>
+
+namespace korvane {
+
+Supersampler::Supersampler(uint32_t factor, const PngFormat& format, std::span<const Rgb> palette)
+    : m_factor(factor), m_format(format), m_palette(palette.begin(), palette.end())
+{
+    m_palette.resize(256, Rgb{0, 0, 0});  // no index can lie beyond it
+}
+
+void Supersampler::add_rows(std::span<const uint8_t> traced, uint32_t rows, std::span<uint32_t> sums) const
+{
+    const auto width = static_cast<size_t>(m_format.width);
+    for (uint32_t row = 0; row < rows; ++row) {
+        const uint8_t* pixel = traced.data() + size_t{row} * width * m_factor;
+        for (size_t x = 0; x < width; ++x) {
+            uint32_t* sum = &sums[3 * x];
+            for (uint32_t i = 0; i < m_factor; ++i, ++pixel) {
+                const Rgb color = m_palette[*pixel];
+                sum[0] += color.red;
+                sum[1] += color.green;
+                sum[2] += color.blue;
+            }
+        }
+    }
+}
+
+void Supersampler::average(std::span<const uint32_t> sums, uint8_t* out) const
+{
+    const uint32_t count = m_factor * m_factor;
+    for (const uint32_t sum : sums)
+        *out++ = static_cast<uint8_t>((sum + count / 2) / count);
+}
+
+// Traced rows first..last - 1 of the band, all in one output row.
+Supersampler::SharedRow Supersampler::shared(std::span<const uint8_t> traced, uint32_t first_row, uint32_t first,
+                                             uint32_t last) const
+{
+    SharedRow part{first / m_factor, last - first, std::vector<uint32_t>(3 * static_cast<size_t>(m_format.width))};
+    const size_t traced_width = static_cast<size_t>(m_format.width) * m_factor;
+    add_rows(traced.subspan((first - first_row) * traced_width), part.traced_rows, part.sums);
+    return part;
+}
+
+CompressedBand Supersampler::encode(std::span<const uint8_t> traced, uint32_t first_row, uint32_t rows) const
+{
+    const uint32_t end = first_row + rows;
+    // The output rows wholly in the band, and the traced rows above and below them.
+    const uint32_t own_first = (first_row + m_factor - 1) / m_factor;
+    const uint32_t own_end = std::max(own_first, end / m_factor);
+    SharedRows shared_rows;
+    if (first_row % m_factor != 0)
+        shared_rows.top = shared(traced, first_row, first_row, std::min(end, own_first * m_factor));
+    if (end % m_factor != 0 && end / m_factor >= own_first)
+        shared_rows.bottom = shared(traced, first_row, end / m_factor * m_factor, end);
+
+    const size_t width = static_cast<size_t>(m_format.width);
+    const size_t traced_width = width * m_factor;
+    std::vector<uint8_t> pixels(size_t{own_end - own_first} * width * 3);
+    std::vector<uint32_t> sums(3 * width);
+    for (uint32_t row = own_first; row < own_end; ++row) {
+        std::fill(sums.begin(), sums.end(), 0);
+        add_rows(traced.subspan((row * m_factor - first_row) * traced_width), m_factor, sums);
+        average(sums, pixels.data() + size_t{row - own_first} * sums.size());
+    }
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_shared[first_row] = std::move(shared_rows);
+    }
+    return compress_band(m_format, pixels);
+}
+
+void Supersampler::take(SharedRow& part, std::vector<CompressedBand>& out)
+{
+    if (part.traced_rows == 0)
+        return;
+    if (m_pending.traced_rows == 0) {
+        m_pending = std::move(part);
+    } else {
+        assert(m_pending.row == part.row);
+        for (size_t i = 0; i < part.sums.size(); ++i)
+            m_pending.sums[i] += part.sums[i];
+        m_pending.traced_rows += part.traced_rows;
+    }
+    if (m_pending.traced_rows == m_factor) {
+        std::vector<uint8_t> row(m_pending.sums.size());
+        average(m_pending.sums, row.data());
+        out.push_back(compress_band(m_format, row));
+        m_pending = SharedRow{};
+    }
+}
+
+std::vector<CompressedBand> Supersampler::join(CompressedBand own, uint32_t first_row)
+{
+    SharedRows shared_rows;
+    {
+        const std::scoped_lock lock(m_mutex);
+        const auto found = m_shared.find(first_row);
+        assert(found != m_shared.end());
+        shared_rows = std::move(found->second);
+        m_shared.erase(found);
+    }
+    std::vector<CompressedBand> out;
+    take(shared_rows.top, out);
+    out.push_back(std::move(own));
+    take(shared_rows.bottom, out);
+    return out;
+}
+
+}  // namespace korvane

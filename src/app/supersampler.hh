@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "base/palette.hh"
+#include "files/png_band.hh"
+#include "files/png_format.hh"
+
+namespace korvane {
+
+// A picture traced at factor times its size each way, averaged down to truecolour as its
+// bands of traced rows come: each output pixel is the mean of factor x factor traced ones,
+// each channel rounded to the nearest. A band's own output rows are averaged and compressed
+// on the pool; an output row that a band shares with the next is summed from both halves on
+// the calling thread. Memory: a few rows of the width.
+class Supersampler {
+public:
+    // format: the truecolour output, its size the traced picture's over factor.
+    Supersampler(uint32_t factor, const PngFormat& format, std::span<const Rgb> palette);
+
+    // On any thread, in any order: the band of traced rows from first_row (palette indices,
+    // factor x the output's width a row) compressed as the output rows it completes.
+    CompressedBand encode(std::span<const uint8_t> traced, uint32_t first_row, uint32_t rows) const;
+    // On the calling thread, bands in order from the top: the band's compressed rows as they
+    // go into the picture, the row it completes of those it shares with the band above first.
+    std::vector<CompressedBand> join(CompressedBand own, uint32_t first_row);
+
+private:
+    // What some of the traced rows of one output row add to it, channel by channel.
+    struct SharedRow {
+        uint32_t row = 0;
+        uint32_t traced_rows = 0;  // 0: none
+        std::vector<uint32_t> sums;
+    };
+    struct SharedRows {
+        SharedRow top;
+        SharedRow bottom;
+    };
+
+    void add_rows(std::span<const uint8_t> traced, uint32_t rows, std::span<uint32_t> sums) const;
+    void average(std::span<const uint32_t> sums, uint8_t* out) const;
+    SharedRow shared(std::span<const uint8_t> traced, uint32_t first_row, uint32_t first, uint32_t last) const;
+    void take(SharedRow& part, std::vector<CompressedBand>& out);
+
+    uint32_t m_factor;
+    PngFormat m_format;
+    std::vector<Rgb> m_palette;
+    mutable std::mutex m_mutex;
+    mutable std::map<uint32_t, SharedRows> m_shared;  // by the band's first row
+    SharedRow m_pending;
+};
+
+}  // namespace korvane

@@ -1,0 +1,167 @@
+#include "explore/explore_view.hh"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/band_palette.hh"
+#include "base/console_sink.hh"
+
+namespace korvane {
+
+namespace {
+
+// The distance from one pixel's centre to the next, as window_around takes it.
+long double step_of(const ExploreView& view, TraceSize size)
+{
+    return size.width > 1 ? view.span / static_cast<long double>(size.width - 1) : view.span;
+}
+
+// The span across that makes a height on the plane fit the picture's rows.
+long double span_for_height(long double height, TraceSize size)
+{
+    if (size.height <= 1)
+        return height;
+    return height * static_cast<long double>(std::max(size.width, 2u) - 1) / static_cast<long double>(size.height - 1);
+}
+
+ExploreView with_span(ExploreView view, long double span)
+{
+    view.span = std::min(span, widest_span);
+    return view;
+}
+
+std::string number(long double value)
+{
+    return format_text("%.21Lg", value);
+}
+
+}  // namespace
+
+FreeView free_view_of(const ExploreView& view, TraceSize size)
+{
+    FreeView free;
+    free.window = window_around(view.center_re, view.center_im, view.span, size.width, size.height);
+    free.width = size.width;
+    free.height = size.height;
+    free.max_iter = view.max_iter;
+    free.julia = view.julia;
+    free.julia_re = view.julia_re;
+    free.julia_im = view.julia_im;
+    return free;
+}
+
+ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_iter)
+{
+    ExploreView view;
+    view.center_re = (window.x_min + window.x_max) / 2;
+    view.center_im = (window.y_min + window.y_max) / 2;
+    view.max_iter = max_iter;
+    return with_span(view, std::max(window.x_max - window.x_min, span_for_height(window.y_max - window.y_min, size)));
+}
+
+namespace {
+
+// The plane's point under the centre of the picture's top left pixel.
+PlanePoint top_left(const ExploreView& view, TraceSize size)
+{
+    const long double step = step_of(view, size);
+    return PlanePoint{view.center_re - view.span / 2,
+                      view.center_im + step * static_cast<long double>(std::max(size.height, 1u) - 1) / 2};
+}
+
+}  // namespace
+
+PlanePoint plane_point(const ExploreView& view, TraceSize size, PicturePoint point)
+{
+    const long double step = step_of(view, size);
+    const PlanePoint corner = top_left(view, size);
+    return PlanePoint{corner.cr + point.x * step, corner.ci - point.y * step};
+}
+
+PicturePoint picture_point(const ExploreView& view, TraceSize size, PlanePoint point)
+{
+    const long double step = step_of(view, size);
+    const PlanePoint corner = top_left(view, size);
+    return PicturePoint{(point.cr - corner.cr) / step, (corner.ci - point.ci) / step};
+}
+
+ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint point, long double factor)
+{
+    const PlanePoint fixed = plane_point(view, size, point);
+    ExploreView zoomed = with_span(view, view.span / factor);
+    // Where the span is held at its widest, the point gives way rather than the span.
+    const long double applied = view.span / zoomed.span;
+    zoomed.center_re = fixed.cr + (view.center_re - fixed.cr) / applied;
+    zoomed.center_im = fixed.ci + (view.center_im - fixed.ci) / applied;
+    return zoomed;
+}
+
+ExploreView panned(const ExploreView& view, TraceSize size, long double right, long double up)
+{
+    ExploreView moved = view;
+    moved.center_re += right * view.span;
+    moved.center_im += up * step_of(view, size) * static_cast<long double>(std::max(size.height, 2u) - 1);
+    return moved;
+}
+
+ExploreView boxed(const ExploreView& view, TraceSize size, PicturePoint corner, PicturePoint other_corner)
+{
+    const PlanePoint a = plane_point(view, size, corner);
+    const PlanePoint b = plane_point(view, size, other_corner);
+    ExploreView box = view;
+    box.center_re = (a.cr + b.cr) / 2;
+    box.center_im = (a.ci + b.ci) / 2;
+    return with_span(box, std::max(std::fabs(b.cr - a.cr), span_for_height(std::fabs(b.ci - a.ci), size)));
+}
+
+uint32_t halved_limit(uint32_t max_iter)
+{
+    return std::max(max_iter / 2, 1u);
+}
+
+uint32_t doubled_limit(uint32_t max_iter)
+{
+    return std::min(max_iter * 2, highest_free_max_iter);
+}
+
+namespace {
+constexpr std::array<uint16_t, 8> band_steps{2, 4, 8, classic_bands, 32, 64, 128, most_bands};
+}
+
+uint16_t more_bands(uint16_t bands)
+{
+    const auto* next = std::ranges::upper_bound(band_steps, bands);
+    return next == band_steps.end() ? band_steps.back() : *next;
+}
+
+uint16_t fewer_bands(uint16_t bands)
+{
+    const auto* next = std::ranges::lower_bound(band_steps, bands);
+    return next == band_steps.begin() ? band_steps.front() : *(next - 1);
+}
+
+std::string view_fault(const ExploreView& view, TraceSize size)
+{
+    return free_view_fault(free_view_of(view, size));
+}
+
+std::string render_command(const ExploreView& view, TraceSize size, const std::string& png)
+{
+    std::string command = "korvane-render --center " + number(view.center_re) + "," + number(view.center_im) +
+                          " --span " + number(view.span) + format_text(" --size %ux%u", size.width, size.height) +
+                          format_text(" --max-iter %u", view.max_iter);
+    if (view.julia)
+        command += " --julia " + number(view.julia_re) + "," + number(view.julia_im);
+    if (view.scan)
+        command += " --scan";
+    if (view.colors == ColorScheme::logged)
+        command += " --logged";
+    if (view.bands != classic_bands)
+        command += format_text(" --bands %u", unsigned{view.bands});
+    if (view.palette != 0)
+        command += " --palette " + built_in_palettes()[view.palette].name;
+    return command + " --png " + png;
+}
+
+}  // namespace korvane

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plots/free_view.hh"
+#include "raster/color_table.hh"
+#include "raster/escape_count.hh"
+
+namespace korvane {
+
+// The size of the picture a view is traced at, in pixels.
+struct TraceSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+
+    bool operator==(const TraceSize&) const = default;
+};
+
+// A point of the picture in pixels: pixel i's centre is at i, so that fractions lie between pixels.
+struct PicturePoint {
+    long double x = 0;
+    long double y = 0;
+
+    bool operator==(const PicturePoint&) const = default;
+};
+
+// What the explorer shows: a centre and a span on the plane (from the first pixel's centre
+// to the last one's, across; square pixels give the height), the limit, and how it is drawn.
+// The window follows from it and the picture's size exactly as korvane-render's --center
+// and --span give it, so that the printed command renders the same picture.
+struct ExploreView {
+    long double center_re = 0;
+    long double center_im = 0;
+    long double span = 0;
+    uint32_t max_iter = 256;
+    bool julia = false;
+    long double julia_re = 0;
+    long double julia_im = 0;
+    ColorScheme colors = ColorScheme::cyclic;
+    uint16_t bands = classic_bands;
+    size_t palette = 0;  // of built_in_palettes()
+    bool scan = false;
+
+    bool operator==(const ExploreView&) const = default;
+};
+
+inline constexpr long double widest_span = 64;  // the whole set is 4 across: wider shows nothing more
+
+FreeView free_view_of(const ExploreView& view, TraceSize size);
+
+// The view that shows all of the window at this size, centred, its pixels square.
+ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_iter);
+
+// The point of the plane under a point of the picture.
+PlanePoint plane_point(const ExploreView& view, TraceSize size, PicturePoint point);
+// And the point of the picture over a point of the plane.
+PicturePoint picture_point(const ExploreView& view, TraceSize size, PlanePoint point);
+
+// The point under `point` stays where it is; factor > 1 zooms in.
+ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint point, long double factor);
+// The centre moves by these fractions of the picture's width and height; right and up are positive.
+ExploreView panned(const ExploreView& view, TraceSize size, long double right, long double up);
+// The smallest view at this size that shows all of the box between two corners, centred on it.
+ExploreView boxed(const ExploreView& view, TraceSize size, PicturePoint corner, PicturePoint other_corner);
+// The limit halved or doubled, within 1..highest_free_max_iter.
+uint32_t halved_limit(uint32_t max_iter);
+uint32_t doubled_limit(uint32_t max_iter);
+// The number of colour bands a step up or down: 2, 4, 8, 15, 32, 64, 128, 255, and no further.
+uint16_t more_bands(uint16_t bands);
+uint16_t fewer_bands(uint16_t bands);
+
+// Empty, or the line that says why the view cannot be traced at this size (free_view_fault).
+std::string view_fault(const ExploreView& view, TraceSize size);
+
+// The korvane-render command that renders the view at this size into `png`, with every
+// number in 21 significant digits, enough to give back each extended-precision value exactly.
+std::string render_command(const ExploreView& view, TraceSize size, const std::string& png);
+
+}  // namespace korvane

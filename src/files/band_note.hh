@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/palette.hh"
+
+namespace korvane {
+
+// Which rows of which picture a PNG holds. A band made to be joined with the others of its
+// picture carries it in a text chunk of its own, and the join reads it back.
+inline constexpr std::string_view band_note_key = "korvane-band";
+
+struct PictureBand {
+    uint32_t width = 0;  // the whole picture's size
+    uint32_t height = 0;
+    uint32_t first_row = 0;  // the band's rows of it, [first_row, end_row)
+    uint32_t end_row = 0;
+    std::string view;  // what else makes the picture, in lines "name value" that each end in a newline
+};
+
+// The note of a band of a picture in this palette: a digest of the picture, the band's rows,
+// then the picture's size, its palette's digest and the view's lines. The bands of one
+// picture share all but their rows, and the digest tells a note changed by hand.
+std::string band_note(const PictureBand& band, std::span<const Rgb> palette);
+
+// Reads a note back into band, for a PNG of this palette: an empty string, or what is wrong
+// with it.
+std::string read_band_note(std::string_view note, std::span<const Rgb> palette, PictureBand& band);
+
+}  // namespace korvane

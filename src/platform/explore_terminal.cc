@@ -1,0 +1,92 @@
+#include "platform/explore_terminal.hh"
+
+#include "platform/pictures/window_notice.hh"
+#include "platform/terminal_window.hh"
+
+namespace korvane {
+
+namespace {
+constexpr int status_rows = 1;
+}
+
+ExploreTerminal::ExploreTerminal(int input_fd, int output_fd)
+    : m_output_fd(output_fd), m_session(input_fd, output_fd), m_keys(input_fd, m_signals.wake_fd()),
+      m_output(ask_picture_output(input_fd, output_fd, m_keys))
+{
+    m_session.report_mouse();
+    m_session.enter_alternate_screen(m_output.teardown);
+    m_window = current_window(m_output_fd, m_output.cell);
+    clear();
+}
+
+void ExploreTerminal::clear()
+{
+    m_session.write("\033[2J");  // clear the screen
+    m_output.presenter->screen_cleared();
+    m_status.clear();
+    m_notice_shown = false;
+    m_pacer.restart(Clock::now());
+}
+
+// A new window, or the screen made anew after a stop, is drawn again from nothing.
+ScreenArea ExploreTerminal::picture_area()
+{
+    const WindowSize window = current_window(m_output_fd, m_output.cell);
+    if (m_signals.take_continued() || window != m_window) {
+        m_window = window;
+        clear();
+    }
+    m_area = m_output.presenter->filling_area(window, status_rows);
+    return m_area;
+}
+
+std::optional<InputEvent> ExploreTerminal::next_event(std::chrono::milliseconds longest)
+{
+    if (std::optional<InputEvent> event = m_keys.take_event())
+        return event;
+    if (m_keys.wait_for_event(longest) == KeyInput::Wait::woken)
+        m_signals.drain();
+    return m_keys.take_event();
+}
+
+ExploreScreen::Clock::time_point ExploreTerminal::present(const IndexedImage& picture, std::string_view status,
+                                                          bool at_once)
+{
+    const Clock::time_point start = Clock::now();
+    if (!at_once && !m_pacer.due(start))
+        return m_pacer.next();
+    if (m_area.columns <= 0) {
+        if (!m_notice_shown)
+            m_session.write(window_notice(m_window));
+        m_notice_shown = true;
+        return start + FramePacer::interval;
+    }
+    std::string bytes;
+    {
+        // The library's worker threads are started in here: they must never take these signals.
+        DeferredSignals deferred;
+        bytes = m_output.presenter->frame_in(picture, m_area);
+    }
+    const int status_row = m_area.row + m_area.rows;
+    if (status != m_status && status_row < m_window.rows) {
+        m_status = status;
+        bytes += cursor_to(status_row, 0) + "\033[2K"  // erase the line
+                 + std::string(status.substr(0, static_cast<size_t>(m_window.columns)));
+    }
+    m_session.write(bytes);
+    m_pacer.presented(start, Clock::now());
+    return m_pacer.next();
+}
+
+void ExploreTerminal::show_text(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (size_t i = 0; i < lines.size() && static_cast<int>(i) < m_window.rows; ++i)
+        bytes += cursor_to(static_cast<int>(i), 0) + "\033[2K" + lines[i].substr(0, static_cast<size_t>(m_window.columns));
+    m_session.write(bytes);
+    // What stood there is gone: the next frame draws everything.
+    m_output.presenter->screen_cleared();
+    m_status.clear();
+}
+
+}  // namespace korvane

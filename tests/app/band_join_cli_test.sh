@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# korvane-render's bands of rows and their join as a script uses them: bands joined are the
+# whole render's file, byte for byte, however the picture is cut; every part that does not
+# belong is refused with status 2, naming it, and nothing is written.
+set -u
+render=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Renders the view in the bands between the cuts and joins them; the join must be the whole.
+# At 1000x700 the tiles are 64 pixels: the rows of tiles give rows 0..63, 64..127, ...
+while IFS='|' read -r view cuts; do
+  # shellcheck disable=SC2086
+  "$render" $view --png whole.png >/dev/null || fail "$view: the whole render"
+  read -ra rows <<<"$cuts"
+  parts=()
+  for ((i = 0; i + 1 < ${#rows[@]}; i++)); do
+    # shellcheck disable=SC2086
+    "$render" $view --rows "${rows[i]}:${rows[i + 1]}" --threads 3 --png "part$i.png" >/dev/null ||
+      fail "$view: rows ${rows[i]}:${rows[i + 1]}"
+    parts+=("part$i.png")
+  done
+  "$render" --join joined.png "${parts[@]}" || fail "$view: the join of $cuts"
+  cmp -s whole.png joined.png || fail "$view: the join of $cuts is not the whole render's file"
+  rm -f part*.png joined.png whole.png
+done <<'CASES'
+--plot 12 --size 1000x700|0 350 700
+--plot 12 --size 1000x700|0 64 128 192 256 320 384 448 512 576 640 700
+--plot 12 --size 1000x700|0 1 2 63 64 65 698 699 700
+--plot 12 --size 1000x700|0 100 333 334 500 700
+--plot 12 --size 1000x700 --max-iter 200000|0 640 700
+--julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 701x403 --logged|0 200 403
+--plot 30 --size 600x400 --scan|0 7 400
+--size 1x5|0 1 2 3 4 5
+CASES
+
+# Bands and the join through standard output.
+view="--plot 12 --size 1000x700"
+# shellcheck disable=SC2086
+{
+  "$render" $view --png whole.png >/dev/null &&
+    "$render" $view --rows 0:300 --png a.png >/dev/null &&
+    "$render" $view --rows 300:450 --png - >b.png 2>/dev/null &&
+    "$render" $view --rows 450:700 --png c.png --json >c.json &&
+    "$render" --join - a.png b.png c.png >joined.png
+} || fail "bands and a join through standard output"
+cmp -s whole.png joined.png || fail "the join to standard output is not the whole render's file"
+python3 -c "
+import json
+j = json.load(open('c.json'))
+assert j['rows'] == [450, 700] and j['height'] == 700 and j['width'] == 1000, j
+" || fail "a band's JSON: $(cat c.json)"
+
+# Parts that do not belong. Each file is a band of the same view unless its name says otherwise.
+# shellcheck disable=SC2086
+{
+  "$render" $view --max-iter 1000 --rows 300:450 --png limit.png >/dev/null &&
+    "$render" --plot 12 --size 1000x701 --rows 300:450 --png size.png >/dev/null &&
+    "$render" $view --logged --rows 300:450 --png logged.png >/dev/null &&
+    "$render" $view --scan --rows 300:450 --png scan.png >/dev/null
+} || fail "the bands of other pictures"
+head -c 2000 b.png >cut.png
+echo "not a picture" >text.png
+# The same bytes but one: in the picture data, or in the note's limit (each chunk's CRC made good).
+python3 - <<'PY' || fail "the damaged bands"
+import struct, zlib
+data = open('b.png', 'rb').read()
+def mended(changed):
+    out, pos = changed[:8], 8
+    while pos < len(changed):
+        length, = struct.unpack('>I', changed[pos:pos + 4])
+        body = changed[pos + 4:pos + 8 + length]
+        out += changed[pos:pos + 4] + body + struct.pack('>I', zlib.crc32(body))
+        pos += 12 + length
+    return out
+idat = data.index(b'IDAT') + 400
+open('flipped.png', 'wb').write(mended(data[:idat] + bytes([data[idat] ^ 0x20]) + data[idat + 1:]))
+open('edited.png', 'wb').write(mended(data.replace(b'limit 2048', b'limit 2049')))
+PY
+
+while IFS='|' read -r parts named says; do
+  # shellcheck disable=SC2086
+  "$render" --join out.png $parts >out 2>err
+  status=$?
+  [ "$status" -eq 2 ] || fail "'$parts' exits with $status, not 2"
+  [ "$(wc -l <err)" -eq 1 ] || fail "'$parts' does not say one line: $(cat err)"
+  grep -q "^korvane-render: $named: .*$says" err || fail "'$parts' does not name $named and say '$says': $(cat err)"
+  [ -s out ] && fail "'$parts' wrote to standard output"
+  [ -n "$(ls -A | grep -e '^out.png$' -e '^\.korvane')" ] && fail "'$parts' left $(ls -A | grep -e out.png -e korvane)"
+done <<'CASES'
+a.png c.png|c.png|no part has rows 300 to 449
+a.png b.png|b.png|no part has rows 450 to 699
+b.png c.png|b.png|no part has rows 0 to 299
+a.png a.png b.png c.png|a.png|overlap the rows 0:300 of a.png
+a.png b.png c.png c.png|c.png|overlap
+b.png a.png c.png|b.png|top down
+a.png c.png b.png|c.png|top down
+a.png limit.png c.png|limit.png|another picture than a.png: its limit differs
+a.png size.png c.png|size.png|another picture than a.png: its size differs
+a.png logged.png c.png|logged.png|another picture than a.png: its colours differ
+a.png scan.png c.png|scan.png|another picture than a.png: its strategy differs
+a.png cut.png c.png|cut.png|cut short
+a.png text.png c.png|text.png|not a PNG
+whole.png|whole.png|no note of its rows
+a.png missing.png c.png|missing.png|cannot read it
+a.png flipped.png c.png|flipped.png|damaged
+a.png edited.png c.png|edited.png|band note is damaged
+CASES
+
+# Arguments that do not go together: status 2 and one line; a join's file that cannot be
+# written: status 1.
+while IFS='|' read -r arguments says; do
+  # shellcheck disable=SC2086
+  "$render" $arguments >out 2>err
+  status=$?
+  [ "$status" -eq 2 ] || fail "'$arguments' exits with $status, not 2"
+  grep -q -- "$says" err || fail "'$arguments' does not say '$says': $(cat err)"
+  [ -e out.png ] && fail "'$arguments' left out.png"
+done <<'CASES'
+--join out.png|needs the parts
+--join out.png a.png b.png c.png --threads 2|alone
+--plot 3 --join out.png a.png b.png c.png|alone
+a.png b.png|unknown argument 'a.png'
+--size 10x10 --rows 0:5 --compare|leave out --compare
+CASES
+"$render" --join missing/out.png a.png b.png c.png 2>err
+status=$?
+[ "$status" -eq 1 ] || fail "an output that cannot be written gives status $status, not 1"
+grep -q "cannot write missing/out.png" err || fail "an output that cannot be written: $(cat err)"
+
+[ "$failures" -eq 0 ] && echo "bands and their join: all passed"
+exit $((failures > 0))

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The explorer in tmux, in block symbols, driven by keys as a person types them: zoom in
+# twice, pan, go back, another palette and more bands, save. The saved picture is korvane-render's picture of the command
+# printed at the end, pixel for pixel; the terminal is given back as it was.
+#   explore_keys_test.sh KORVANE KORVANE_RENDER PNG_SAME_PIXELS
+. "$(dirname "$0")/tmux_driver.sh" "$1"
+render=$(realpath "$2")
+same=$(realpath "$3")
+
+# Each frame ends with the status line; a whole picture's tells its points.
+status_says() { visible | grep -v '^$' | tail -n 1 | grep -qF -- "$1"; }
+wait_for_status() { wait_until "'$1' on the status line" status_says "$1"; }
+whole() { status_says " points ("; }
+
+cd "$work" || exit 1
+launch_korvane --explore
+wait_for_graphics
+wait_until "the first picture" whole
+status_says "-0.5 +0i  span 3.2  zoom 1  limit 256  contour" || fail "the first view is not plot 0's"
+
+keys +
+wait_for_status "zoom 2 "
+wait_until "the picture at zoom 2" whole
+keys +
+wait_for_status "zoom 4 "
+wait_until "the picture at zoom 4" whole
+keys Left
+wait_for_status "-0.6 +0i"
+keys BSpace
+wait_for_status "-0.5 +0i  span 0.8  zoom 4"
+wait_until "the picture again" whole
+keys v v b
+wait_for_status "32 bands of fire"
+wait_until "the picture in fire" whole
+keys s
+wait_for_status "saved korvane-0001.png"
+keys q
+expect_exit 0
+
+# The last words on the normal screen: the command that renders the view.
+command=$(everything | grep '^korvane-render ' | tail -n 1)
+[ -n "$command" ] || fail "no korvane-render command was printed"
+case "$command" in
+*" --span 0.8"*" --max-iter 256 --bands 32 --palette fire --png korvane-view.png") ;;
+*) fail "the command is not the last view's: $command" ;;
+esac
+# shellcheck disable=SC2086 # the command is words
+set -- ${command#korvane-render }
+arguments=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = --png ]; then
+    arguments+=(--png "$work/rendered.png")
+    shift
+  else
+    arguments+=("$1")
+  fi
+  shift
+done
+"$render" "${arguments[@]}" >/dev/null || fail "korvane-render refused: $command"
+"$same" "$work/korvane-0001.png" "$work/rendered.png" || fail "the saved picture is not korvane-render's"
+ls "$work"/korvane-0001.png >/dev/null && [ ! -e "$work/korvane-0002.png" ] || fail "not one picture saved"
+echo PASS

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The explorer in tmux as the window and the outside world treat it: a key leaves a trace that
+# would take hours, a resize traces the view again at the window's new size, and SIGTERM
+# during a trace gives the terminal back, mouse reports off, with status 143.
+. "$(dirname "$0")/tmux_driver.sh" "$1"
+
+status_says() { visible | grep -v '^$' | tail -n 1 | grep -qF -- "$1"; }
+wait_for_status() { wait_until "'$1' on the status line" status_says "$1"; }
+mouse_reported() { pane_is '#{mouse_sgr_flag}' 1 && pane_is '#{mouse_any_flag}' 1; }
+
+cd "$work" || exit 1
+# Plot 34 lies inside the set: at this limit every pixel takes a billion steps.
+launch_korvane --explore --plot 34 --max-iter 1073741824
+wait_for_graphics
+wait_until "the mouse reported" mouse_reported
+wait_for_status "limit 1073741824  contour  tracing"
+keys p
+wait_for_status "limit 256  contour"
+wait_until "plot 0's picture" status_says " points ("
+
+t resize-window -t e2e -x 80 -y 30
+wait_until "the picture at the new size" status_says " points ("
+keys q
+expect_exit 0
+everything | grep '^korvane-render ' | tail -n 1 | grep -q -- "--size 320x232 " ||
+  fail "the last view is not 80 x 29 cells of 4 x 8 pixels: $(everything | grep '^korvane-render ')"
+t kill-server
+
+launch_korvane --explore --plot 34 --max-iter 1073741824
+wait_for_graphics
+wait_for_status "tracing"
+kill -TERM "$(korvane_pid)"
+expect_exit 143
+pane_is '#{mouse_sgr_flag}' 0 && pane_is '#{mouse_any_flag}' 0 || fail "the mouse is still reported"
+echo PASS

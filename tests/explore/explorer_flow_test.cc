@@ -1,0 +1,204 @@
+// The explorer's flow on a screen of its own: scripted keys and clicks, each sent once the
+// picture of the view before is whole where the script says so, and every frame kept.
+
+#include "explore/explorer_flow.hh"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "base/console_sink.hh"
+#include "plots/preset_table.hh"
+#include "support/png_reader.hh"
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+// An event, sent once the status line says `after` (by default: the picture is whole).
+struct Step {
+    InputEvent event;
+    std::string after = " points (";
+};
+
+class ScriptedScreen final : public ExploreScreen {
+public:
+    explicit ScriptedScreen(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+
+    ScreenArea picture_area() override { return area; }
+    std::optional<InputEvent> next_event(std::chrono::milliseconds longest) override
+    {
+        // A frame presented since the last event, as the flow answered it, must say so.
+        if (m_next < m_steps.size() && (m_steps[m_next].after.empty() ||
+                                        (m_presented && last_status.find(m_steps[m_next].after) != std::string::npos))) {
+            m_presented = false;
+            return m_steps[m_next++].event;
+        }
+        if (m_next == m_steps.size())
+            return InputEvent(key_f10);  // the end of the script is the end of input
+        std::this_thread::sleep_for(std::min(longest, 5ms));
+        return std::nullopt;
+    }
+    void wake() override {}
+    Clock::time_point present(const IndexedImage& picture, std::string_view status, bool) override
+    {
+        last_picture.assign(picture.pixels.begin(), picture.pixels.end());
+        last_status = status;
+        m_presented = true;
+        return Clock::now() + 5ms;
+    }
+    void show_text(const std::vector<std::string>& lines) override { texts.push_back(lines); }
+
+    // 40 x 30 cells of 4 x 8 pixels.
+    ScreenArea area{0, 0, 40, 15, {160, 120}, {4, 8}};
+    std::vector<uint8_t> last_picture;
+    std::string last_status;
+    std::vector<std::vector<std::string>> texts;
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_presented = false;
+};
+
+constexpr TraceSize size{160, 120};
+
+ExploreStart plot_zero_start()
+{
+    const plot_preset& row = preset_table[0];
+    ExploreStart start;
+    start.fit = FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max};
+    start.view.max_iter = row.iterations;
+    start.threads = 3;
+    return start;
+}
+
+// The picture of a view as a render of it gives it.
+std::vector<uint8_t> rendered(const ExploreView& view)
+{
+    TracedPicture picture;
+    picture.replace(size, std::vector<uint8_t>(size_t{size.width} * size.height, 0));
+    std::atomic<bool> stop{false};
+    render_free_view(FreeRenderSettings{free_view_of(view, size), view.scan, view.colors, 2, false}, picture, stop);
+    return picture.copy();
+}
+
+// The view the state reaches by the same actions.
+ExploreView by_state(const std::vector<Action>& actions)
+{
+    ExploreState state(fitted_view(*plot_zero_start().fit, size, 256), size, 0);
+    std::chrono::milliseconds now{0};
+    for (const Action& action : actions)
+        state.apply(action, now += 1000ms);
+    return state.view();
+}
+
+MouseEvent left(MouseEvent::Kind kind, int column, int row)
+{
+    return MouseEvent{kind, MouseEvent::Button::left, column, row};
+}
+
+TEST(ExplorerFlowOnThreads, KeysAndClicksLeadToTheViewWhoseCommandIsPrintedAndWhosePictureIsShown)
+{
+    const std::vector<Step> steps{
+        {'+'},
+        {key_left},
+        {left(MouseEvent::Kind::press, 30, 3)},
+        {left(MouseEvent::Kind::release, 30, 3), ""},
+        {8},  // back
+        {']'},
+        {'t'},
+        {'q'},
+    };
+    ScriptedScreen screen(steps);
+    ExplorerFlow flow(screen, plot_zero_start());
+    const std::string command = flow.run();
+
+    const ExploreView expected = by_state({Command::zoom_in, Command::pan_left, Command::limit_up, Command::toggle_scan});
+    EXPECT_EQ(command, render_command(expected, size, "korvane-view.png"));
+    EXPECT_EQ(screen.last_picture, rendered(expected));
+    EXPECT_NE(screen.last_status.find("limit 512  scan"), std::string::npos) << screen.last_status;
+}
+
+// Keys that come together are taken together: one view for all of them, traced once.
+TEST(ExplorerFlowOnThreads, ABurstOfKeysMakesOneNewView)
+{
+    ScriptedScreen screen({{'+'}, {'+', ""}, {'+', ""}, {key_up, ""}, {'q'}});
+    ExplorerFlow flow(screen, plot_zero_start());
+    const std::string command = flow.run();
+    EXPECT_EQ(command, render_command(by_state({Command::zoom_in, Command::zoom_in, Command::zoom_in, Command::pan_up}),
+                                      size, "korvane-view.png"));
+}
+
+// A view that takes long is left at once for the next: its trace does not hold the keys up.
+TEST(ExplorerFlowOnThreads, AKeyAbandonsALongTrace)
+{
+    ExploreStart deep = plot_zero_start();
+    const plot_preset& row = preset_table[34];
+    deep.fit = FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max};
+    deep.view.max_iter = highest_free_max_iter;  // every pixel inside: hours of work
+    deep.preset = 34;
+    ScriptedScreen screen({{'[', ""}, {'p', ""}, {'q'}});
+    ExplorerFlow flow(screen, deep);
+    flow.run();
+    EXPECT_NE(screen.last_status.find("limit 256"), std::string::npos) << "plot 0 after plot 34: " << screen.last_status;
+}
+
+TEST(ExplorerFlowOnThreads, TheDifferenceShowsWhereTheContourPlotIsWrong)
+{
+    ScriptedScreen screen({{'d'}, {'q', "differs"}});
+    ExploreStart start = plot_zero_start();
+    start.view.max_iter = 64;
+    ExplorerFlow flow(screen, start);
+    flow.run();
+    ExploreView view = fitted_view(*start.fit, size, 64);
+    const std::vector<uint8_t> contour = rendered(view);
+    view.scan = true;
+    const Difference difference = difference_overlay(contour, rendered(view));
+    EXPECT_NE(screen.last_status.find(format_text("differs from the scan at %llu pixels",
+                                                  static_cast<unsigned long long>(difference.pixels))),
+              std::string::npos)
+        << screen.last_status;
+    EXPECT_EQ(screen.last_picture, difference.picture);
+}
+
+TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
+{
+    ScriptedScreen screen({{'?'}, {'x', ""}, {'w'}, {' ', ""}, {'q'}});
+    ExplorerFlow flow(screen, plot_zero_start());
+    flow.run();
+    ASSERT_EQ(screen.texts.size(), 2u);
+    EXPECT_NE(screen.texts[0][0].find("Keys"), std::string::npos);
+    std::string shown;
+    for (const std::string& line : screen.texts[1])
+        shown += (shown.empty() ? "" : " ") + line;
+    EXPECT_EQ(shown, render_command(by_state({}), size, "korvane-view.png"));
+}
+
+TEST(ExplorerFlowOnThreads, SaveWritesThePictureUnderANewName)
+{
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "korvane-explore-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const fs::path was = fs::current_path();
+    fs::current_path(folder);
+    ScriptedScreen screen({{'s', ""}, {'+'}, {'s'}, {'q'}});
+    ExplorerFlow flow(screen, plot_zero_start());
+    flow.run();
+    fs::current_path(was);
+
+    const std::vector<uint8_t> first = testing::read_png_file((fs::path(folder) / "korvane-0001.png").string()).pixels;
+    const std::vector<uint8_t> second = testing::read_png_file((fs::path(folder) / "korvane-0002.png").string()).pixels;
+    EXPECT_EQ(first, rendered(by_state({})));
+    EXPECT_EQ(second, rendered(by_state({Command::zoom_in})));
+    EXPECT_NE(screen.last_status.find("saved korvane-0002.png"), std::string::npos) << screen.last_status;
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,64 @@
+#include "explore/status_line.hh"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+StatusFacts plot_zero()
+{
+    StatusFacts facts;
+    facts.size = {1280, 960};
+    facts.view = fitted_view(FreeWindow{-2.1L, 1.1L, -1.2L, 1.2L}, facts.size, 256);
+    facts.seconds = 0.4;
+    return facts;
+}
+
+TEST(StatusLine, TellsTheViewAndWhatItsTraceCameTo)
+{
+    StatusFacts finished = plot_zero();
+    finished.counters = FreeCounters{122880, 1000, 5000000};
+    finished.seconds = 0.0214;
+    StatusFacts deep = plot_zero();
+    deep.view.center_re = -0.743643887037158704752L;
+    deep.view.center_im = 0.131825904205311970493L;
+    deep.view.span = 3e-12L;
+    deep.zoom = 1.07e12L;
+    deep.view.max_iter = 4096;
+    deep.view.scan = true;
+    deep.view.colors = ColorScheme::logged;
+    StatusFacts julia = plot_zero();
+    julia.view.julia = true;
+    julia.view.julia_re = -0.8L;
+    julia.view.julia_im = 0.156L;
+    StatusFacts compared = finished;
+    compared.comparing = true;
+    StatusFacts differing = compared;
+    differing.differing = 3412;
+    StatusFacts refused = plot_zero();
+    refused.message = "the view is too fine";
+    struct Case {
+        const char* name;
+        StatusFacts facts;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"tracing", plot_zero(), "-0.5 +0i  span 3.2  zoom 1  limit 256  contour  tracing 0.4 s"},
+        {"finished: the points and their share", finished,
+         "-0.5 +0i  span 3.2  zoom 1  limit 256  contour  122880 points (10.0%)  0.021 s"},
+        {"deep: digits enough for its pixels", deep,
+         "-0.7436438870371587 +0.131825904205312i  span 3e-12  zoom 1.07e+12  limit 4096  scan logged  tracing 0.4 s"},
+        {"a Julia set", julia, "Julia -0.8+0.156i  -0.5 +0i  span 3.2  zoom 1  limit 256  contour  tracing 0.4 s"},
+        {"comparing", compared,
+         "-0.5 +0i  span 3.2  zoom 1  limit 256  contour  122880 points (10.0%)  0.021 s  comparing"},
+        {"compared", differing,
+         "-0.5 +0i  span 3.2  zoom 1  limit 256  contour  122880 points (10.0%)  0.021 s  differs from the scan at "
+         "3412 pixels"},
+        {"a message first", refused, "the view is too fine | -0.5 +0i  span 3.2  zoom 1  limit 256  contour  tracing 0.4 s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(status_line(c.facts), c.line) << c.name;
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,86 @@
+// The note a band carries: read back as it was written, and a note changed, of another palette
+// or of rows the picture does not have, refused.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "files/band_note.hh"
+
+namespace korvane {
+namespace {
+
+std::vector<Rgb> palette_of(size_t colours, uint8_t shade = 0)
+{
+    std::vector<Rgb> palette;
+    for (size_t i = 0; i < colours; ++i)
+        palette.push_back(Rgb{static_cast<uint8_t>(i), shade, static_cast<uint8_t>(255 - i)});
+    return palette;
+}
+
+const PictureBand band{4000, 3000, 750, 1500, "window -2 1 -1.25 1.25\nlimit 256\n"};
+
+TEST(BandNote, ReadsBackAsItWasWritten)
+{
+    for (const size_t colours : {size_t{2}, size_t{16}, size_t{256}}) {
+        const std::vector<Rgb> palette = palette_of(colours);
+        PictureBand read;
+        ASSERT_EQ(read_band_note(band_note(band, palette), palette, read), "") << colours << " colours";
+        EXPECT_EQ(read.width, band.width);
+        EXPECT_EQ(read.height, band.height);
+        EXPECT_EQ(read.first_row, band.first_row);
+        EXPECT_EQ(read.end_row, band.end_row);
+        EXPECT_EQ(read.view, band.view);
+    }
+}
+
+// The bands of one picture differ in their rows alone.
+TEST(BandNote, TheBandsOfOnePictureShareAllButTheirRows)
+{
+    PictureBand next = band;
+    next.first_row = 1500;
+    next.end_row = 2250;
+    const std::string a = band_note(band, palette_of(16));
+    const std::string b = band_note(next, palette_of(16));
+    EXPECT_EQ(a.substr(0, a.find('\n')), b.substr(0, b.find('\n'))) << "the picture's digest";
+    EXPECT_NE(a, b);
+}
+
+TEST(BandNote, ANoteChangedOrNotOfThisPictureIsRefused)
+{
+    const std::vector<Rgb> palette = palette_of(16);
+    const std::string note = band_note(band, palette);
+    const auto changed = [&note](const std::string& from, const std::string& to) {
+        std::string text = note;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string note;
+        std::vector<Rgb> palette;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a view line changed", changed("limit 256", "limit 257"), palette, "damaged"},
+        {"the size changed", changed("4000x3000", "4000x3001"), palette, "damaged"},
+        {"the digest changed", changed("picture ", "picture 0"), palette, "damaged"},
+        {"no rows", changed("rows 750:1500\n", ""), palette, "damaged"},
+        {"rows that are no numbers", changed("750:1500", "750:x"), palette, "damaged"},
+        {"empty", "", palette, "damaged"},
+        {"cut short", note.substr(0, 20), palette, "damaged"},
+        {"another palette", note, palette_of(16, 1), "palette"},
+        {"a palette of other size", note, palette_of(17), "palette"},
+        {"no rows at all", changed("750:1500", "750:750"), palette, "rows 750:750"},
+        {"rows upside down", changed("750:1500", "1500:750"), palette, "rows 1500:750"},
+        {"rows past the bottom", changed("750:1500", "750:3001"), palette, "rows 750:3001"},
+    };
+    for (const Case& c : cases) {
+        PictureBand read;
+        const std::string error = read_band_note(c.note, c.palette, read);
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": '" << error << "'";
+    }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,77 @@
+#include "files/new_file.hh"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class InAFolderOfItsOwn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string name = (fs::temp_directory_path() / "korvane-new-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        m_folder = name;
+        m_was = fs::current_path();
+        fs::current_path(m_folder);
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_was);
+        fs::remove_all(m_folder);
+    }
+    static NewFile write(const std::string& text)
+    {
+        return write_new_file("view", ".png", {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    }
+
+    fs::path m_folder;
+    fs::path m_was;
+};
+
+TEST_F(InAFolderOfItsOwn, EachFileTakesTheNextFreeNameAndNothingIsOverwritten)
+{
+    std::ofstream("view-0002.png") << "mine";
+    const NewFile first = write("one");
+    const NewFile second = write("two");
+    EXPECT_EQ(first.name, "view-0001.png");
+    EXPECT_EQ(second.name, "view-0003.png");
+    EXPECT_EQ(first.error + second.error, "");
+    EXPECT_EQ(contents("view-0001.png"), "one");
+    EXPECT_EQ(contents("view-0002.png"), "mine");
+    EXPECT_EQ(contents("view-0003.png"), "two");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_folder))
+        ++files;
+    EXPECT_EQ(files, 3u) << "no temporary file is left";
+}
+
+TEST_F(InAFolderOfItsOwn, AFolderThatCannotBeWrittenLeavesNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const NewFile refused = write("one");
+    fs::permissions(m_folder, fs::perms::owner_all);
+    EXPECT_EQ(refused.name, "");
+    EXPECT_NE(refused.error.find("cannot write"), std::string::npos) << refused.error;
+    EXPECT_TRUE(fs::is_empty(m_folder));
+}
+
+}  // namespace
+}  // namespace korvane
