@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "bench_points.hh"
 #include "raster/escape_lanes.hh"
@@ -143,6 +146,31 @@ void in_lanes(benchmark::State& state, const PointSet& set)
     report_rates(state, set, steps, cycles);
 }
 
+// From a stop to the batch's return, with deep orbits under way: the points of plot 34 at
+// limit 2^30, one alone (its last orbit) or a row (in the lanes), with and without the cycle
+// check (its repeats found, the cusp's slow orbit still going).
+void stop_latency(benchmark::State& state, size_t points, bool cycle_check)
+{
+    std::vector<PlanePoint> deep(inside_points().points.begin(), inside_points().points.begin() + static_cast<ptrdiff_t>(points));
+    if (cycle_check)
+        deep.back() = PlanePoint{0.25L, 0};
+    std::vector<Escape> results(deep.size());
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::thread batch([&] {
+            escape_counts(deep, results, EscapeRules{.max_iter = uint32_t{1} << 30, .cycle_check = cycle_check, .stop = &stop});
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto asked = std::chrono::steady_clock::now();
+        stop = true;
+        batch.join();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+    }
+}
+
+void BM_stop_one_deep_orbit(benchmark::State& state) { stop_latency(state, 1, false); }
+void BM_stop_deep_orbits_in_lanes(benchmark::State& state) { stop_latency(state, screen_width, false); }
+void BM_stop_deep_orbits_cycle_check(benchmark::State& state) { stop_latency(state, screen_width, true); }
 void BM_escape_count_inside(benchmark::State& state) { one_at_a_time(state, inside_points()); }
 void BM_escape_count_escaping(benchmark::State& state) { one_at_a_time(state, escaping_points()); }
 void BM_escape_counts_inside(benchmark::State& state) { in_lanes(state, inside_points()); }
@@ -157,6 +185,9 @@ BENCHMARK(BM_escape_count_inside)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_escape_counts_inside)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_escape_count_escaping)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_escape_counts_escaping)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_stop_one_deep_orbit)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_stop_deep_orbits_in_lanes)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_stop_deep_orbits_cycle_check)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvane

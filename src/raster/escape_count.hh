@@ -47,7 +47,11 @@ uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter, uint32_t until = unfini
 uint32_t escape_count(long double cr, long double ci, uint32_t max_iter);
 
 // The same count, found sooner for an orbit that comes back exactly to an earlier z (both
-// extended parts equal): from there it repeats for ever and cannot escape.
+// extended parts equal): from there it repeats for ever and cannot escape. z is compared at
+// checkpoints, n = 60, 120, 240, ..., with the z of the checkpoint before, which finds the
+// short cycles of most inside points for next to nothing; and from n = 4096 on, at each
+// power of two n, z is kept and compared with every z of the next n / 64 steps, which finds
+// any cycle in the end. steps counts to where the repeating was found.
 Escape escape_with_cycle_check(const Orbit& start, uint32_t max_iter);
 
 // How the points of a batch are iterated.

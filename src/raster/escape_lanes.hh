@@ -2,53 +2,92 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "raster/escape_count.hh"
 
 namespace korvane {
 
-// The orbits that the x87 kernel iterates side by side, each until it escapes or its n
-// reaches its own limit; the layout is the kernel's. Where ci is a double, the kernel adds
-// it from ci_double, sparing an 80-bit load.
+// An orbit's checkpoints in the kernel: at n = next, z is compared with the z saved at the
+// checkpoint before (NaN before the first, equal to nothing) and saved, and the next
+// checkpoint is twice as far; 2^32 - 1 is beyond every n.
+struct Checkpoints {
+    long double zr = std::numeric_limits<long double>::quiet_NaN();
+    long double zi = std::numeric_limits<long double>::quiet_NaN();
+    uint32_t next = UINT32_MAX;
+};
+
+// The orbits that the x87 kernel iterates side by side, each until it escapes, its n
+// reaches its own limit or its z comes back to its checkpoint's; the layout is the
+// kernel's. Where ci is a double, the kernel adds it from ci_double, sparing an 80-bit
+// load.
 struct EscapeLanes {
     static constexpr int size = 3;
     long double zr[size];
     long double zi[size];
     long double cr[size];
     long double ci[size];
+    long double checked_zr[size];
+    long double checked_zi[size];
     uint32_t n[size];
     uint32_t limit[size];
+    uint32_t checkpoint[size];
     double ci_double[size];
     uint8_t ci_is_double[size];
 };
 static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 48 && offsetof(EscapeLanes, cr) == 96 &&
-              offsetof(EscapeLanes, ci) == 144 && offsetof(EscapeLanes, n) == 192 &&
-              offsetof(EscapeLanes, limit) == 204 && offsetof(EscapeLanes, ci_double) == 216 &&
-              offsetof(EscapeLanes, ci_is_double) == 240);
+              offsetof(EscapeLanes, ci) == 144 && offsetof(EscapeLanes, checked_zr) == 192 &&
+              offsetof(EscapeLanes, checked_zi) == 240 && offsetof(EscapeLanes, n) == 288 &&
+              offsetof(EscapeLanes, limit) == 300 && offsetof(EscapeLanes, checkpoint) == 312 &&
+              offsetof(EscapeLanes, ci_double) == 328 && offsetof(EscapeLanes, ci_is_double) == 352);
 
-inline void load_lane(EscapeLanes& lanes, int lane, const Orbit& orbit, uint32_t limit)
+// Copied as bits, which takes a cycle or two; an x87 load and store take about ten.
+inline void copy(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof to); }
+
+inline void load_lane(EscapeLanes& lanes, int lane, const Orbit& orbit, uint32_t limit,
+                      const Checkpoints& checkpoints = {})
 {
-    lanes.zr[lane] = orbit.zr;
-    lanes.zi[lane] = orbit.zi;
-    lanes.cr[lane] = orbit.cr;
-    lanes.ci[lane] = orbit.ci;
+    copy(lanes.zr[lane], orbit.zr);
+    copy(lanes.zi[lane], orbit.zi);
+    copy(lanes.cr[lane], orbit.cr);
+    copy(lanes.ci[lane], orbit.ci);
+    copy(lanes.checked_zr[lane], checkpoints.zr);
+    copy(lanes.checked_zi[lane], checkpoints.zi);
     lanes.n[lane] = orbit.n;
     lanes.limit[lane] = limit;
+    lanes.checkpoint[lane] = checkpoints.next;
     lanes.ci_double[lane] = static_cast<double>(orbit.ci);
     lanes.ci_is_double[lane] = lanes.ci_double[lane] == orbit.ci;
 }
 
 inline Orbit lane_orbit(const EscapeLanes& lanes, int lane)
 {
-    return Orbit{lanes.zr[lane], lanes.zi[lane], lanes.cr[lane], lanes.ci[lane], lanes.n[lane]};
+    Orbit orbit;
+    copy(orbit.zr, lanes.zr[lane]);
+    copy(orbit.zi, lanes.zi[lane]);
+    copy(orbit.cr, lanes.cr[lane]);
+    copy(orbit.ci, lanes.ci[lane]);
+    orbit.n = lanes.n[lane];
+    return orbit;
 }
 
-// The first lane to stop, and whether it stopped at its limit (else it escaped). A lane at
-// its limit stops before its escape test there. Every lane holds its orbit as far as it
-// got, z after n steps, except that an escaped lane's z is not kept.
+inline Checkpoints lane_checkpoints(const EscapeLanes& lanes, int lane)
+{
+    Checkpoints checkpoints;
+    copy(checkpoints.zr, lanes.checked_zr[lane]);
+    copy(checkpoints.zi, lanes.checked_zi[lane]);
+    checkpoints.next = lanes.checkpoint[lane];
+    return checkpoints;
+}
+
+// How the first lane to stop stopped. A lane at its limit stops before its escape test
+// there; a repeated one at the checkpoint whose z is the one before's. Every lane holds its
+// orbit as far as it got, z after n steps, except that an escaped lane's z is not kept.
+enum class LaneEnd { escaped, at_limit, repeated };
 struct LaneStop {
     int lane;
-    bool at_limit;
+    LaneEnd how;
 };
 
 extern "C" int korvane_escape_lanes(EscapeLanes* lanes);
@@ -56,7 +95,7 @@ extern "C" int korvane_escape_lanes(EscapeLanes* lanes);
 inline LaneStop run_escape_lanes(EscapeLanes& lanes)
 {
     const int stopped = korvane_escape_lanes(&lanes);
-    return LaneStop{stopped >> 1, (stopped & 1) != 0};
+    return LaneStop{stopped >> 2, static_cast<LaneEnd>(stopped & 3)};
 }
 
 }  // namespace korvane

@@ -112,17 +112,58 @@ TEST(CycleCheck, GivesThePlainCountsWithNoMoreSteps)
     }
 }
 
+// Inside points whose cycles the cycle check finds where it looks: periods that divide
+// the stretch between two checkpoints (60, 120, 240, ...) at the second of them, others in
+// the windows after powers of two from 4096.
+struct RepeatCase {
+    const char* name;
+    PlanePoint c;
+    uint32_t max_iter;
+    uint32_t steps;
+};
+
+constexpr PlanePoint period_11{-0.4936602474411842, -0.19450913612385845};        // repeats from step 169
+constexpr PlanePoint late_period_11{0.16727607357417851, 0.56564533132514816};   // from step 56958
+constexpr PlanePoint late_period_17{-0.7241200484580208, -0.18230756249039404};  // from step 87602
+
+const RepeatCase repeat_cases[] = {
+    {"z = 0 for ever: found at the second checkpoint", {0, 0}, 1000, 120},
+    {"period 2 from the start", {-1, 0}, 1000, 120},
+    {"found at the limit", {0, 0}, 120, 120},
+    {"the limit one step before", {0, 0}, 119, 119},
+    {"period 11, in the first window", period_11, 10000, 4096 + 11},
+    {"period 11, the limit in the first window", period_11, 4100, 4100},
+    {"period 11, the limit at the first window", period_11, 4096, 4096},
+    {"period 11 from step 56958, in the window at 65536", late_period_11, 70000, 65536 + 11},
+    {"period 17 from step 87602, in the window at 131072", late_period_17, 140000, 131072 + 17},
+};
+
+TEST(CycleCheck, FindsRepeatsWhereItLooks)
+{
+    for (const RepeatCase& c : repeat_cases) {
+        const Escape escape = escape_with_cycle_check(start_orbit(c.c), c.max_iter);
+        EXPECT_EQ(escape.count, inside_count(c.max_iter)) << c.name;
+        EXPECT_EQ(escape.steps, c.steps) << c.name;
+    }
+}
+
 TEST(CycleCheck, InABatchGivesTheSingleOrbitsEscapes)
 {
+    // Near the edge of either set at a low, a middling and a high limit, with the points
+    // above among them, so that lanes meet checkpoints, windows and limits together.
     for (const bool julia : {false, true}) {
-        const std::vector<PlanePoint> points = points_near_the_set(700, 11, julia);
+        std::vector<PlanePoint> points = points_near_the_set(600, 11, julia);
+        for (const RepeatCase& c : repeat_cases)
+            points.push_back(c.c);
         const std::optional<PlanePoint> c = julia ? std::optional(julia_c) : std::nullopt;
-        const std::vector<Escape> results =
-            batch_escapes(points, EscapeRules{.max_iter = 4096, .julia_c = c, .cycle_check = true});
-        for (size_t i = 0; i < points.size(); ++i) {
-            const Escape escape = escape_with_cycle_check(start_orbit(points[i], c), 4096);
-            ASSERT_EQ(results[i].count, escape.count) << "point " << i << (julia ? ", Julia" : "");
-            ASSERT_EQ(results[i].steps, escape.steps) << "point " << i << (julia ? ", Julia" : "");
+        for (const uint32_t max_iter : {50u, 4096u, 140000u}) {
+            const std::vector<Escape> results =
+                batch_escapes(points, EscapeRules{.max_iter = max_iter, .julia_c = c, .cycle_check = true});
+            for (size_t i = 0; i < points.size(); ++i) {
+                const Escape escape = escape_with_cycle_check(start_orbit(points[i], c), max_iter);
+                ASSERT_EQ(results[i].count, escape.count) << "point " << i << (julia ? ", Julia" : "") << ", limit " << max_iter;
+                ASSERT_EQ(results[i].steps, escape.steps) << "point " << i << (julia ? ", Julia" : "") << ", limit " << max_iter;
+            }
         }
     }
 }
@@ -182,7 +223,7 @@ TEST(Stop, EndsABatchUnfinished)
     }
 }
 
-TEST(Stop, ReachesADeepOrbitOnItsWay)
+TEST(Stop, ReachesDeepOrbitsFromOtherThreads)
 {
     // Asked from another thread once the orbits are under way; without the kernel's pauses
     // the batch would run to its end, minutes later, and finish.

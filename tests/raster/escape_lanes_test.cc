@@ -1,6 +1,7 @@
-// The x87 kernel driven directly, with lane states built by hand at the edges of its two
-// tests, against the plain loop. Every lane must stop where the plain loop stops its orbit,
-// and leave every other lane exactly where the plain loop has that orbit after its n steps.
+// The x87 kernel driven directly, with lane states built by hand at the edges of its tests,
+// against the plain loop. Every lane must stop where the plain loop stops its orbit, and
+// leave every other lane exactly where the plain loop has that orbit after its n steps; at
+// its checkpoints it must find exactly the orbits that come back.
 
 #include <gtest/gtest.h>
 
@@ -29,20 +30,30 @@ std::array<unsigned char, 10> bits_of(long double x)
 // Where the kernel must stop an orbit that may run to limit: where the plain loop has it
 // escape before the limit, else at the limit, before the escape test there.
 struct PlainStop {
-    bool at_limit;
+    LaneEnd how;
     uint32_t n;
 };
 PlainStop plain_stop(const Orbit& orbit, uint32_t limit)
 {
     Orbit rest = orbit;
     const uint32_t count = continue_orbit(rest, UINT32_MAX - 1, limit);
-    return count < limit ? PlainStop{false, count} : PlainStop{true, limit};
+    return count < limit ? PlainStop{LaneEnd::escaped, count} : PlainStop{LaneEnd::at_limit, limit};
 }
 
 struct Lane {
     Orbit orbit;
     uint32_t limit;
 };
+
+// The plain loop's orbit after n steps, for an orbit that has not escaped before n.
+Orbit plain_after(const Orbit& orbit, uint32_t n)
+{
+    Orbit rest = orbit;
+    if (n != rest.n) {
+        EXPECT_EQ(continue_orbit(rest, UINT32_MAX - 1, n), unfinished);
+    }
+    return rest;
+}
 
 void load(EscapeLanes& lanes, int lane, const Lane& state) { load_lane(lanes, lane, state.orbit, state.limit); }
 
@@ -86,7 +97,7 @@ constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 
 // An inside orbit (an attracting fixed point) with a limit far away: it never stops first.
-const Lane companion = mandelbrot(-0.1L, 0.1L, 0, 1'000'000'000);
+const Lane companion = mandelbrot(-0.1L, 0.1L, 0, uint32_t{1} << 21);
 
 struct LaneCase {
     const char* name;
@@ -136,9 +147,9 @@ TEST_P(KernelLanes, StopWhereThePlainLoopStops)
     const LaneStop stopped = run_escape_lanes(lanes);
     const PlainStop plain = plain_stop(lane_case.lane.orbit, lane_case.lane.limit);
     ASSERT_EQ(stopped.lane, lane) << what;
-    EXPECT_EQ(stopped.at_limit, plain.at_limit) << what;
+    EXPECT_EQ(stopped.how, plain.how) << what;
     EXPECT_EQ(lanes.n[lane], plain.n) << what;
-    if (stopped.at_limit)
+    if (stopped.how == LaneEnd::at_limit)
         expect_lane_holds(lanes, lane, lane_case.lane, what);
     for (int other = 0; other < EscapeLanes::size; ++other) {
         if (other != lane)
@@ -174,7 +185,7 @@ TEST(KernelLanes, GoOnWhereTheyWereWhenOneIsRefilled)
         const Lane& start = started[stopped.lane];
         const std::string what = "orbit " + std::to_string(next) + ", lane " + std::to_string(stopped.lane);
         const PlainStop plain = plain_stop(start.orbit, start.limit);
-        ASSERT_EQ(stopped.at_limit, plain.at_limit) << what;
+        ASSERT_EQ(stopped.how, plain.how) << what;
         ASSERT_EQ(lanes.n[stopped.lane], plain.n) << what;
         for (int other = 0; other < EscapeLanes::size; ++other) {
             if (other != stopped.lane)
@@ -184,6 +195,72 @@ TEST(KernelLanes, GoOnWhereTheyWereWhenOneIsRefilled)
         load(lanes, stopped.lane, started[stopped.lane]);
     }
 }
+
+// The kernel's checkpoints, where the cycle check compares z with the z of the checkpoint
+// before: what the lane holds, and how and where it must stop.
+struct CheckpointCase {
+    const char* name;
+    Orbit orbit;
+    uint32_t limit;
+    Checkpoints checkpoints;
+    LaneEnd how;
+    uint32_t n;
+    uint32_t next_checkpoint;  // after the stop
+};
+
+constexpr uint32_t top_checkpoint = uint32_t{1} << 31;
+
+const CheckpointCase checkpoint_cases[] = {
+    {"z back at the checkpoint's", {0.3L, 0.2L, -0.1L, 0.1L, 60}, 1000, {0.3L, 0.2L, 60}, LaneEnd::repeated, 60, 60},
+    {"-0 and +0 alike", {0, 0.5L, -0.1L, 0.1L, 60}, 1000, {-0.0L, 0.5L, 60}, LaneEnd::repeated, 60, 60},
+    {"zr alike, zi not", {0.3L, 0.2L, -0.1L, 0.1L, 60}, 61, {0.3L, 0.21L, 60}, LaneEnd::at_limit, 61, 120},
+    {"zi alike, zr not", {0.3L, 0.2L, -0.1L, 0.1L, 60}, 61, {0.31L, 0.2L, 60}, LaneEnd::at_limit, 61, 120},
+    {"zi alike, zr NaN", {nan, 0.2L, 0, 0, 60}, 61, {nan, 0.2L, 60}, LaneEnd::at_limit, 61, 120},
+    {"zr alike, zi NaN", {0.3L, nan, 0, 0, 60}, 61, {0.3L, nan, 60}, LaneEnd::at_limit, 61, 120},
+    {"the first checkpoint keeps z, the next finds it", {0, 0, 0, 0, 30}, 1000, {nan, nan, 60}, LaneEnd::repeated,
+     120, 120},
+    {"period 2 found over 60 steps", {0, 0, -1, 0, 0}, 1000, {nan, nan, 60}, LaneEnd::repeated, 120, 120},
+    {"NaN never comes back", {nan, 0, 0, 0, 60}, 200, {nan, nan, 60}, LaneEnd::at_limit, 200, 240},
+    {"a checkpoint at the limit, not back", {0, 0, 0, 0, 60}, 60, {nan, nan, 60}, LaneEnd::at_limit, 60, 120},
+    {"a checkpoint at the limit, back", {0, 0, 0, 0, 60}, 60, {0, 0, 60}, LaneEnd::repeated, 60, 60},
+    {"an escape at a checkpoint", {2, 0, 0, 0, 60}, 1000, {nan, nan, 60}, LaneEnd::escaped, 60, 120},
+    {"the last checkpoint", {0, 0, -1, 0, top_checkpoint - 10}, top_checkpoint + 5, {nan, nan, top_checkpoint},
+     LaneEnd::at_limit, top_checkpoint + 5, UINT32_MAX},
+    {"no checkpoints", {0, 0, 0, 0, 0}, 300, {}, LaneEnd::at_limit, 300, UINT32_MAX},
+};
+
+class KernelCheckpoints : public ::testing::TestWithParam<std::tuple<CheckpointCase, int>> {};
+
+TEST_P(KernelCheckpoints, FindExactlyTheOrbitsThatComeBack)
+{
+    const auto [c, lane] = GetParam();
+    const std::string what = std::string(c.name) + " in lane " + std::to_string(lane);
+    EscapeLanes lanes{};
+    for (int other = 0; other < EscapeLanes::size; ++other)
+        load(lanes, other, companion);
+    load_lane(lanes, lane, c.orbit, c.limit, c.checkpoints);
+
+    const LaneStop stopped = run_escape_lanes(lanes);
+    ASSERT_EQ(stopped.lane, lane) << what;
+    EXPECT_EQ(stopped.how, c.how) << what;
+    EXPECT_EQ(lanes.n[lane], c.n) << what;
+    EXPECT_EQ(lanes.checkpoint[lane], c.next_checkpoint) << what;
+    if (c.how != LaneEnd::escaped)
+        expect_lane_holds(lanes, lane, Lane{c.orbit, c.limit}, what);
+    if (c.next_checkpoint != c.checkpoints.next) {
+        // The checkpoint passed last keeps z as it was there.
+        const Orbit kept = plain_after(c.orbit, c.next_checkpoint == UINT32_MAX ? top_checkpoint : c.next_checkpoint / 2);
+        EXPECT_EQ(bits_of(lanes.checked_zr[lane]), bits_of(kept.zr)) << what;
+        EXPECT_EQ(bits_of(lanes.checked_zi[lane]), bits_of(kept.zi)) << what;
+    }
+    for (int other = 0; other < EscapeLanes::size; ++other) {
+        if (other != lane)
+            expect_lane_holds(lanes, other, companion, what);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, KernelCheckpoints,
+                         ::testing::Combine(::testing::ValuesIn(checkpoint_cases), ::testing::Range(0, EscapeLanes::size)));
 
 }  // namespace
 }  // namespace korvane
