@@ -31,20 +31,18 @@ public:
     // The ring steps across byte ends with a carry: left of column 0 is the last pixel of
     // the row above, right of column 639 the first of the row below; above the first row
     // and below the last the 16-bit index wraps to bytes that read_point rejects.
-    void neighbours(Pixel pixel, std::array<Pixel, 8>& ring) const
+    static Pixel neighbour(Pixel pixel, int k)
     {
-        for (int k = 0; k < 8; ++k) {
-            auto byte_index = static_cast<uint16_t>(pixel.byte_index + byte_delta[k]);
-            int bit = pixel.bit + bit_delta[k];
-            if (bit < 0) {
-                bit = 7;
-                --byte_index;
-            } else if (bit > 7) {
-                bit = 0;
-                ++byte_index;
-            }
-            ring[k] = pixel_ref{byte_index, static_cast<uint8_t>(bit)};
+        auto byte_index = static_cast<uint16_t>(pixel.byte_index + byte_delta[k]);
+        int bit = pixel.bit + bit_delta[k];
+        if (bit < 0) {
+            bit = 7;
+            --byte_index;
+        } else if (bit > 7) {
+            bit = 0;
+            ++byte_index;
         }
+        return pixel_ref{byte_index, static_cast<uint8_t>(bit)};
     }
 
     static int16_t inside() { return inside_code; }

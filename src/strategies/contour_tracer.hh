@@ -24,7 +24,7 @@ struct RingSlot {
 // bands inward, evaluating only the pixels along them. Written once over two policies:
 //
 // Space, how the raster is addressed and evaluated: Pixel; width(), height(); at(column,
-// row); neighbours(pixel, ring) with the addresses of the eight around it; inside(), the
+// row); neighbour(pixel, k), the address of neighbour k of the eight around it; inside(), the
 // code of inside points, one above the last band's (16 on the classic screen); read(pixel),
 // the code held (not_calculated, a band 1.., inside(), or off_screen); border_known, true
 // when the border's codes are there before the trace (else it evaluates them); escapes() and
@@ -104,28 +104,20 @@ public:
 
     int16_t examine_point()
     {
-        std::array<Pixel, 8> ring;
-        m_space.neighbours(current_pixel, ring);
-        int16_t on_border = 0;
-        for (int k = 0; k < 8; ++k)
-            neighbour_ring[k] = RingSlot<Pixel>{ring[k], 0, 0};
-        for (int16_t k = 0; k < 8; ++k) {
+        // Each neighbour comes by value, field by field in registers: written to memory in
+        // parts and read back whole it would wait on every store.
+        unsigned wanted = 0;
+        for (int k = 0; k < 8; ++k) {
             RingSlot<Pixel>& slot = neighbour_ring[k];
+            slot.pixel = m_space.neighbour(current_pixel, k);
             slot.ring_code = m_space.read(slot.pixel);
-            if (slot.ring_code != current_code && slot.ring_code != not_calculated) {
-                on_border = 1;
-                flag_touching(k);
-            }
+            const bool differs = slot.ring_code != current_code && slot.ring_code != not_calculated;
+            wanted |= differs ? touching_neighbours[k] : 0U;
         }
-        return on_border;
-    }
-
-    void flag_touching(int16_t k)
-    {
-        const uint8_t touching = touching_neighbours[k];
-        for (int other = 0; other < 8; ++other)
-            if (touching & (1 << other))
-                neighbour_ring[other].wanted = 1;
+        for (int k = 0; k < 8; ++k)
+            neighbour_ring[k].wanted = static_cast<uint8_t>((wanted >> k) & 1U);
+        // Every neighbour touches others, so a differing one always wants some.
+        return wanted != 0 ? 1 : 0;
     }
 
     void expand_point()
