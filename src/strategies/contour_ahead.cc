@@ -23,6 +23,7 @@ void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
         m_kept_room = room;
     }
     m_kept_used = 0;
+    m_worked_out = 0;
     m_free_entries.clear();
     m_free_entries.reserve(m_kept_room);
     const auto s = static_cast<int32_t>(stride);
@@ -39,6 +40,7 @@ void ContourAhead::keep(uint32_t slot, Escape escape, int16_t code)
         m_free_entries.pop_back();
     }
     m_kept[entry] = KeptEscape{code, escape.count, escape.steps};
+    ++m_worked_out;
     hold_with_mark(slot, static_cast<int16_t>(first_kept + entry), code);
 }
 

@@ -75,6 +75,10 @@ public:
     // A taken slot worked out, which the trace will ask for: held, its escape kept.
     void keep(uint32_t slot, Escape escape, int16_t code);
 
+    // Escapes worked out ahead and not yet asked for; and all so far.
+    size_t waiting() const { return kept_count(); }
+    uint64_t worked_out() const { return m_worked_out; }
+
     // Takes each slot found beside two held pixels of different codes, one of them in the
     // pair band_a, band_b, and adds it to batch from size on, while a held pixel's finds still
     // fit below limit and there is room to keep them. Gives the new size.
@@ -116,6 +120,7 @@ private:
     size_t m_kept_room = 0;
     size_t m_kept_used = 0;  // entries ever used; those freed since wait in m_free_entries
     std::vector<uint16_t> m_free_entries;
+    uint64_t m_worked_out = 0;
     std::array<int32_t, 8> m_ring{};
 };
 
