@@ -270,7 +270,7 @@ private:
 
         if (--slot.tiles_left == 0)
             for (uint32_t piece = 0; piece < pieces_of(slot); ++piece)
-                m_pool->submit_urgent([this, &slot, piece](unsigned /*worker*/) { encode_piece(slot, piece); });
+                m_pool->submit_urgent([this, &slot, piece](unsigned worker) { encode_piece(slot, piece, worker); });
     }
 
     // The rows this band adds to those asked for: all of its own, the last only in the
@@ -295,10 +295,13 @@ private:
         return RowRange{std::max(first, rows.first), std::min(first + m_grid.piece_rows, rows.end)};
     }
 
-    void encode_piece(BandSlot& slot, uint32_t piece)
+    // The sink may overwrite the colours it is given: a copy, in the worker's own buffer,
+    // which is kept so that pieces of wide pictures are not mapped afresh each time.
+    void encode_piece(BandSlot& slot, uint32_t piece, unsigned worker)
     {
         const RowRange rows = piece_of(slot, piece);
-        std::vector<uint8_t> colors(size_t{rows.end - rows.first} * m_view.width);
+        std::vector<uint8_t>& colors = m_scratch[worker].piece_colors;
+        colors.resize(size_t{rows.end - rows.first} * m_view.width);
         std::copy_n(slot.traced + size_t{rows.first - slot.first_row} * m_view.width, colors.size(), colors.begin());
         slot.pieces[piece] = m_sink.encode(colors, m_view.width, rows.first, rows.end - rows.first);
         slot.finished.done();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "raster/tile_raster.hh"
 #include "strategies/band_stacks.hh"
@@ -12,12 +13,13 @@
 namespace korvane {
 
 // What one thread keeps from tile to tile: the tile's raster, its work lists, what its trace
-// works out ahead, the places of a batch and its counts.
+// works out ahead, the places of a batch, the colours of the rows it encodes and its counts.
 struct TileScratch {
     TileRaster raster;
     BandStacks stacks;
     ContourAhead ahead;
     std::array<PicturePlace, FreeEvaluator::largest_batch> places;
+    std::vector<uint8_t> piece_colors;
     FreeCounters counters;
 };
 
