@@ -154,8 +154,8 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
     PngWriter png(format, file);
     if (std::string error = png.begin(); !error.empty())
         return write_failed(error);
-    // The rows are compressed in the bands the whole picture's render compresses, its rows
-    // of tiles, so that the joined file is the one that render writes.
+    // The rows are compressed in the pieces the whole picture's render compresses, so that the
+    // joined file is the one that render writes.
     const TileGrid grid(picture.width, picture.height);
     BandCompressor compressor;
     std::vector<uint8_t> row(format.row_bytes());  // the filter byte stays 0: none
@@ -169,7 +169,7 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
             if (std::string error = reader.read_row(std::span(row).subspan(1)); !error.empty())
                 return refused(part.path, error);
             compressor.add(row);
-            if (y + 1 == picture.height || grid.band_of_row(y + 1) != grid.band_of_row(y))
+            if (y + 1 == picture.height || grid.piece_of_row(y + 1) != grid.piece_of_row(y))
                 if (std::string error = png.add(compressor.take()); !error.empty())
                     return write_failed(error);
         }

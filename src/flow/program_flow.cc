@@ -1,5 +1,8 @@
 #include "flow/program_flow.hh"
 
+#include <algorithm>
+#include <thread>
+
 #include "control/program_exit.hh"
 #include "platform/platform.hh"
 #include "screens/run_report.hh"
@@ -13,6 +16,12 @@ namespace {
 bool starts_complete_scan(uint16_t key_code)
 {
     return key_code == key_alt_p || key_code == 'p' || key_code == 'P';
+}
+
+// The complete scan is worked out on every core; the keys and the picture stay this thread's.
+int scan_threads()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 ColorScheme colors_for_key(uint16_t key_code)
@@ -54,7 +63,7 @@ void ProgramFlow::run()
     set_up_plot();
     if (complete_scan) {
         m_platform.show_hint(Hint::scan_ends_on_f10);
-        m_plot->complete_scan();
+        m_plot->complete_scan(scan_threads());
     } else {
         m_plot->contour_plot();
     }

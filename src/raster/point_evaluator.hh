@@ -36,6 +36,11 @@ public:
                           m_tables.y_of_row[row]};
     }
     int16_t record(uint16_t byte_index, uint8_t bit, Escape escape);
+    // The color_code that record gives an escape.
+    int16_t code_of(Escape escape) const
+    {
+        return escape.count > m_max_iter ? inside_code : int16_t{m_colors.color_of(escape.count)};
+    }
 
     // z <- z^2 + c steps taken so far, by every evaluation.
     uint64_t iterations() const { return m_iterations; }

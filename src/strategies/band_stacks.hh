@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "raster/plot_raster.hh"
@@ -9,7 +10,7 @@ namespace korvane {
 
 // A free tile's work lists: a stack per colour code that grows as far as it needs, made of
 // chunks taken from one pool sized when the tile is set up, so nothing is allocated per
-// pixel and no store ever overflows.
+// pixel and no store ever overflows. The pool's memory is touched only as far as it is used.
 class BandStacks {
 public:
     // Room for this many pixels waiting at once, over all stacks, for codes 1..codes.
@@ -26,7 +27,8 @@ private:
     static constexpr uint32_t chunk_size = 256;
     static constexpr uint32_t no_chunk = UINT32_MAX;
 
-    std::vector<uint32_t> m_entries;
+    std::unique_ptr<uint32_t[]> m_entries;
+    size_t m_room = 0;
     std::vector<uint32_t> m_below;  // per chunk: the chunk under it in its stack, or the next free one
     uint32_t m_free = no_chunk;
     std::vector<uint32_t> m_top;

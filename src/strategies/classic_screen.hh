@@ -16,6 +16,8 @@ namespace korvane {
 class ClassicScreen {
 public:
     using Pixel = pixel_ref;
+    static constexpr bool border_known = false;
+    static constexpr size_t largest_batch = PlotContext::largest_batch;
 
     ClassicScreen(PlotContext& context) : m_context(context) {}  // NOLINT(google-explicit-constructor)
 
@@ -29,28 +31,45 @@ public:
     // The ring steps across byte ends with a carry: left of column 0 is the last pixel of
     // the row above, right of column 639 the first of the row below; above the first row
     // and below the last the 16-bit index wraps to bytes that read_point rejects.
-    void neighbours(Pixel pixel, std::array<Pixel, 8>& ring) const
+    static Pixel neighbour(Pixel pixel, int k)
     {
-        for (int k = 0; k < 8; ++k) {
-            auto byte_index = static_cast<uint16_t>(pixel.byte_index + byte_delta[k]);
-            int bit = pixel.bit + bit_delta[k];
-            if (bit < 0) {
-                bit = 7;
-                --byte_index;
-            } else if (bit > 7) {
-                bit = 0;
-                ++byte_index;
-            }
-            ring[k] = pixel_ref{byte_index, static_cast<uint8_t>(bit)};
+        auto byte_index = static_cast<uint16_t>(pixel.byte_index + byte_delta[k]);
+        int bit = pixel.bit + bit_delta[k];
+        if (bit < 0) {
+            bit = 7;
+            --byte_index;
+        } else if (bit > 7) {
+            bit = 0;
+            ++byte_index;
         }
+        return pixel_ref{byte_index, static_cast<uint8_t>(bit)};
     }
 
     static int16_t inside() { return inside_code; }
     int16_t read(Pixel pixel) const { return m_context.raster.read_point(pixel.byte_index, pixel.bit); }
-    int16_t border_code(Pixel pixel) { return evaluate(pixel); }
-    int16_t evaluate(Pixel pixel) { return m_context.evaluate(pixel.byte_index, pixel.bit); }
     void escapes(std::span<const Pixel> pixels, std::span<Escape> results) { m_context.escapes(pixels, results); }
     int16_t record(Pixel pixel, Escape escape) { return m_context.record(pixel, escape); }
+    int16_t code_of(Escape escape) const { return m_context.code_of(escape); }
+    size_t batch_limit() const { return m_context.pixels_per_batch(); }
+
+    // Read as one line of pixels the screen's ring lies at fixed distances, carries and
+    // all; beyond its first and last rows the line goes on off the screen far enough for
+    // every ring.
+    void set_up_ahead(ContourAhead& ahead) const
+    {
+        const uint32_t on_screen = screen_width * height();
+        ahead.set_up(on_screen + 2 * line_margin, screen_width, inside());
+        for (uint32_t i = 0; i < line_margin; ++i) {
+            ahead.mark_off_screen(i);
+            ahead.mark_off_screen(line_margin + on_screen + i);
+        }
+    }
+    static uint32_t slot(Pixel pixel) { return line_margin + uint32_t{pixel.byte_index} * 8 + pixel.bit; }
+    static Pixel pixel_at(uint32_t slot)
+    {
+        const uint32_t index = slot - line_margin;
+        return pixel_ref{static_cast<uint16_t>(index / 8), static_cast<uint8_t>(index % 8)};
+    }
 
     bool stop_requested()
     {
@@ -60,6 +79,8 @@ public:
     }
 
 private:
+    static constexpr uint32_t line_margin = screen_width + 1;
+
     PlotContext& m_context;
 };
 

@@ -9,8 +9,9 @@ inline constexpr int16_t scan_poll_interval = 64;  // raster bytes between two k
 // Evaluates every pixel in memory order; only F10 (through the hooks) ends it early.
 void complete_scan(PlotContext& context);
 
-// Evaluates the pixels of bytes first..last without testing the keyboard: a share of a scan
-// run on several threads, each with a context of its own.
-void scan_bytes(PlotContext& context, uint16_t first, uint16_t last);
+// The same scan with its evaluations shared among threads workers, which work out stretches
+// of bytes ahead; the calling thread records them in order, testing the keyboard and ticking
+// where the scan on one thread does: the same picture, counts and keys.
+void complete_scan(PlotContext& context, unsigned threads);
 
 }  // namespace korvane

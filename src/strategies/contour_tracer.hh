@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "raster/escape_count.hh"
 #include "raster/plot_raster.hh"
+#include "strategies/contour_ahead.hh"
 
 namespace korvane {
 
@@ -17,58 +20,53 @@ struct RingSlot {
     uint8_t wanted = 0;
 };
 
-// For each differing neighbour k, the other ring members that touch it (diagonals too):
-// the pixels along the colour change. Neighbours by index: up-left, up, up-right, left,
-// right, down-left, down, down-right.
-inline constexpr std::array<uint8_t, 8> touching_neighbours = {
-    0b0000'1010,  // up-left: up, left
-    0b0001'1101,  // up: up-left, up-right, left, right
-    0b0001'0010,  // up-right: up, right
-    0b0110'0011,  // left: up-left, up, down-left, down
-    0b1100'0110,  // right: up, up-right, down, down-right
-    0b0100'1000,  // down-left: left, down
-    0b1011'1000,  // down: left, right, down-left, down-right
-    0b0101'0000,  // down-right: right, down
-};
-
 // The contour plot: takes the picture's border, then follows the borders between colour
 // bands inward, evaluating only the pixels along them. Written once over two policies:
 //
 // Space, how the raster is addressed and evaluated: Pixel; width(), height(); at(column,
-// row); neighbours(pixel, ring) with the addresses of the eight around it; inside(), the
+// row); neighbour(pixel, k), the address of neighbour k of the eight around it; inside(), the
 // code of inside points, one above the last band's (16 on the classic screen); read(pixel),
-// the code held (not_calculated, a band 1.., inside(), or off_screen); border_code(pixel), the code of a
-// border pixel (evaluated there and then, or already known); evaluate(pixel); escapes()
-// and record(), the two halves of evaluating several at once; stop_requested(), true
+// the code held (not_calculated, a band 1.., inside(), or off_screen); border_known, true
+// when the border's codes are there before the trace (else it evaluates them); escapes() and
+// record(), the two halves of evaluating several pixels at once, code_of(escape) the code
+// record() will give; batch_limit(), the most pixels to evaluate together; set_up_ahead(ahead),
+// slot(pixel) and pixel_at(slot), the space as ContourAhead sees it; stop_requested(), true
 // when the plot is to be abandoned (or never returning).
 //
 // Lists, where pixels wait between evaluating and examining: push_point, push_seed,
 // band_waiting(code), pop_band(code), empty(), and take_spill(band_a, band_b, pixel,
 // code), one step of any overflow store.
+//
+// What the trace will evaluate is worked out ahead of it in batches (ContourAhead), and the
+// trace takes the escapes from there in its own order: the same picture, counts and lists
+// as evaluating each pixel when it is wanted.
 template <class Space, class Lists>
 class BasicContourTracer {
 public:
     using Pixel = typename Space::Pixel;
 
-    BasicContourTracer(Space space, Lists& lists) : m_space(space), m_lists(lists) {}
+    BasicContourTracer(Space space, Lists& lists, ContourAhead& ahead) : m_space(space), m_lists(lists), m_ahead(ahead)
+    {
+    }
+
+    // Forgets what was worked out ahead: for a new plot, or new rules of evaluating.
+    void clear_ahead() { m_space.set_up_ahead(m_ahead); }
 
     // Both return early, with the plot unfinished, when the space asks to stop.
     void seed_border()
     {
-        const uint32_t width = m_space.width();
-        const uint32_t height = m_space.height();
-        for (uint32_t column = 0; column < width; ++column)  // top row, left to right
-            if (!seed_point(m_space.at(column, 0), false))
+        const size_t length = border_length();
+        for (size_t i = 0; i < length; ++i) {
+            if (m_space.stop_requested())
                 return;
-        for (uint32_t row = 1; row + 1 < height; ++row)  // right column, downwards
-            if (!seed_point(m_space.at(width - 1, row), false))
-                return;
-        for (uint32_t column = width; column-- > 0;)  // bottom row, right to left
-            if (!seed_point(m_space.at(column, height - 1), false))
-                return;
-        for (uint32_t row = height - 1; row-- > 1;)  // left column, upwards
-            if (!seed_point(m_space.at(0, row), false))
-                return;
+            const Pixel pixel = border_pixel(i);
+            if constexpr (Space::border_known) {
+                seed(pixel, m_space.read(pixel));
+            } else {
+                const auto upcoming = [&](size_t j) { return i + j < length ? std::optional(border_pixel(i + j)) : std::nullopt; };
+                seed(pixel, evaluate(pixel, upcoming));
+            }
+        }
         probe_middle_row();
     }
 
@@ -106,28 +104,20 @@ public:
 
     int16_t examine_point()
     {
-        std::array<Pixel, 8> ring;
-        m_space.neighbours(current_pixel, ring);
-        int16_t on_border = 0;
-        for (int k = 0; k < 8; ++k)
-            neighbour_ring[k] = RingSlot<Pixel>{ring[k], 0, 0};
-        for (int16_t k = 0; k < 8; ++k) {
+        // Each neighbour comes by value, field by field in registers: written to memory in
+        // parts and read back whole it would wait on every store.
+        unsigned wanted = 0;
+        for (int k = 0; k < 8; ++k) {
             RingSlot<Pixel>& slot = neighbour_ring[k];
+            slot.pixel = m_space.neighbour(current_pixel, k);
             slot.ring_code = m_space.read(slot.pixel);
-            if (slot.ring_code != current_code && slot.ring_code != not_calculated) {
-                on_border = 1;
-                flag_touching(k);
-            }
+            const bool differs = slot.ring_code != current_code && slot.ring_code != not_calculated;
+            wanted |= differs ? touching_neighbours[k] : 0U;
         }
-        return on_border;
-    }
-
-    void flag_touching(int16_t k)
-    {
-        const uint8_t touching = touching_neighbours[k];
-        for (int other = 0; other < 8; ++other)
-            if (touching & (1 << other))
-                neighbour_ring[other].wanted = 1;
+        for (int k = 0; k < 8; ++k)
+            neighbour_ring[k].wanted = static_cast<uint8_t>((wanted >> k) & 1U);
+        // Every neighbour touches others, so a differing one always wants some.
+        return wanted != 0 ? 1 : 0;
     }
 
     void expand_point()
@@ -144,8 +134,25 @@ public:
                 slots[count++] = k;
             }
         }
+        // Those not kept are worked out now, first in a batch with what the trace will come to.
         std::array<Escape, 8> escapes;
-        m_space.escapes(std::span(pixels.data(), count), escapes);
+        std::array<Pixel, 8> missing;
+        std::array<uint8_t, 8> missing_at;
+        size_t missing_count = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t slot = m_space.slot(pixels[i]);
+            if (m_ahead.kept(slot)) {
+                escapes[i] = m_ahead.take_escape(slot);
+            } else {
+                missing[missing_count] = pixels[i];
+                missing_at[missing_count++] = static_cast<uint8_t>(i);
+            }
+        }
+        if (missing_count > 0) {
+            work_out_ahead(std::span(missing.data(), missing_count));
+            for (size_t j = 0; j < missing_count; ++j)
+                escapes[missing_at[j]] = m_batch_escapes[j];
+        }
         for (size_t i = 0; i < count; ++i) {
             const int16_t code = m_space.record(pixels[i], escapes[i]);
             neighbour_ring[slots[i]].ring_code = code;
@@ -161,15 +168,76 @@ public:
     std::array<RingSlot<Pixel>, 8> neighbour_ring{};
 
 private:
-    // The border's pixels and the probe's; false when the plot is to stop.
-    bool seed_point(Pixel pixel, bool probing)
+    // The border once around: top row rightward, right column down, bottom row leftward,
+    // left column up; the corners belong to the rows. A row or column of one pixel is
+    // walked there and back.
+    size_t border_length() const
     {
-        if (m_space.stop_requested())
-            return false;
-        const int16_t code = probing ? m_space.evaluate(pixel) : m_space.border_code(pixel);
+        const size_t sides = m_space.height() > 2 ? m_space.height() - 2 : 0;
+        return 2 * (size_t{m_space.width()} + sides);
+    }
+    Pixel border_pixel(size_t i) const
+    {
+        const uint32_t width = m_space.width();
+        const uint32_t height = m_space.height();
+        const uint32_t sides = height > 2 ? height - 2 : 0;
+        if (i < width)
+            return m_space.at(static_cast<uint32_t>(i), 0);
+        i -= width;
+        if (i < sides)
+            return m_space.at(width - 1, static_cast<uint32_t>(1 + i));
+        i -= sides;
+        if (i < width)
+            return m_space.at(static_cast<uint32_t>(width - 1 - i), height - 1);
+        i -= width;
+        return m_space.at(0, static_cast<uint32_t>(height - 2 - i));
+    }
+
+    void seed(Pixel pixel, int16_t code)
+    {
         current_code = code;
         m_lists.push_seed(code, pixel);
-        return true;
+        m_ahead.hold(m_space.slot(pixel), code);
+    }
+
+    // A seed's evaluation. Seeds come in a known order, upcoming(0) being this one: those
+    // after it are worked out with it, and taken in turn (the probe may end before it
+    // needs them all).
+    template <class Upcoming>
+    int16_t evaluate(Pixel pixel, const Upcoming& upcoming)
+    {
+        if (m_seeds_next == m_seeds || m_space.slot(m_batch_pixels[m_seeds_next]) != m_space.slot(pixel)) {
+            m_seeds = 0;
+            for (std::optional<Pixel> next; m_seeds < m_space.batch_limit() && (next = upcoming(m_seeds));)
+                m_batch_pixels[m_seeds++] = *next;
+            m_space.escapes(std::span(m_batch_pixels.data(), m_seeds), m_batch_escapes);
+            m_seeds_next = 0;
+        }
+        return m_space.record(pixel, m_batch_escapes[m_seeds_next++]);
+    }
+
+    // Wanted pixels that are not kept, first in the batch, and after them what the trace
+    // will come to, whose escapes are kept.
+    void work_out_ahead(std::span<const Pixel> wanted)
+    {
+        size_t size = 0;
+        for (const Pixel pixel : wanted) {
+            const uint32_t slot = m_space.slot(pixel);
+            m_ahead.claim(slot);
+            m_batch_slots[size++] = slot;
+        }
+        size = m_ahead.find_wanted(m_batch_slots, size, std::max(size, m_space.batch_limit()), band_a, band_b);
+        for (size_t i = 0; i < size; ++i)
+            m_batch_pixels[i] = m_space.pixel_at(m_batch_slots[i]);
+        m_space.escapes(std::span(m_batch_pixels.data(), size), m_batch_escapes);
+        for (size_t i = 0; i < size; ++i) {
+            const int16_t code = m_space.code_of(m_batch_escapes[i]);
+            if (i < wanted.size())
+                m_ahead.hold(m_batch_slots[i], code);
+            else
+                m_ahead.keep(m_batch_slots[i], m_batch_escapes[i], code);
+        }
+        m_seeds = 0;
     }
 
     // When the whole border lies in one band no colour change leads inward; the middle row
@@ -190,8 +258,16 @@ private:
             return;
 
         const uint32_t row = m_space.height() / 2;
-        for (uint32_t column = 0; column < m_space.width(); ++column) {
-            if (!seed_point(m_space.at(column, row), true) || current_code != only_band)
+        const uint32_t width = m_space.width();
+        for (uint32_t column = 0; column < width; ++column) {
+            if (m_space.stop_requested())
+                return;
+            const Pixel pixel = m_space.at(column, row);
+            const auto upcoming = [&](size_t j) {
+                return column + j < width ? std::optional(m_space.at(static_cast<uint32_t>(column + j), row)) : std::nullopt;
+            };
+            seed(pixel, evaluate(pixel, upcoming));
+            if (current_code != only_band)
                 return;
         }
     }
@@ -202,8 +278,17 @@ private:
             expand_point();
     }
 
+    static constexpr size_t largest_batch = Space::largest_batch;
+
     Space m_space;
     Lists& m_lists;
+    ContourAhead& m_ahead;
+    std::array<uint32_t, largest_batch> m_batch_slots;
+    std::array<Pixel, largest_batch> m_batch_pixels;
+    std::array<Escape, largest_batch> m_batch_escapes;
+    // The seeds worked out in the batch and the next of them to take.
+    size_t m_seeds = 0;
+    size_t m_seeds_next = 0;
 };
 
 }  // namespace korvane

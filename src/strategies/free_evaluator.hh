@@ -44,16 +44,18 @@ public:
     // The escapes of independent pixels; abandoned early (results then meaningless) once
     // the stop flag is set.
     void escapes(std::span<const PicturePlace> places, std::span<Escape> results) const;
-    // The colour code of an escape, counted.
+    // The colour code of an escape, and the same counted.
+    int16_t code_of(Escape escape) const
+    {
+        return escape.count > m_view.max_iter ? inside() : int16_t{m_colors.color_of(escape.count)};
+    }
     int16_t record(Escape escape, FreeCounters& counters) const
     {
+        const int16_t code = code_of(escape);
         ++counters.points_calculated;
         counters.iterations += escape.steps;
-        if (escape.count > m_view.max_iter) {
-            ++counters.points_at_max_iter;
-            return inside();
-        }
-        return m_colors.color_of(escape.count);
+        counters.points_at_max_iter += code == inside();
+        return code;
     }
     // The code of inside points, one above the last band's.
     int16_t inside() const { return static_cast<int16_t>(m_colors.bands + 1); }

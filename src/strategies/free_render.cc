@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "plots/free_coordinates.hh"
@@ -13,18 +14,19 @@ namespace korvane {
 
 namespace {
 
-// Enough bands in flight that the pool has tiles to take while a band is written: three, and
-// up to eight where their rows take little room, so that a small picture's tiles are all
-// there to take at once. Seams in chunks small enough to spread over the pool.
+// Bands in flight: at least enough that the pool has tiles to take while a band is written;
+// more, up to the memory their rows may take, since a band waits for its slowest tile and
+// bands after it only start when it is written. The count follows from the width alone.
+// Seams in chunks, and a band's encoding in pieces, small enough to spread over the pool.
 constexpr size_t fewest_bands_in_flight = 3;
-constexpr size_t most_bands_in_flight = 8;
-constexpr size_t room_for_bands = size_t{32} << 20;
+constexpr size_t room_for_bands = size_t{48} << 20;
 constexpr size_t seam_chunk = 512;
+constexpr uint32_t piece_pixels = 65536;
 
-size_t bands_in_flight(uint32_t width, uint32_t side)
+size_t bands_in_flight(uint32_t width, uint32_t side, uint32_t bands)
 {
-    const size_t band_bytes = size_t{width} * (side + 1) * 2;  // its codes and its colours
-    return std::clamp(room_for_bands / band_bytes, fewest_bands_in_flight, most_bands_in_flight);
+    const size_t band_bytes = size_t{width} * (side + 1);  // its colours as traced
+    return std::min<size_t>(std::max(room_for_bands / band_bytes, fewest_bands_in_flight), bands);
 }
 
 // Jobs still to finish; a wait gives up once the render is stopped.
@@ -59,18 +61,20 @@ private:
 };
 
 // One band of tiles on its way: the colours of its rows as traced (the first shared with the
-// band above), then a copy of them for the sink, then their encoding. Its seams are all
-// evaluated, so where a tile takes its border from them black is inside; a code's byte
-// would not do, with 255 bands and inside above them. Its buffers are sized once and kept
-// from band to band: a band's worth freed on a worker each time would stay with that
-// worker's allocator arena, and the peak would grow with the threads and the height.
+// band above), then their encoding in pieces of rows. Its seams are all evaluated, so where
+// a tile takes its border from them black is inside; a code's byte would not do, with 255
+// bands and inside above them. Its rows are sized once and kept from band to band: a band's
+// worth freed on a worker each time would stay with that worker's allocator arena, and the
+// peak would grow with the threads and the height. Every colour is written before it is
+// read, so their memory is not cleared first, and is touched by the workers that fill it.
 struct BandSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
-    std::vector<uint8_t> traced;
-    std::vector<uint8_t> colors;
-    std::vector<PicturePlace> seams;
-    EncodedRows encoded;
+    uint8_t* traced = nullptr;
+    bool top_seam = false;  // its first row is a seam of its own
+    size_t seams = 0;
+    std::atomic<size_t> next_seams{0};  // the first of the seams no one has taken
+    std::vector<EncodedRows> pieces;
     std::atomic<uint32_t> tiles_left{0};
     Countdown seams_left;
     Countdown finished;
@@ -82,38 +86,39 @@ public:
         : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
           m_grid(m_view.width, m_view.height), m_rows(settings.rows.value_or(RowRange{0, m_view.height})),
           m_first_band(m_grid.band_of_row(m_rows.first)), m_end_band(m_grid.band_of_row(m_rows.end - 1) + 1),
-          m_scratch(std::max(1u, settings.threads)), m_slots(bands_in_flight(m_view.width, m_grid.side))
+          m_scratch(std::max(1u, settings.threads) + 1),
+          m_slots(bands_in_flight(m_view.width, m_grid.side, m_end_band - m_first_band))
     {
         build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
-        for (BandSlot& slot : m_slots) {
-            slot.traced.resize(size_t{m_view.width} * (m_grid.side + 1));
-            slot.colors.reserve(slot.traced.size());  // touched only as far as the bands need
-        }
+        // One block for every band's rows, so that it goes back to the system at once.
+        m_traced = std::make_unique_for_overwrite<uint8_t[]>(band_size() * m_slots.size());
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            m_slots[i].traced = m_traced.get() + i * band_size();
     }
 
     FreeRenderResult run()
     {
         const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_settings.cycle_check, m_stop);
         m_evaluator = &evaluator;
-        ThreadPool pool(static_cast<unsigned>(m_scratch.size()));  // joined before anything it uses goes
+        ThreadPool pool(workers());  // joined before anything it uses goes
         m_pool = &pool;
         FreeRenderResult result;
-        bool written = true;
+        // Bands pass through the slots in order: their seams, then their tiles once the seams
+        // are in, then their writing, which frees the slot for a band that many further on.
         const auto in_flight = static_cast<uint32_t>(m_slots.size());
-        // The seams of every band there is room for come first, while the pool has nothing
-        // else to do, so that no band's tiles wait for its seams behind the tiles above.
-        for (uint32_t band = m_first_band; band < std::min(m_first_band + in_flight, m_end_band) && written; ++band)
-            written = open_band(band);
-        for (uint32_t band = m_first_band; band < m_end_band && written; ++band) {
-            if (band >= m_first_band + in_flight)
-                written = write_band(band - in_flight) && open_band(band);
-            if (written)
-                written = queue_tiles(band);
+        uint32_t seamed = m_first_band;
+        uint32_t launched = m_first_band;
+        uint32_t written = m_first_band;
+        bool going = true;
+        while (going && written < m_end_band) {
+            if (seamed < m_end_band && seamed < written + in_flight)
+                start_seams(seamed++);
+            else if (launched < seamed)
+                going = launch_tiles(launched++);
+            else
+                going = write_band(written++);
         }
-        for (uint32_t band = m_end_band - std::min(m_end_band - m_first_band, in_flight); band < m_end_band && written;
-             ++band)
-            written = write_band(band);
-        if (!written) {
+        if (!going) {
             m_stop = true;
             return result;
         }
@@ -125,6 +130,9 @@ public:
     }
 
 private:
+    // The pool's workers; the calling thread, which has the last scratch, helps with seams.
+    unsigned workers() const { return static_cast<unsigned>(m_scratch.size() - 1); }
+    size_t band_size() const { return size_t{m_view.width} * (m_grid.side + 1); }
     BandSlot& slot_of(uint32_t band) { return m_slots[band % m_slots.size()]; }
     uint32_t tile_first_column(uint32_t tile) const { return tile * m_grid.side; }
     uint32_t tile_last_column(uint32_t tile) const
@@ -132,70 +140,98 @@ private:
         return std::min(tile_first_column(tile) + m_grid.side, m_view.width - 1);
     }
 
-    // The band's seams on the pool, urgently, once the band above has its own: its last row
-    // is this band's first.
-    bool open_band(uint32_t band)
+    // The band's seams on the pool, urgently: its last row (and the first band's first), and
+    // in the rows between them where tiles meet and at the picture's right edge.
+    void start_seams(uint32_t band)
     {
         BandSlot& slot = slot_of(band);
         slot.first_row = band * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
-        const uint32_t width = m_view.width;
-        if (band > m_first_band) {
-            BandSlot& above = slot_of(band - 1);
-            if (!above.seams_left.wait(m_stop))
-                return false;
-            const size_t shared = size_t{above.last_row - above.first_row} * width;
-            std::copy_n(above.traced.begin() + static_cast<ptrdiff_t>(shared), width, slot.traced.begin());
-        }
-
-        slot.seams.clear();
-        const auto seam_row = [&](uint32_t row) {
-            for (uint32_t column = 0; column < width; ++column)
-                slot.seams.push_back(PicturePlace{column, row});
-        };
-        if (band == m_first_band)
-            seam_row(slot.first_row);
-        if (slot.last_row != slot.first_row)
-            seam_row(slot.last_row);
-        for (uint32_t row = slot.first_row + 1; row < slot.last_row; ++row) {
-            for (uint32_t tile = 0; tile < m_grid.across; ++tile)
-                slot.seams.push_back(PicturePlace{tile_first_column(tile), row});
-            if (width > 1)
-                slot.seams.push_back(PicturePlace{width - 1, row});
-        }
-
-        const size_t chunks = (slot.seams.size() + seam_chunk - 1) / seam_chunk;
+        slot.top_seam = band == m_first_band;
+        const uint32_t inner_rows = slot.last_row - slot.first_row - std::min(slot.last_row - slot.first_row, 1u);
+        slot.seams = size_t{seam_rows(slot)} * m_view.width + size_t{inner_rows} * seams_across();
+        const size_t chunks = (slot.seams + seam_chunk - 1) / seam_chunk;
+        slot.next_seams = 0;
         slot.seams_left.reset(chunks);
         for (size_t chunk = 0; chunk < chunks; ++chunk)
-            m_pool->submit([this, &slot, chunk](unsigned worker) { evaluate_seams(slot, chunk, worker); }, true);
-        return true;
+            m_pool->submit_urgent([this, &slot](unsigned worker) { evaluate_seams(slot, worker); });
+    }
+    static uint32_t seam_rows(const BandSlot& slot)
+    {
+        return (slot.top_seam ? 1 : 0) + (slot.last_row != slot.first_row ? 1 : 0);
+    }
+    uint32_t seams_across() const { return m_grid.across + (m_view.width > 1 ? 1 : 0); }
+    PicturePlace seam_place(const BandSlot& slot, size_t i) const
+    {
+        const uint32_t width = m_view.width;
+        if (i < size_t{seam_rows(slot)} * width)
+            return PicturePlace{static_cast<uint32_t>(i % width), i < width && slot.top_seam ? slot.first_row : slot.last_row};
+        i -= size_t{seam_rows(slot)} * width;
+        const auto across = static_cast<uint32_t>(i % seams_across());
+        return PicturePlace{across < m_grid.across ? tile_first_column(across) : width - 1,
+                            slot.first_row + 1 + static_cast<uint32_t>(i / seams_across())};
     }
 
-    // Once the band's seams are in, its tiles; when the last is done, the encoding of its rows.
-    bool queue_tiles(uint32_t band)
+    // Once the band's seams are in (this thread takes a hand in them), the row it shares with
+    // the band above, then its tiles; when the last is done the encoding of its rows.
+    bool launch_tiles(uint32_t band)
     {
         BandSlot& slot = slot_of(band);
+        while (evaluate_seams(slot, workers())) {
+        }
         if (!slot.seams_left.wait(m_stop))
             return false;
-        slot.finished.reset(1);
+        if (band > m_first_band) {
+            const BandSlot& above = slot_of(band - 1);
+            const size_t shared = size_t{above.last_row - above.first_row} * m_view.width;
+            std::copy_n(above.traced + shared, m_view.width, slot.traced);
+        }
+
+        slot.finished.reset(pieces_of(slot));
+        slot.pieces.resize(pieces_of(slot));
         slot.tiles_left = m_grid.across;
+        // The render waits for its slowest tiles: those whose borders change colour most
+        // often hold the most contours, so they go first.
         for (uint32_t tile = 0; tile < m_grid.across; ++tile)
-            m_pool->submit([this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); });
+            m_pool->submit([this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); },
+                           border_changes(slot, tile));
         return true;
     }
 
-    void evaluate_seams(BandSlot& slot, size_t chunk, unsigned worker)
+    // How often the colours change along the tile's border.
+    uint32_t border_changes(const BandSlot& slot, uint32_t tile) const
     {
-        const size_t first = chunk * seam_chunk;
-        const std::span<const PicturePlace> places =
-            std::span(slot.seams).subspan(first, std::min(seam_chunk, slot.seams.size() - first));
+        const uint32_t first_column = tile_first_column(tile);
+        const uint32_t last_column = tile_last_column(tile);
+        const uint32_t rows = slot.last_row - slot.first_row + 1;
+        const auto color = [&](uint32_t column, uint32_t row) { return slot.traced[size_t{row} * m_view.width + column]; };
+        uint32_t changes = 0;
+        for (uint32_t column = first_column; column < last_column; ++column)
+            changes += (color(column, 0) != color(column + 1, 0)) + (color(column, rows - 1) != color(column + 1, rows - 1));
+        for (uint32_t row = 0; row + 1 < rows; ++row)
+            changes += (color(first_column, row) != color(first_column, row + 1)) +
+                       (color(last_column, row) != color(last_column, row + 1));
+        return changes;
+    }
+
+    // Evaluates a chunk of the band's seams that no one has taken; false when none is left.
+    bool evaluate_seams(BandSlot& slot, unsigned scratch)
+    {
+        const size_t first = slot.next_seams.fetch_add(seam_chunk);
+        if (first >= slot.seams)
+            return false;
+        std::array<PicturePlace, seam_chunk> places;
+        const size_t count = std::min(seam_chunk, slot.seams - first);
+        for (size_t i = 0; i < count; ++i)
+            places[i] = seam_place(slot, first + i);
         std::array<int16_t, seam_chunk> codes;
-        evaluate_places(*m_evaluator, places, codes, m_scratch[worker].counters);
+        evaluate_places(*m_evaluator, std::span(places.data(), count), codes, m_scratch[scratch].counters);
         const int16_t inside = m_evaluator->inside();
-        for (size_t i = 0; i < places.size(); ++i)
+        for (size_t i = 0; i < count; ++i)
             slot.traced[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] =
                 shown_color(codes[i], inside);
         slot.seams_left.done();
+        return true;
     }
 
     void plot_tile(BandSlot& slot, uint32_t tile, unsigned worker)
@@ -226,15 +262,15 @@ private:
             for (uint32_t row = 1; row + 1 < tile_height; ++row)
                 raster.copy_colors(row, 1, tile_width - 2, inside, &band_color(1, row));
         if (!m_evaluator->stopped()) {
-            const size_t first = size_t{first_column};
             const size_t length = size_t{tile_height - 1} * m_view.width + tile_width;
             m_sink.tile_finished(FinishedTile{origin, tile_width, tile_height,
-                                              std::span<const uint8_t>(slot.traced).subspan(first, length),
+                                              std::span<const uint8_t>(slot.traced + first_column, length),
                                               m_view.width});
         }
 
         if (--slot.tiles_left == 0)
-            encode_band(slot);
+            for (uint32_t piece = 0; piece < pieces_of(slot); ++piece)
+                m_pool->submit_urgent([this, &slot, piece](unsigned worker) { encode_piece(slot, piece, worker); });
     }
 
     // The rows this band adds to those asked for: all of its own, the last only in the
@@ -245,15 +281,29 @@ private:
         return RowRange{std::max(slot.first_row, m_rows.first), std::min(end, m_rows.end)};
     }
 
-    void encode_band(BandSlot& slot)
+    // The band's rows that are asked for, in the grid's pieces.
+    uint32_t pieces_of(const BandSlot& slot) const
     {
-        const uint32_t first = output_rows(slot).first;
-        const uint32_t rows = output_rows(slot).end - first;
-        slot.colors.resize(size_t{rows} * m_view.width);
-        const std::span<uint8_t> colors(slot.colors);
-        std::copy_n(slot.traced.begin() + static_cast<ptrdiff_t>(size_t{first - slot.first_row} * m_view.width),
-                    colors.size(), colors.begin());
-        slot.encoded = m_sink.encode(colors, m_view.width, first, rows);
+        const RowRange rows = output_rows(slot);
+        return static_cast<uint32_t>(m_grid.piece_of_row(rows.end - 1) - m_grid.piece_of_row(rows.first)) + 1;
+    }
+    RowRange piece_of(const BandSlot& slot, uint32_t piece) const
+    {
+        const RowRange rows = output_rows(slot);
+        const uint32_t in_band = (rows.first - slot.first_row) / m_grid.piece_rows + piece;
+        const uint32_t first = slot.first_row + in_band * m_grid.piece_rows;
+        return RowRange{std::max(first, rows.first), std::min(first + m_grid.piece_rows, rows.end)};
+    }
+
+    // The sink may overwrite the colours it is given: a copy, in the worker's own buffer,
+    // which is kept so that pieces of wide pictures are not mapped afresh each time.
+    void encode_piece(BandSlot& slot, uint32_t piece, unsigned worker)
+    {
+        const RowRange rows = piece_of(slot, piece);
+        std::vector<uint8_t>& colors = m_scratch[worker].piece_colors;
+        colors.resize(size_t{rows.end - rows.first} * m_view.width);
+        std::copy_n(slot.traced + size_t{rows.first - slot.first_row} * m_view.width, colors.size(), colors.begin());
+        slot.pieces[piece] = m_sink.encode(colors, m_view.width, rows.first, rows.end - rows.first);
         slot.finished.done();
     }
 
@@ -262,8 +312,12 @@ private:
         BandSlot& slot = slot_of(band);
         if (!slot.finished.wait(m_stop))
             return false;
-        const RowRange rows = output_rows(slot);
-        return m_sink.write(slot.encoded, rows.first, rows.end - rows.first);
+        for (uint32_t piece = 0; piece < pieces_of(slot); ++piece) {
+            const RowRange rows = piece_of(slot, piece);
+            if (!m_sink.write(slot.pieces[piece], rows.first, rows.end - rows.first))
+                return false;
+        }
+        return true;
     }
 
     const FreeRenderSettings& m_settings;
@@ -278,6 +332,7 @@ private:
     const uint32_t m_end_band;
     std::vector<TileScratch> m_scratch;
     std::vector<BandSlot> m_slots;
+    std::unique_ptr<uint8_t[]> m_traced;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
 };
@@ -296,6 +351,9 @@ TileGrid::TileGrid(uint32_t width, uint32_t height)
         side /= 2;
         count(side);
     }
+    // An eighth of a band at least: every piece's first and last rows may be shared with
+    // neighbouring pieces (supersampling sums them), which takes memory by the width.
+    piece_rows = std::max({1u, side / 8, piece_pixels / width});
 }
 
 FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)

@@ -81,6 +81,16 @@ struct TileGrid {
     // band below, which gives it, so that band b gives rows b * side to (b + 1) * side - 1
     // (the last one to the bottom) and rows cut at multiples of 256 take whole bands.
     uint32_t band_of_row(uint32_t row) const { return std::min(row / side, bands - 1); }
+
+    // A band's rows are compressed in pieces of piece_rows from its first, so that the pieces
+    // spread over the pool; a row's piece, numbered down the picture. A join of bands of rows
+    // compresses them in the same pieces, so that it writes the whole picture's file.
+    uint32_t piece_rows = 1;
+    uint64_t piece_of_row(uint32_t row) const
+    {
+        const uint32_t band = band_of_row(row);
+        return uint64_t{band} * (side + 1) + (row - band * side) / piece_rows;
+    }
 };
 
 struct FreeRenderResult {

@@ -7,6 +7,7 @@
 #include "raster/plot_raster.hh"
 #include "raster/point_evaluator.hh"
 #include "strategies/classic_screen.hh"
+#include "strategies/contour_ahead.hh"
 #include "strategies/plot_context.hh"
 #include "strategies/work_lists.hh"
 
@@ -25,10 +26,14 @@ public:
 
     void contour_plot();  // seed the border, then trace
     void complete_scan();
-    // The same scan shared among threads, row by row, with nothing polled and no ticks:
-    // the same picture and counts.
+    // The same scan with its evaluations shared among threads: the same picture, counts
+    // and keys.
     void complete_scan(int threads);
-    void set_cycle_check(bool on) { m_context.set_cycle_check(on); }
+    void set_cycle_check(bool on)
+    {
+        m_context.set_cycle_check(on);
+        m_tracer.clear_ahead();
+    }
     void interior_fill();
     void blacken_inside() { m_raster.blacken_inside(); }
 
@@ -43,6 +48,7 @@ public:
     PlotRaster& raster() { return m_raster; }
     WorkLists& work_lists() { return m_lists; }
     ContourTracer& tracer() { return m_tracer; }
+    const ContourAhead& ahead() const { return m_ahead; }
 
 private:
     CoordinateTables m_tables;
@@ -51,6 +57,7 @@ private:
     RunCounters m_counters;
     PointEvaluator m_evaluator;
     WorkLists m_lists;
+    ContourAhead m_ahead;
     PlotContext m_context;
     ContourTracer m_tracer;
 };

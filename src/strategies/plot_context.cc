@@ -7,13 +7,18 @@ namespace korvane {
 
 void PlotContext::escapes(std::span<const pixel_ref> pixels, std::span<Escape> results)
 {
-    assert(pixels.size() <= largest_batch && results.size() >= pixels.size());
-    const uint32_t max_iter = m_evaluator.max_iter();
-    for (size_t i = 0; i < pixels.size(); ++i)
-        m_points[i] = m_evaluator.point_of(pixels[i].byte_index, pixels[i].bit);
-    [[maybe_unused]] const bool complete = escape_counts(std::span(m_points.data(), pixels.size()), results,
-                                                         EscapeRules{.max_iter = max_iter, .cycle_check = m_cycle_check});
+    [[maybe_unused]] const bool complete = escapes(pixels, results, m_points, nullptr);
     assert(complete);  // nothing here asks it to stop
+}
+
+bool PlotContext::escapes(std::span<const pixel_ref> pixels, std::span<Escape> results, std::span<PlanePoint> points,
+                          const std::atomic<bool>* stop) const
+{
+    assert(pixels.size() <= points.size() && results.size() >= pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        points[i] = m_evaluator.point_of(pixels[i].byte_index, pixels[i].bit);
+    return escape_counts(points.first(pixels.size()), results,
+                         EscapeRules{.max_iter = m_evaluator.max_iter(), .cycle_check = m_cycle_check, .stop = stop});
 }
 
 int16_t PlotContext::record(pixel_ref pixel, Escape escape)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -31,19 +32,14 @@ public:
         last_byte = tables.last_byte;
     }
 
-    // One evaluation as every strategy counts it.
-    int16_t evaluate(uint16_t byte_index, uint8_t bit)
-    {
-        const pixel_ref pixel{byte_index, bit};
-        Escape escape;
-        escapes(std::span(&pixel, 1), std::span(&escape, 1));
-        return record(pixel, escape);
-    }
-
     // Pixels that depend on nothing of each other are worked out together, then recorded one
     // by one in their order: the same as evaluating them one after the other.
     void escapes(std::span<const pixel_ref> pixels, std::span<Escape> results);
+    // The same on any thread, through points of the caller's; false when stop was set.
+    bool escapes(std::span<const pixel_ref> pixels, std::span<Escape> results, std::span<PlanePoint> points,
+                 const std::atomic<bool>* stop) const;
     int16_t record(pixel_ref pixel, Escape escape);
+    int16_t code_of(Escape escape) const { return m_evaluator.code_of(escape); }
 
     // Inside points found by their orbits' repeating; the pictures and counts stay the same.
     void set_cycle_check(bool on) { m_cycle_check = on; }

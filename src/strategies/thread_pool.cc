@@ -1,5 +1,7 @@
 #include "strategies/thread_pool.hh"
 
+#include <algorithm>
+
 namespace korvane {
 
 ThreadPool::ThreadPool(unsigned workers)
@@ -20,11 +22,21 @@ ThreadPool::~ThreadPool()
         worker.join();
 }
 
-void ThreadPool::submit(Job job, bool urgent)
+void ThreadPool::submit_urgent(Job job)
 {
     {
         const std::scoped_lock lock(m_mutex);
-        (urgent ? m_urgent : m_jobs).push_back(std::move(job));
+        m_urgent.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void ThreadPool::submit(Job job, uint32_t weight)
+{
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_jobs.push_back(Weighed{weight, m_submitted++, std::move(job)});
+        std::push_heap(m_jobs.begin(), m_jobs.end());
     }
     m_wake.notify_one();
 }
@@ -38,9 +50,14 @@ void ThreadPool::work(unsigned worker)
             m_wake.wait(lock, [this] { return m_stopping || !m_urgent.empty() || !m_jobs.empty(); });
             if (m_stopping)
                 return;
-            std::deque<Job>& queue = m_urgent.empty() ? m_jobs : m_urgent;
-            job = std::move(queue.front());
-            queue.pop_front();
+            if (!m_urgent.empty()) {
+                job = std::move(m_urgent.front());
+                m_urgent.pop_front();
+            } else {
+                std::pop_heap(m_jobs.begin(), m_jobs.end());
+                job = std::move(m_jobs.back().job);
+                m_jobs.pop_back();
+            }
         }
         job(worker);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -9,9 +10,10 @@
 
 namespace korvane {
 
-// Workers that take jobs in order, urgent ones first. Owned like any object: its destructor
-// asks the workers to stop, drops the jobs not yet started and joins every worker, so no
-// exit unwinds past a running thread. A job learns which worker runs it (0..size-1).
+// Workers that take jobs in order, urgent ones first, then the heaviest of the others (the
+// first given of equal weight). Owned like any object: its destructor asks the workers to
+// stop, drops the jobs not yet started and joins every worker, so no exit unwinds past a
+// running thread. A job learns which worker runs it (0..size-1).
 class ThreadPool {
 public:
     using Job = std::function<void(unsigned worker)>;
@@ -21,7 +23,8 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
     ~ThreadPool();
 
-    void submit(Job job, bool urgent = false);
+    void submit_urgent(Job job);
+    void submit(Job job, uint32_t weight = 0);
     unsigned size() const { return static_cast<unsigned>(m_workers.size()); }
 
 private:
@@ -29,8 +32,19 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    struct Weighed {
+        uint32_t weight;
+        uint64_t order;
+        Job job;
+        bool operator<(const Weighed& other) const
+        {
+            return weight != other.weight ? weight < other.weight : order > other.order;
+        }
+    };
+
     std::deque<Job> m_urgent;
-    std::deque<Job> m_jobs;
+    std::vector<Weighed> m_jobs;  // a heap, the next job on top
+    uint64_t m_submitted = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

@@ -15,9 +15,12 @@ namespace {
 class TileSpace {
 public:
     using Pixel = uint32_t;
+    static constexpr bool border_known = true;
+    static constexpr size_t largest_batch = FreeEvaluator::largest_batch;
 
     TileSpace(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch)
-        : m_evaluator(evaluator), m_origin(origin), m_raster(scratch.raster), m_counters(scratch.counters)
+        : m_evaluator(evaluator), m_origin(origin), m_raster(scratch.raster), m_counters(scratch.counters),
+          m_places(scratch.places)
     {
     }
 
@@ -25,27 +28,19 @@ public:
     uint32_t height() const { return m_raster.height(); }
     Pixel at(uint32_t column, uint32_t row) const { return m_raster.index(column, row); }
     int16_t inside() const { return m_evaluator.inside(); }
-    void neighbours(Pixel pixel, std::array<Pixel, 8>& ring) const
+    Pixel neighbour(Pixel pixel, int k) const
     {
-        const uint32_t stride = m_raster.stride();
-        ring = {pixel - stride - 1, pixel - stride, pixel - stride + 1, pixel - 1,
-                pixel + 1,          pixel + stride - 1, pixel + stride, pixel + stride + 1};
+        const auto stride = static_cast<int32_t>(m_raster.stride());
+        const std::array<int32_t, 8> offsets = {-stride - 1, -stride, -stride + 1, -1, 1, stride - 1, stride, stride + 1};
+        return static_cast<Pixel>(static_cast<int32_t>(pixel) + offsets[k]);
     }
     int16_t read(Pixel pixel) const { return m_raster.code(pixel); }
-    int16_t border_code(Pixel pixel) const { return m_raster.code(pixel); }
-    int16_t evaluate(Pixel pixel)
-    {
-        Escape escape;
-        escapes(std::span(&pixel, 1), std::span(&escape, 1));
-        return record(pixel, escape);
-    }
     void escapes(std::span<const Pixel> pixels, std::span<Escape> results) const
     {
-        std::array<PicturePlace, 8> places;
-        assert(pixels.size() <= places.size());
+        assert(pixels.size() <= m_places.size());
         for (size_t i = 0; i < pixels.size(); ++i)
-            places[i] = place_of(pixels[i]);
-        m_evaluator.escapes(std::span(places.data(), pixels.size()), results);
+            m_places[i] = place_of(pixels[i]);
+        m_evaluator.escapes(std::span(m_places.data(), pixels.size()), results);
     }
     int16_t record(Pixel pixel, Escape escape)
     {
@@ -53,7 +48,27 @@ public:
         m_raster.set_code(pixel, code);
         return code;
     }
+    int16_t code_of(Escape escape) const { return m_evaluator.code_of(escape); }
+    static size_t batch_limit() { return largest_batch; }
     bool stop_requested() const { return m_evaluator.stopped(); }
+
+    // The tile's pixels and their frame, as the raster lays them out.
+    void set_up_ahead(ContourAhead& ahead) const
+    {
+        const uint32_t stride = m_raster.stride();
+        const uint32_t rows = m_raster.height() + 2;
+        ahead.set_up(size_t{stride} * rows, stride, inside());
+        for (uint32_t column = 0; column < stride; ++column) {
+            ahead.mark_off_screen(column);
+            ahead.mark_off_screen((rows - 1) * stride + column);
+        }
+        for (uint32_t row = 1; row + 1 < rows; ++row) {
+            ahead.mark_off_screen(row * stride);
+            ahead.mark_off_screen(row * stride + stride - 1);
+        }
+    }
+    static uint32_t slot(Pixel pixel) { return pixel; }
+    static Pixel pixel_at(uint32_t slot) { return slot; }
 
     PicturePlace place_of(Pixel pixel) const
     {
@@ -65,6 +80,7 @@ private:
     PicturePlace m_origin;
     TileRaster& m_raster;
     FreeCounters& m_counters;
+    std::span<PicturePlace, largest_batch> m_places;
 };
 
 // The tile's rows as the interior fill takes them, each a line of its own.
@@ -112,7 +128,8 @@ size_t most_waiting_in_tile(uint32_t width, uint32_t height)
 void contour_plot_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch)
 {
     scratch.stacks.set_up(most_waiting_in_tile(scratch.raster.width(), scratch.raster.height()), evaluator.inside());
-    BasicContourTracer<TileSpace, BandStacks> tracer(TileSpace(evaluator, origin, scratch), scratch.stacks);
+    BasicContourTracer<TileSpace, BandStacks> tracer(TileSpace(evaluator, origin, scratch), scratch.stacks, scratch.ahead);
+    tracer.clear_ahead();
     tracer.seed_border();
     tracer.trace_contours();
     if (evaluator.stopped())

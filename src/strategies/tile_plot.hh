@@ -1,18 +1,25 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "raster/tile_raster.hh"
 #include "strategies/band_stacks.hh"
+#include "strategies/contour_ahead.hh"
 #include "strategies/free_evaluator.hh"
 
 namespace korvane {
 
-// What one thread keeps from tile to tile: the tile's raster, its work lists and its counts.
+// What one thread keeps from tile to tile: the tile's raster, its work lists, what its trace
+// works out ahead, the places of a batch, the colours of the rows it encodes and its counts.
 struct TileScratch {
     TileRaster raster;
     BandStacks stacks;
+    ContourAhead ahead;
+    std::array<PicturePlace, FreeEvaluator::largest_batch> places;
+    std::vector<uint8_t> piece_colors;
     FreeCounters counters;
 };
 

@@ -36,11 +36,13 @@ expect_exit 0
 expect_report_of 1
 
 echo "--- during a complete scan"
-# Plot 34 at 2048 takes seconds and tests for a key 600 times at an even pace: the burst
-# arrives near its start, and each key of it is read and thrown away.
+# Plot 34 at 2048 (more on more cores) takes seconds and tests for a key 600 times at an even
+# pace: the burst arrives near its start, and each key of it is read and thrown away.
 start_korvane_in_shell
-keys F1 Left Down Right
-wait_for_text "max_iter=2048"
+doublings=$(scan_doublings 1)
+limit=$((1024 << doublings))
+keys F1 Left Down $(printf 'Right %.0s' $(seq "$doublings"))
+wait_for_text "max_iter=$limit"
 keys P
 wait_for_graphics
 type_bytes "$work/plot"
@@ -52,6 +54,6 @@ sleep 0.3
 ended && fail "the wait after the scan took a key of the burst"
 keys Space
 expect_exit 0
-expect_report "The plot was completed." "max_iter=2048," \
+expect_report "The plot was completed." "max_iter=$limit," \
   "307200 points were calculated, of which 307200 were at max_iter."
 echo PASS

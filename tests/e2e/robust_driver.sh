@@ -31,6 +31,19 @@ SCRIPT
   wait_for_text "F10 to exit"
 }
 
+# The complete scan runs on every core, so a scan meant to take seconds gets one more doubling
+# of plot 34's limit (1024) for each doubling of the cores: prints the doublings, from the
+# given ones for one core, at most the seven up to 131072.
+scan_doublings() {
+  local doublings=$1 cores
+  cores=$(getconf _NPROCESSORS_ONLN)
+  while [ "$cores" -gt 1 ] && [ "$doublings" -lt 7 ]; do
+    cores=$(((cores + 1) / 2))
+    doublings=$((doublings + 1))
+  done
+  echo "$doublings"
+}
+
 # Brings korvane from its title page to the named phase.
 #   title, chooser
 #   contour       a contour plot that runs for seconds (plot 30 at the highest limit)

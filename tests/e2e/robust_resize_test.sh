@@ -8,9 +8,11 @@
 resize() { t resize-window -t e2e -x "$1" -y "$2"; }
 
 start_korvane
-# Plot 34 at 4096: seconds of scanning.
-keys F1 Left Down Right Right
-wait_for_text "max_iter=4096"
+# Plot 34 at 4096 on one core, more on more: seconds of scanning.
+doublings=$(scan_doublings 2)
+limit=$((1024 << doublings))
+keys F1 Left Down $(printf 'Right %.0s' $(seq "$doublings"))
+wait_for_text "max_iter=$limit"
 keys P
 wait_for_graphics
 wait_for_picture 100 40
@@ -31,6 +33,6 @@ resize 120 45
 wait_for_picture 120 45
 keys Space
 expect_exit 0
-expect_report "The plot was completed." "max_iter=4096," \
+expect_report "The plot was completed." "max_iter=$limit," \
   "307200 points were calculated, of which 307200 were at max_iter."
 echo PASS

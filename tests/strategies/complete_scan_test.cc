@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "plot_fixture.hh"
@@ -25,13 +26,20 @@ struct ScanScreen {
 
 constexpr ScanScreen scan_screens[] = {{480, 307200, 600}, {350, 224000, 437}};
 
-TEST(CompleteScan, EvaluatesEveryPixelOnceAndNothingBeyondTheScreen)
+// Every case on one thread and with its evaluations shared among three: the keyboard, the
+// counts and the picture must not tell them apart.
+class CompleteScan : public ::testing::TestWithParam<int> {
+protected:
+    static void scan(Plot& plot) { plot.complete_scan(GetParam()); }
+};
+
+TEST_P(CompleteScan, EvaluatesEveryPixelOnceAndNothingBeyondTheScreen)
 {
     for (const ScanScreen& s : scan_screens) {
         SCOPED_TRACE(s.height);
         ScriptedHooks hooks;
         auto plot = make_plot(hooks, one_colour_view, 256, s.height);
-        plot->complete_scan();
+        scan(*plot);
 
         EXPECT_EQ(plot->counters().points_calculated, s.pixels);
         EXPECT_EQ(plot->counters().points_at_max_iter, 0);
@@ -42,16 +50,16 @@ TEST(CompleteScan, EvaluatesEveryPixelOnceAndNothingBeyondTheScreen)
     }
 }
 
-TEST(CompleteScan, AWindowWhollyInsideHasEveryPointAtTheLimit)
+TEST_P(CompleteScan, AWindowWhollyInsideHasEveryPointAtTheLimit)
 {
     ScriptedHooks hooks;
     auto plot = make_plot(hooks, preset_view(wholly_inside_plot), 16);  // no point there ever escapes
-    plot->complete_scan();
+    scan(*plot);
     EXPECT_EQ(plot->counters().points_calculated, 307200);
     EXPECT_EQ(plot->counters().points_at_max_iter, 307200);
 }
 
-TEST(CompleteScan, TestsTheKeyboardBeforeByte63AndThenEvery64Bytes)
+TEST_P(CompleteScan, TestsTheKeyboardBeforeByte63AndThenEvery64Bytes)
 {
     for (const ScanScreen& s : scan_screens) {
         SCOPED_TRACE(s.height);
@@ -59,7 +67,7 @@ TEST(CompleteScan, TestsTheKeyboardBeforeByte63AndThenEvery64Bytes)
         auto plot = make_plot(hooks, one_colour_view, 256, s.height);
         std::vector<int32_t> points_at_test;
         hooks.on_key_test = [&](long) { points_at_test.push_back(plot->counters().points_calculated); };
-        plot->complete_scan();
+        scan(*plot);
 
         ASSERT_EQ(points_at_test.size(), static_cast<size_t>(s.key_tests));
         for (size_t i = 0; i < points_at_test.size(); ++i)
@@ -68,32 +76,35 @@ TEST(CompleteScan, TestsTheKeyboardBeforeByte63AndThenEvery64Bytes)
     }
 }
 
-TEST(CompleteScan, WaitingKeysAreTakenOneATestAndTheScanGoesOn)
+TEST_P(CompleteScan, WaitingKeysAreTakenOneATestAndTheScanGoesOn)
 {
     ScriptedHooks hooks;
     auto plot = make_plot(hooks, one_colour_view, 256);
     hooks.keys_waiting = 2;  // typed before the scan started
     std::vector<int32_t> points_at_take;
     hooks.on_scan_key = [&] { points_at_take.push_back(plot->counters().points_calculated); };
-    plot->complete_scan();
+    scan(*plot);
 
     EXPECT_EQ(points_at_take, (std::vector<int32_t>{63 * 8, 127 * 8}));
     EXPECT_EQ(plot->counters().points_calculated, 307200);
     EXPECT_EQ(hooks.key_tests, 600);
 }
 
-TEST(CompleteScan, AKeyThatEndsTheProgramLeavesTheScanAtItsTest)
+TEST_P(CompleteScan, AKeyThatEndsTheProgramLeavesTheScanAtItsTest)
 {
     ScriptedHooks hooks;
     auto plot = make_plot(hooks, one_colour_view, 256);
     hooks.on_key_test = [&](long test) { hooks.keys_waiting = test == 3; };
     hooks.on_scan_key = [] { throw PlotStopped{}; };  // as F10 does
 
-    EXPECT_THROW(plot->complete_scan(), PlotStopped);
+    EXPECT_THROW(scan(*plot), PlotStopped);
     EXPECT_EQ(plot->counters().points_calculated, 191 * 8);
     EXPECT_EQ(plot->raster().done_map[190], 0xFF);
     EXPECT_EQ(plot->raster().done_map[191], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, CompleteScan, ::testing::Values(1, 3),
+                         [](const auto& info) { return "threads" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace korvane

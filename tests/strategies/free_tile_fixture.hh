@@ -15,6 +15,8 @@ namespace korvane::testing {
 struct OneTile {
     std::vector<uint8_t> colors;  // the picture's palette indices, row by row
     FreeCounters counters;
+    size_t escapes_waiting = 0;  // worked out ahead of the trace and never asked for
+    uint64_t escapes_worked_out = 0;
 };
 
 inline FreeView free_view_of_preset(size_t plot, uint32_t width = 640, uint32_t height = 480)
@@ -51,6 +53,8 @@ inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_chec
 
     OneTile tile;
     tile.counters = scratch.counters;
+    tile.escapes_waiting = scratch.ahead.waiting();
+    tile.escapes_worked_out = scratch.ahead.worked_out();
     for (uint32_t row = 0; row < view.height; ++row)
         for (uint32_t column = 0; column < view.width; ++column)
             tile.colors.push_back(shown_color(scratch.raster.code(scratch.raster.index(column, row)), evaluator.inside()));

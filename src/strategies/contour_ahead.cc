@@ -1,0 +1,77 @@
+#include "strategies/contour_ahead.hh"
+
+#include <algorithm>
+#include <bit>
+
+namespace korvane {
+
+namespace {
+
+// A held pixel's finds number at most eight.
+constexpr size_t most_finds = 8;
+
+}  // namespace
+
+void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
+{
+    m_marks.assign(slots, not_calculated);
+    m_held.set_up(slots, codes);
+    // Far fewer wait at a time than there are pixels.
+    const size_t room = std::min(most_kept, slots / 8 + most_finds);
+    if (m_kept_room < room) {
+        m_kept = std::make_unique_for_overwrite<KeptEscape[]>(room);
+        m_kept_room = room;
+    }
+    m_kept_used = 0;
+    m_worked_out = 0;
+    m_free_entries.clear();
+    m_free_entries.reserve(m_kept_room);
+    const auto s = static_cast<int32_t>(stride);
+    m_ring = {-s - 1, -s, -s + 1, -1, 1, s - 1, s, s + 1};
+}
+
+void ContourAhead::keep(uint32_t slot, Escape escape, int16_t code)
+{
+    size_t entry = m_kept_used;
+    if (m_free_entries.empty()) {
+        ++m_kept_used;
+    } else {
+        entry = m_free_entries.back();
+        m_free_entries.pop_back();
+    }
+    m_kept[entry] = KeptEscape{code, escape.count, escape.steps};
+    ++m_worked_out;
+    hold_with_mark(slot, static_cast<int16_t>(first_kept + entry), code);
+}
+
+size_t ContourAhead::look_at(uint32_t pixel, std::span<uint32_t> batch, size_t size)
+{
+    const int16_t code = code_at(pixel);
+    unsigned wanted = 0;
+    unsigned free = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int16_t other = code_at(pixel + m_ring[k]);
+        const bool differs = (other != not_calculated) & (other != taken) & (other != code);
+        wanted |= differs ? touching_neighbours[k] : 0u;
+        free |= other == not_calculated ? 1u << k : 0u;
+    }
+    for (unsigned finds = wanted & free; finds != 0; finds &= finds - 1) {
+        const uint32_t neighbour = pixel + m_ring[std::countr_zero(finds)];
+        m_marks[neighbour] = taken;
+        batch[size++] = neighbour;
+    }
+    return size;
+}
+
+size_t ContourAhead::find_wanted(std::span<uint32_t> batch, size_t size, size_t limit, int16_t band_a, int16_t band_b)
+{
+    // A pixel held later than another of a pair finds the pair itself, so each held pixel is
+    // looked at once, against the codes known by then; the newest first, where the trace is.
+    for (const int16_t code : {band_a, band_b})
+        while (code >= 1 && size + most_finds <= limit && kept_count() + size + most_finds <= m_kept_room &&
+               m_held.band_waiting(code))
+            size = look_at(m_held.pop_band(code), batch, size);
+    return size;
+}
+
+}  // namespace korvane

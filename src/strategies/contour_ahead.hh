@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "raster/escape_count.hh"
+#include "raster/plot_raster.hh"
+#include "strategies/band_stacks.hh"
+
+namespace korvane {
+
+// For each differing neighbour k, the other ring members that touch it (diagonals too):
+// the pixels along the colour change. Neighbours by index: up-left, up, up-right, left,
+// right, down-left, down, down-right.
+inline constexpr std::array<uint8_t, 8> touching_neighbours = {
+    0b0000'1010,  // up-left: up, left
+    0b0001'1101,  // up: up-left, up-right, left, right
+    0b0001'0010,  // up-right: up, right
+    0b0110'0011,  // left: up-left, up, down-left, down
+    0b1100'0110,  // right: up, up-right, down, down-right
+    0b0100'1000,  // down-left: left, down
+    0b1011'1000,  // down: left, right, down-left, down-right
+    0b0101'0000,  // down-right: right, down
+};
+
+// The pixels a contour trace is going to evaluate, found before it asks for them, so that
+// they can be worked out many at a time; and the escapes so worked out, kept until asked.
+//
+// A pixel the trace holds (seeded, or evaluated and stored) is examined some time later.
+// Of two such pixels side by side with different codes, whichever is examined later finds
+// the other differing and wants every pixel beside them both that is still not calculated:
+// the ring members touching a neighbour are the pixels next to both. So each of those will
+// be evaluated, and holds in its turn. Codes never change once known, so this does not
+// depend on the order of the trace: every pixel found so is asked for, unless the trace is
+// stopped first or a full work list drops a pixel. The escapes are pure, so one kept here
+// is what the pixel gives when asked; only what the trace records is counted.
+//
+// Pixels are slots in a line whose ring lies at fixed distances (rows of stride slots); the
+// space marks the slots off its screen, so that every ring of a slot on it lies in the line.
+// Held pixels wait by code: those of the band pair being traced are looked at first, so
+// that what is worked out is soon asked for and few escapes wait at a time.
+class ContourAhead {
+public:
+    // Slots 0..slots-1 in rows of stride, for codes up to codes, none held.
+    void set_up(size_t slots, uint32_t stride, int16_t codes);
+    void mark_off_screen(uint32_t slot) { m_marks[slot] = off_screen; }
+
+    // The trace holds this pixel, recorded, with this code.
+    void hold(uint32_t slot, int16_t code)
+    {
+        if (m_marks[slot] == not_calculated || m_marks[slot] == taken)
+            hold_with_mark(slot, code, code);
+    }
+
+    // For a pixel the trace has not recorded: its escape is kept.
+    bool kept(uint32_t slot) const { return m_marks[slot] >= first_kept; }
+    // The kept escape of a pixel being recorded.
+    Escape take_escape(uint32_t slot)
+    {
+        const auto entry = static_cast<uint16_t>(m_marks[slot] - first_kept);
+        m_marks[slot] = m_kept[entry].code;
+        m_free_entries.push_back(entry);
+        return Escape{m_kept[entry].count, m_kept[entry].steps};
+    }
+
+    // A slot the trace asks for now, to be worked out in the batch and recorded at once.
+    void claim(uint32_t slot)
+    {
+        if (m_marks[slot] == not_calculated)
+            m_marks[slot] = taken;
+    }
+    // A taken slot worked out, which the trace will ask for: held, its escape kept.
+    void keep(uint32_t slot, Escape escape, int16_t code);
+
+    // Escapes worked out ahead and not yet asked for; and all so far.
+    size_t waiting() const { return kept_count(); }
+    uint64_t worked_out() const { return m_worked_out; }
+
+    // Takes each slot found beside two held pixels of different codes, one of them in the
+    // pair band_a, band_b, and adds it to batch from size on, while a held pixel's finds still
+    // fit below limit and there is room to keep them. Gives the new size.
+    size_t find_wanted(std::span<uint32_t> batch, size_t size, size_t limit, int16_t band_a, int16_t band_b);
+
+private:
+    // A mark is a held pixel's code, off_screen, not_calculated, taken (to be worked out in
+    // the batch), or first_kept and above for a pixel held and not recorded, whose code and
+    // escape wait in m_kept.
+    static constexpr int16_t taken = -2;
+    static constexpr int16_t first_kept = 1024;
+    // Looking ahead stops when its room is full, most_kept at most; a trace's own wants are not
+    // kept.
+    static constexpr size_t most_kept = INT16_MAX - first_kept;
+    // Plain, so that the store costs nothing until filled.
+    struct KeptEscape {
+        int16_t code;
+        uint32_t count;
+        uint32_t steps;
+    };
+
+    void hold_with_mark(uint32_t slot, int16_t mark, int16_t code)
+    {
+        m_marks[slot] = mark;
+        m_held.push_point(code, slot);
+    }
+    int16_t code_at(uint32_t slot) const
+    {
+        const int16_t mark = m_marks[slot];
+        return mark >= first_kept ? m_kept[mark - first_kept].code : mark;
+    }
+    size_t kept_count() const { return m_kept_used - m_free_entries.size(); }
+    // Looks at a held pixel: adds its finds.
+    size_t look_at(uint32_t pixel, std::span<uint32_t> batch, size_t size);
+
+    std::vector<int16_t> m_marks;
+    BandStacks m_held;  // whose neighbours are still to be looked at
+    std::unique_ptr<KeptEscape[]> m_kept;
+    size_t m_kept_room = 0;
+    size_t m_kept_used = 0;  // entries ever used; those freed since wait in m_free_entries
+    std::vector<uint16_t> m_free_entries;
+    uint64_t m_worked_out = 0;
+    std::array<int32_t, 8> m_ring{};
+};
+
+}  // namespace korvane
