@@ -16,11 +16,17 @@ TEST(ThreadPool, ThreadsTakeUrgentJobsFirstThenTheHeaviestThenTheFirstGiven)
 {
     std::vector<std::string> taken;
     std::mutex taken_mutex;
+    std::promise<void> holding;
     std::promise<void> all_in;
     std::promise<void> done;
     {
         ThreadPool pool(1);
-        pool.submit([&](unsigned) { all_in.get_future().wait(); });
+        pool.submit([&](unsigned) {
+            holding.set_value();
+            all_in.get_future().wait();
+        });
+        // Until the worker holds the first job, it could take the others as they come in.
+        holding.get_future().wait();
         const auto job = [&](std::string name) {
             return [&, name](unsigned) {
                 const std::scoped_lock lock(taken_mutex);
