@@ -307,10 +307,12 @@ private:
         slot.finished.done();
     }
 
+    // A stopped render's bands may all come to their end, the abandoned evaluations giving
+    // meaningless codes: none is written once the flag is set.
     bool write_band(uint32_t band)
     {
         BandSlot& slot = slot_of(band);
-        if (!slot.finished.wait(m_stop))
+        if (!slot.finished.wait(m_stop) || m_stop.load())
             return false;
         for (uint32_t piece = 0; piece < pieces_of(slot); ++piece) {
             const RowRange rows = piece_of(slot, piece);

@@ -245,6 +245,42 @@ TEST(FreeRender, TheStopFlagEndsADeepView)
     }
 }
 
+// Work abandoned by a stop ends quickly, its results meaningless: once the flag is set no
+// band is written, however soon the threads finish the bands in flight. This sink stops the
+// render at its first band and gives the abandoned work time to come to its end.
+TEST(FreeRender, NoBandIsWrittenAfterAStop)
+{
+    class StoppingSink final : public RowSink {
+    public:
+        explicit StoppingSink(std::atomic<bool>& stop) : m_stop(stop) {}
+        EncodedRows encode(std::span<uint8_t> /*colors*/, uint32_t /*width*/, uint32_t /*first_row*/,
+                           uint32_t /*rows*/) const override
+        {
+            return {};
+        }
+        bool write(EncodedRows& /*encoded*/, uint32_t /*first_row*/, uint32_t /*rows*/) override
+        {
+            if (++writes == 1) {
+                m_stop = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return true;
+        }
+        int writes = 0;
+
+    private:
+        std::atomic<bool>& m_stop;
+    };
+    for (const unsigned threads : {1u, 4u}) {
+        std::atomic<bool> stop{false};
+        StoppingSink sink(stop);
+        const FreeRenderResult result = render_free_view(
+            FreeRenderSettings{free_view_of_preset(0, 640, 480), false, ColorScheme::cyclic, threads, false}, sink, stop);
+        EXPECT_FALSE(result.finished) << threads;
+        EXPECT_EQ(sink.writes, 1) << threads;
+    }
+}
+
 // Keeps the picture from its tiles alone, as a sink that shows it growing does.
 class TileSink final : public RowSink {
 public:
