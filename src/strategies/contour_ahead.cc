@@ -14,8 +14,9 @@ constexpr size_t most_finds = 8;
 
 void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
 {
-    m_marks.assign(slots, not_calculated);
+    m_marks.assign(slots, mark_of(not_calculated));
     m_held.set_up(slots, codes);
+    m_codes = codes;
     // Far fewer wait at a time than there are pixels.
     const size_t room = std::min(most_kept, slots / 8 + most_finds);
     if (m_kept_room < room) {
@@ -39,9 +40,9 @@ void ContourAhead::keep(uint32_t slot, Escape escape, int16_t code)
         entry = m_free_entries.back();
         m_free_entries.pop_back();
     }
-    m_kept[entry] = KeptEscape{code, escape.count, escape.steps};
+    m_kept[entry] = KeptEscape{escape.count, escape.steps};
     ++m_worked_out;
-    hold_with_mark(slot, static_cast<int16_t>(first_kept + entry), code);
+    hold_with_mark(slot, mark_of(code) | static_cast<uint32_t>(entry + 1) << 16, code);
 }
 
 size_t ContourAhead::look_at(uint32_t pixel, std::span<uint32_t> batch, size_t size)
@@ -57,7 +58,7 @@ size_t ContourAhead::look_at(uint32_t pixel, std::span<uint32_t> batch, size_t s
     }
     for (unsigned finds = wanted & free; finds != 0; finds &= finds - 1) {
         const uint32_t neighbour = pixel + m_ring[std::countr_zero(finds)];
-        m_marks[neighbour] = taken;
+        m_marks[neighbour] = mark_of(taken);
         batch[size++] = neighbour;
     }
     return size;
@@ -67,10 +68,18 @@ size_t ContourAhead::find_wanted(std::span<uint32_t> batch, size_t size, size_t 
 {
     // A pixel held later than another of a pair finds the pair itself, so each held pixel is
     // looked at once, against the codes known by then; the newest first, where the trace is.
-    for (const int16_t code : {band_a, band_b})
-        while (code >= 1 && size + most_finds <= limit && kept_count() + size + most_finds <= m_kept_room &&
-               m_held.band_waiting(code))
+    // The pair's own come first, as they are soon asked for; when they run out, those of the
+    // other codes fill the batch, which would otherwise go to the lanes a few pixels at a time.
+    const auto room = [&] { return size + most_finds <= limit && kept_count() + size + most_finds <= m_kept_room; };
+    const auto look_at_held = [&](int16_t code) {
+        while (room() && m_held.band_waiting(code))
             size = look_at(m_held.pop_band(code), batch, size);
+    };
+    for (const int16_t code : {band_a, band_b})
+        if (code >= 1)
+            look_at_held(code);
+    for (int16_t code = 1; code <= m_codes && room() && !m_held.empty(); ++code)
+        look_at_held(code);
     return size;
 }
 

@@ -46,22 +46,22 @@ class ContourAhead {
 public:
     // Slots 0..slots-1 in rows of stride, for codes up to codes, none held.
     void set_up(size_t slots, uint32_t stride, int16_t codes);
-    void mark_off_screen(uint32_t slot) { m_marks[slot] = off_screen; }
+    void mark_off_screen(uint32_t slot) { m_marks[slot] = mark_of(off_screen); }
 
     // The trace holds this pixel, recorded, with this code.
     void hold(uint32_t slot, int16_t code)
     {
-        if (m_marks[slot] == not_calculated || m_marks[slot] == taken)
-            hold_with_mark(slot, code, code);
+        if (m_marks[slot] == mark_of(not_calculated) || m_marks[slot] == mark_of(taken))
+            hold_with_mark(slot, mark_of(code), code);
     }
 
     // For a pixel the trace has not recorded: its escape is kept.
-    bool kept(uint32_t slot) const { return m_marks[slot] >= first_kept; }
+    bool kept(uint32_t slot) const { return m_marks[slot] > UINT16_MAX; }
     // The kept escape of a pixel being recorded.
     Escape take_escape(uint32_t slot)
     {
-        const auto entry = static_cast<uint16_t>(m_marks[slot] - first_kept);
-        m_marks[slot] = m_kept[entry].code;
+        const auto entry = static_cast<uint16_t>((m_marks[slot] >> 16) - 1);
+        m_marks[slot] &= UINT16_MAX;
         m_free_entries.push_back(entry);
         return Escape{m_kept[entry].count, m_kept[entry].steps};
     }
@@ -69,8 +69,8 @@ public:
     // A slot the trace asks for now, to be worked out in the batch and recorded at once.
     void claim(uint32_t slot)
     {
-        if (m_marks[slot] == not_calculated)
-            m_marks[slot] = taken;
+        if (m_marks[slot] == mark_of(not_calculated))
+            m_marks[slot] = mark_of(taken);
     }
     // A taken slot worked out, which the trace will ask for: held, its escape kept.
     void keep(uint32_t slot, Escape escape, int16_t code);
@@ -79,43 +79,40 @@ public:
     size_t waiting() const { return kept_count(); }
     uint64_t worked_out() const { return m_worked_out; }
 
-    // Takes each slot found beside two held pixels of different codes, one of them in the
-    // pair band_a, band_b, and adds it to batch from size on, while a held pixel's finds still
+    // Takes each slot found beside two held pixels of different codes, those beside the pair
+    // band_a, band_b first, and adds it to batch from size on, while a held pixel's finds still
     // fit below limit and there is room to keep them. Gives the new size.
     size_t find_wanted(std::span<uint32_t> batch, size_t size, size_t limit, int16_t band_a, int16_t band_b);
 
 private:
-    // A mark is a held pixel's code, off_screen, not_calculated, taken (to be worked out in
-    // the batch), or first_kept and above for a pixel held and not recorded, whose code and
-    // escape wait in m_kept.
+    // A mark's low half is a held pixel's code, off_screen, not_calculated or taken (to be
+    // worked out in the batch); its high half, for a pixel held and not recorded, one more
+    // than the entry in m_kept where its escape waits. The code is read in one load, with no
+    // branch, as the trace's look-ahead reads eight of them for every held pixel.
     static constexpr int16_t taken = -2;
-    static constexpr int16_t first_kept = 1024;
+    static constexpr uint32_t mark_of(int16_t code) { return static_cast<uint16_t>(code); }
     // Looking ahead stops when its room is full, most_kept at most; a trace's own wants are not
     // kept.
-    static constexpr size_t most_kept = INT16_MAX - first_kept;
+    static constexpr size_t most_kept = UINT16_MAX - 1;
     // Plain, so that the store costs nothing until filled.
     struct KeptEscape {
-        int16_t code;
         uint32_t count;
         uint32_t steps;
     };
 
-    void hold_with_mark(uint32_t slot, int16_t mark, int16_t code)
+    void hold_with_mark(uint32_t slot, uint32_t mark, int16_t code)
     {
         m_marks[slot] = mark;
         m_held.push_point(code, slot);
     }
-    int16_t code_at(uint32_t slot) const
-    {
-        const int16_t mark = m_marks[slot];
-        return mark >= first_kept ? m_kept[mark - first_kept].code : mark;
-    }
+    int16_t code_at(uint32_t slot) const { return static_cast<int16_t>(m_marks[slot] & UINT16_MAX); }
     size_t kept_count() const { return m_kept_used - m_free_entries.size(); }
     // Looks at a held pixel: adds its finds.
     size_t look_at(uint32_t pixel, std::span<uint32_t> batch, size_t size);
 
-    std::vector<int16_t> m_marks;
+    std::vector<uint32_t> m_marks;
     BandStacks m_held;  // whose neighbours are still to be looked at
+    int16_t m_codes = 0;
     std::unique_ptr<KeptEscape[]> m_kept;
     size_t m_kept_room = 0;
     size_t m_kept_used = 0;  // entries ever used; those freed since wait in m_free_entries
