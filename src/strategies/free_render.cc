@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "plots/free_coordinates.hh"
 #include "strategies/thread_pool.hh"
@@ -114,7 +115,7 @@ public:
             if (seamed < m_end_band && seamed < written + in_flight)
                 start_seams(seamed++);
             else if (launched < seamed)
-                going = launch_tiles(launched++);
+                going = launch_tiles(std::exchange(launched, seamed), seamed);
             else
                 going = write_band(written++);
         }
@@ -172,29 +173,33 @@ private:
                             slot.first_row + 1 + static_cast<uint32_t>(i / seams_across())};
     }
 
-    // Once the band's seams are in (this thread takes a hand in them), the row it shares with
-    // the band above, then its tiles; when the last is done the encoding of its rows.
-    bool launch_tiles(uint32_t band)
+    // Once each band's seams are in (this thread takes a hand in them), the row it shares
+    // with the band above, then its tiles; when the last is done the encoding of its rows.
+    // The render waits for its slowest tiles: those whose borders change colour most often
+    // hold the most contours, so they go first, those of every band given at once.
+    bool launch_tiles(uint32_t first_band, uint32_t end_band)
     {
-        BandSlot& slot = slot_of(band);
-        while (evaluate_seams(slot, workers())) {
-        }
-        if (!slot.seams_left.wait(m_stop))
-            return false;
-        if (band > m_first_band) {
-            const BandSlot& above = slot_of(band - 1);
-            const size_t shared = size_t{above.last_row - above.first_row} * m_view.width;
-            std::copy_n(above.traced + shared, m_view.width, slot.traced);
-        }
+        std::vector<ThreadPool::WeighedJob> jobs;
+        for (uint32_t band = first_band; band < end_band; ++band) {
+            BandSlot& slot = slot_of(band);
+            while (evaluate_seams(slot, workers())) {
+            }
+            if (!slot.seams_left.wait(m_stop))
+                return false;
+            if (band > m_first_band) {
+                const BandSlot& above = slot_of(band - 1);
+                const size_t shared = size_t{above.last_row - above.first_row} * m_view.width;
+                std::copy_n(above.traced + shared, m_view.width, slot.traced);
+            }
 
-        slot.finished.reset(pieces_of(slot));
-        slot.pieces.resize(pieces_of(slot));
-        slot.tiles_left = m_grid.across;
-        // The render waits for its slowest tiles: those whose borders change colour most
-        // often hold the most contours, so they go first.
-        for (uint32_t tile = 0; tile < m_grid.across; ++tile)
-            m_pool->submit([this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); },
-                           border_changes(slot, tile));
+            slot.finished.reset(pieces_of(slot));
+            slot.pieces.resize(pieces_of(slot));
+            slot.tiles_left = m_grid.across;
+            for (uint32_t tile = 0; tile < m_grid.across; ++tile)
+                jobs.push_back({[this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); },
+                                border_changes(slot, tile)});
+        }
+        m_pool->submit(std::move(jobs));
         return true;
     }
 

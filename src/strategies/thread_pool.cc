@@ -31,14 +31,16 @@ void ThreadPool::submit_urgent(Job job)
     m_wake.notify_one();
 }
 
-void ThreadPool::submit(Job job, uint32_t weight)
+void ThreadPool::submit(std::vector<WeighedJob> jobs)
 {
     {
         const std::scoped_lock lock(m_mutex);
-        m_jobs.push_back(Weighed{weight, m_submitted++, std::move(job)});
-        std::push_heap(m_jobs.begin(), m_jobs.end());
+        for (WeighedJob& job : jobs) {
+            m_jobs.push_back(Weighed{job.weight, m_submitted++, std::move(job.job)});
+            std::push_heap(m_jobs.begin(), m_jobs.end());
+        }
     }
-    m_wake.notify_one();
+    m_wake.notify_all();
 }
 
 void ThreadPool::work(unsigned worker)

@@ -23,8 +23,14 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
     ~ThreadPool();
 
+    struct WeighedJob {
+        Job job;
+        uint32_t weight = 0;
+    };
+
     void submit_urgent(Job job);
-    void submit(Job job, uint32_t weight = 0);
+    // All of them before any is taken, so that the heaviest goes first.
+    void submit(std::vector<WeighedJob> jobs);
     unsigned size() const { return static_cast<unsigned>(m_workers.size()); }
 
 private:

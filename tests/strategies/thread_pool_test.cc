@@ -21,10 +21,11 @@ TEST(ThreadPool, ThreadsTakeUrgentJobsFirstThenTheHeaviestThenTheFirstGiven)
     std::promise<void> done;
     {
         ThreadPool pool(1);
-        pool.submit([&](unsigned) {
+        using Jobs = std::vector<ThreadPool::WeighedJob>;
+        pool.submit(Jobs{{[&](unsigned) {
             holding.set_value();
             all_in.get_future().wait();
-        });
+        }}});
         // Until the worker holds the first job, it could take the others as they come in.
         holding.get_future().wait();
         const auto job = [&](std::string name) {
@@ -33,17 +34,17 @@ TEST(ThreadPool, ThreadsTakeUrgentJobsFirstThenTheHeaviestThenTheFirstGiven)
                 taken.push_back(name);
             };
         };
-        pool.submit(job("light"), 1);
-        pool.submit(job("heavy"), 9);
+        pool.submit(Jobs{{job("light"), 1}, {job("heavy"), 9}});
         pool.submit_urgent(job("urgent 1"));
-        pool.submit(job("light, later"), 1);
-        pool.submit(job("weightless"));
+        pool.submit(Jobs{{job("light, later"), 1}, {job("weightless")}});
         pool.submit_urgent(job("urgent 2"));
-        pool.submit([&](unsigned) { done.set_value(); });
+        pool.submit(Jobs{{job("medium"), 5}, {job("heaviest"), 12}});
+        pool.submit(Jobs{{[&](unsigned) { done.set_value(); }}});
         all_in.set_value();
         done.get_future().wait();
     }
-    EXPECT_EQ(taken, (std::vector<std::string>{"urgent 1", "urgent 2", "heavy", "light", "light, later", "weightless"}));
+    EXPECT_EQ(taken, (std::vector<std::string>{"urgent 1", "urgent 2", "heaviest", "heavy", "medium", "light", "light, later",
+                                              "weightless"}));
 }
 
 }  // namespace
