@@ -101,19 +101,20 @@ public:
     {
         const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_settings.cycle_check, m_stop);
         m_evaluator = &evaluator;
-        ThreadPool pool(workers());  // joined before anything it uses goes
-        m_pool = &pool;
-        FreeRenderResult result;
         // Bands pass through the slots in order: their seams, then their tiles once the seams
         // are in, then their writing, which frees the slot for a band that many further on.
         const auto in_flight = static_cast<uint32_t>(m_slots.size());
+        const auto seamable = [&](uint32_t written) { return std::min(m_end_band, written + in_flight); };
+        ThreadPool pool(workers());  // joined before anything it uses goes
+        m_pool = &pool;
+        FreeRenderResult result;
         uint32_t seamed = m_first_band;
         uint32_t launched = m_first_band;
         uint32_t written = m_first_band;
         bool going = true;
         while (going && written < m_end_band) {
-            if (seamed < m_end_band && seamed < written + in_flight)
-                start_seams(seamed++);
+            if (seamed < seamable(written))
+                pool.submit_urgent(seam_jobs(std::exchange(seamed, seamable(written)), seamable(written)));
             else if (launched < seamed)
                 going = launch_tiles(std::exchange(launched, seamed), seamed);
             else
@@ -141,11 +142,18 @@ private:
         return std::min(tile_first_column(tile) + m_grid.side, m_view.width - 1);
     }
 
-    // The band's seams on the pool, urgently: its last row (and the first band's first), and
-    // in the rows between them where tiles meet and at the picture's right edge.
-    void start_seams(uint32_t band)
+    // The bands' seams, for the pool to take urgently: each band's last row (and the first
+    // band's first), and in the rows between them where tiles meet and at the picture's right
+    // edge.
+    std::vector<ThreadPool::Job> seam_jobs(uint32_t first_band, uint32_t end_band)
     {
-        BandSlot& slot = slot_of(band);
+        std::vector<ThreadPool::Job> jobs;
+        for (uint32_t band = first_band; band < end_band; ++band)
+            add_seam_jobs(slot_of(band), band, jobs);
+        return jobs;
+    }
+    void add_seam_jobs(BandSlot& slot, uint32_t band, std::vector<ThreadPool::Job>& jobs)
+    {
         slot.first_row = band * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
         slot.top_seam = band == m_first_band;
@@ -155,7 +163,7 @@ private:
         slot.next_seams = 0;
         slot.seams_left.reset(chunks);
         for (size_t chunk = 0; chunk < chunks; ++chunk)
-            m_pool->submit_urgent([this, &slot](unsigned worker) { evaluate_seams(slot, worker); });
+            jobs.emplace_back([this, &slot](unsigned worker) { evaluate_seams(slot, worker); });
     }
     static uint32_t seam_rows(const BandSlot& slot)
     {
@@ -273,9 +281,12 @@ private:
                                               m_view.width});
         }
 
-        if (--slot.tiles_left == 0)
+        if (--slot.tiles_left == 0) {
+            std::vector<ThreadPool::Job> pieces;
             for (uint32_t piece = 0; piece < pieces_of(slot); ++piece)
-                m_pool->submit_urgent([this, &slot, piece](unsigned worker) { encode_piece(slot, piece, worker); });
+                pieces.emplace_back([this, &slot, piece](unsigned worker) { encode_piece(slot, piece, worker); });
+            m_pool->submit_urgent(std::move(pieces));
+        }
     }
 
     // The rows this band adds to those asked for: all of its own, the last only in the

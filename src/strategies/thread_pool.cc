@@ -1,6 +1,7 @@
 #include "strategies/thread_pool.hh"
 
 #include <algorithm>
+#include <iterator>
 
 namespace korvane {
 
@@ -22,13 +23,13 @@ ThreadPool::~ThreadPool()
         worker.join();
 }
 
-void ThreadPool::submit_urgent(Job job)
+void ThreadPool::submit_urgent(std::vector<Job> jobs)
 {
     {
         const std::scoped_lock lock(m_mutex);
-        m_urgent.push_back(std::move(job));
+        std::move(jobs.begin(), jobs.end(), std::back_inserter(m_urgent));
     }
-    m_wake.notify_one();
+    m_wake.notify_all();
 }
 
 void ThreadPool::submit(std::vector<WeighedJob> jobs)

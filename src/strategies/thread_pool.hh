@@ -28,7 +28,8 @@ public:
         uint32_t weight = 0;
     };
 
-    void submit_urgent(Job job);
+    // Each call's jobs all go in at once, for one wake-up of every worker.
+    void submit_urgent(std::vector<Job> jobs);
     // All of them before any is taken, so that the heaviest goes first.
     void submit(std::vector<WeighedJob> jobs);
     unsigned size() const { return static_cast<unsigned>(m_workers.size()); }

@@ -19,6 +19,12 @@ TEST(ThreadPool, ThreadsTakeUrgentJobsFirstThenTheHeaviestThenTheFirstGiven)
     std::promise<void> holding;
     std::promise<void> all_in;
     std::promise<void> done;
+    const auto job = [&](std::string name) {
+        return [&, name](unsigned) {
+            const std::scoped_lock lock(taken_mutex);
+            taken.push_back(name);
+        };
+    };
     {
         ThreadPool pool(1);
         using Jobs = std::vector<ThreadPool::WeighedJob>;
@@ -28,16 +34,10 @@ TEST(ThreadPool, ThreadsTakeUrgentJobsFirstThenTheHeaviestThenTheFirstGiven)
         }}});
         // Until the worker holds the first job, it could take the others as they come in.
         holding.get_future().wait();
-        const auto job = [&](std::string name) {
-            return [&, name](unsigned) {
-                const std::scoped_lock lock(taken_mutex);
-                taken.push_back(name);
-            };
-        };
         pool.submit(Jobs{{job("light"), 1}, {job("heavy"), 9}});
-        pool.submit_urgent(job("urgent 1"));
+        pool.submit_urgent({job("urgent 1")});
         pool.submit(Jobs{{job("light, later"), 1}, {job("weightless")}});
-        pool.submit_urgent(job("urgent 2"));
+        pool.submit_urgent({job("urgent 2")});
         pool.submit(Jobs{{job("medium"), 5}, {job("heaviest"), 12}});
         pool.submit(Jobs{{[&](unsigned) { done.set_value(); }}});
         all_in.set_value();
