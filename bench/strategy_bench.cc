@@ -3,8 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 
+#include "strategies/free_render.hh"
 #include "strategies/plot.hh"
 #include "strategies/plot_hooks.hh"
 
@@ -69,7 +71,35 @@ void BM_interior_fill(benchmark::State& state)
     }
 }
 
+// Plot 0's window at 3840 x 2880 as a free view on one thread, its bands taken and dropped:
+// the tiles' work without the PNG, quickest of its repetitions where the machine is shared.
+void BM_free_view_one_thread(benchmark::State& state)
+{
+    class Dropped final : public RowSink {
+    public:
+        EncodedRows encode(std::span<uint8_t> /*colors*/, uint32_t /*width*/, uint32_t /*first_row*/,
+                           uint32_t /*rows*/) const override
+        {
+            return {};
+        }
+        bool write(EncodedRows& /*encoded*/, uint32_t /*first_row*/, uint32_t /*rows*/) override { return true; }
+    };
+    const plot_preset& preset = preset_table[plot_number];
+    const FreeView view{FreeWindow{preset.x_min, preset.x_max, preset.y_min, preset.y_max}, 3840, 2880,
+                        preset.iterations};
+    uint64_t evaluated = 0;
+    for (auto _ : state) {
+        Dropped sink;
+        std::atomic<bool> stop{false};
+        const FreeRenderResult result =
+            render_free_view(FreeRenderSettings{view, false, ColorScheme::cyclic, 1, false}, sink, stop);
+        evaluated = result.counters.points_calculated;
+    }
+    state.counters["points_calculated"] = static_cast<double>(evaluated);
+}
+
 BENCHMARK(BM_contour_plot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_free_view_one_thread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_complete_scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_interior_fill)->Unit(benchmark::kMicrosecond);
 
