@@ -33,16 +33,8 @@ public:
     // and below the last the 16-bit index wraps to bytes that read_point rejects.
     static Pixel neighbour(Pixel pixel, int k)
     {
-        auto byte_index = static_cast<uint16_t>(pixel.byte_index + byte_delta[k]);
-        int bit = pixel.bit + bit_delta[k];
-        if (bit < 0) {
-            bit = 7;
-            --byte_index;
-        } else if (bit > 7) {
-            bit = 0;
-            ++byte_index;
-        }
-        return pixel_ref{byte_index, static_cast<uint8_t>(bit)};
+        const RingStep step = ring_steps[pixel.bit][k];
+        return pixel_ref{static_cast<uint16_t>(pixel.byte_index + step.bytes), step.bit};
     }
 
     static int16_t inside() { return inside_code; }
@@ -80,6 +72,23 @@ public:
 
 private:
     static constexpr uint32_t line_margin = screen_width + 1;
+
+    // Neighbour k of a pixel at each bit, carries worked out: a table, as the bit a pixel
+    // sits at follows no pattern a branch could learn.
+    struct RingStep {
+        int16_t bytes;
+        uint8_t bit;
+    };
+    static constexpr std::array<std::array<RingStep, 8>, 8> ring_steps = [] {
+        std::array<std::array<RingStep, 8>, 8> steps{};
+        for (int bit = 0; bit < 8; ++bit)
+            for (int k = 0; k < 8; ++k) {
+                const int moved = bit + bit_delta[k];
+                const int carry = moved < 0 ? -1 : moved > 7 ? 1 : 0;
+                steps[bit][k] = RingStep{static_cast<int16_t>(byte_delta[k] + carry), static_cast<uint8_t>(moved - 8 * carry)};
+            }
+        return steps;
+    }();
 
     PlotContext& m_context;
 };
