@@ -1,7 +1,5 @@
 #include "strategies/band_stacks.hh"
 
-#include <cassert>
-
 namespace korvane {
 
 void BandStacks::set_up(size_t most_waiting, int16_t codes)
@@ -20,38 +18,6 @@ void BandStacks::set_up(size_t most_waiting, int16_t codes)
     m_top.assign(stacks, no_chunk);
     m_fill.assign(stacks, 0);
     m_waiting = 0;
-}
-
-void BandStacks::push_point(int16_t code, uint32_t pixel)
-{
-    uint32_t& top = m_top[code - 1];
-    uint32_t& fill = m_fill[code - 1];
-    if (top == no_chunk || fill == chunk_size) {
-        assert(m_free != no_chunk);
-        const uint32_t chunk = m_free;
-        m_free = m_below[chunk];
-        m_below[chunk] = top;
-        top = chunk;
-        fill = 0;
-    }
-    m_entries[size_t{top} * chunk_size + fill++] = pixel;
-    ++m_waiting;
-}
-
-uint32_t BandStacks::pop_band(int16_t code)
-{
-    uint32_t& top = m_top[code - 1];
-    uint32_t& fill = m_fill[code - 1];
-    const uint32_t pixel = m_entries[size_t{top} * chunk_size + --fill];
-    --m_waiting;
-    if (fill == 0) {
-        const uint32_t chunk = top;
-        top = m_below[chunk];
-        m_below[chunk] = m_free;
-        m_free = chunk;
-        fill = chunk_size;  // the chunks below are full
-    }
-    return pixel;
 }
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@ public:
     // Room for this many pixels waiting at once, over all stacks, for codes 1..codes.
     void set_up(size_t most_waiting, int16_t codes);
 
+    // Inline: one of each for every pixel a trace evaluates.
     void push_point(int16_t code, uint32_t pixel);
     void push_seed(int16_t code, uint32_t pixel) { push_point(code, pixel); }
     uint32_t pop_band(int16_t code);
@@ -35,5 +37,37 @@ private:
     std::vector<uint32_t> m_fill;  // entries in each top chunk
     size_t m_waiting = 0;
 };
+
+inline void BandStacks::push_point(int16_t code, uint32_t pixel)
+{
+    uint32_t& top = m_top[code - 1];
+    uint32_t& fill = m_fill[code - 1];
+    if (top == no_chunk || fill == chunk_size) {
+        assert(m_free != no_chunk);
+        const uint32_t chunk = m_free;
+        m_free = m_below[chunk];
+        m_below[chunk] = top;
+        top = chunk;
+        fill = 0;
+    }
+    m_entries[size_t{top} * chunk_size + fill++] = pixel;
+    ++m_waiting;
+}
+
+inline uint32_t BandStacks::pop_band(int16_t code)
+{
+    uint32_t& top = m_top[code - 1];
+    uint32_t& fill = m_fill[code - 1];
+    const uint32_t pixel = m_entries[size_t{top} * chunk_size + --fill];
+    --m_waiting;
+    if (fill == 0) {
+        const uint32_t chunk = top;
+        top = m_below[chunk];
+        m_below[chunk] = m_free;
+        m_free = chunk;
+        fill = chunk_size;  // the chunks below are full
+    }
+    return pixel;
+}
 
 }  // namespace korvane
