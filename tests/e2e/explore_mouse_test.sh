@@ -2,8 +2,9 @@
 # The explorer in tmux with tmux's mouse mode on, the mouse coming from the terminal tmux's
 # client runs in: a click zooms in by 2 centred on its cell, a right click zooms out, the
 # wheel zooms about the pointer, and a drag draws a box over the cells it crossed and zooms to
-# it. Then j: the Julia set of the point under the pointer and back, its saved picture
-# korvane-render's of the command printed at the end. The way out leaves the pane in no mouse mode.
+# it. Then j: the Julia set of the point under the pointer and back; the command w shows is the
+# one printed at the end, and the saved picture is korvane-render's of it. The way out leaves
+# the pane in no mouse mode.
 #   explore_mouse_test.sh KORVANE KORVANE_RENDER PNG_SAME_PIXELS PTY_RELAY
 . "$(dirname "$0")/tmux_driver.sh" "$1"
 render=$(realpath "$2")
@@ -69,6 +70,12 @@ wait_for_status "-1.452 +0.8458i  span 0.582  zoom 5.5 "
 keys j
 wait_for_status "Julia -1.62438+1.00915i  0 +0i  span 4  zoom 1 "
 wait_until "the Julia set" whole
+# w shows the command, its lines cut between words; any key goes back to the picture.
+keys w
+wait_for_text "korvane-render "
+shown=$(visible | awk '/^korvane-render / { on = 1 } on && (/^$/ || /[^ -~]/) { exit } on' | xargs)
+keys x
+wait_until "the picture again" whole
 keys s
 wait_for_status "saved korvane-0001.png"
 keys q
@@ -81,6 +88,7 @@ case "$command" in
 "korvane-render --center 0,0 --span 4 "*" --julia -1.62438"*",1.00914"*" --png korvane-view.png") ;;
 *) fail "the command is not the Julia set's: $command" ;;
 esac
+[ "$shown" = "$command" ] || fail "w showed another command: $shown"
 # shellcheck disable=SC2086 # the command is words
 set -- ${command#korvane-render }
 "$render" "${@/#korvane-view.png/$work/rendered.png}" >/dev/null || fail "korvane-render refused: $command"
