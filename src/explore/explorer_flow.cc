@@ -140,8 +140,9 @@ void ExplorerFlow::follow_window()
 
 bool ExplorerFlow::take(const InputEvent& event)
 {
-    if (m_text_shown && (!event.mouse || event.mouse->kind == MouseEvent::Kind::press)) {
-        // The text goes, and the key with it.
+    using Kind = MouseEvent::Kind;
+    if (m_text_shown && (!event.mouse || (event.mouse->kind != Kind::motion && event.mouse->kind != Kind::release))) {
+        // The text goes, and the key, click or wheel step with it: none acts on a picture not seen.
         m_text_shown = false;
         m_redraw = true;
         return event.key != key_f10;

@@ -2,9 +2,10 @@
 # The explorer in tmux with tmux's mouse mode on, the mouse coming from the terminal tmux's
 # client runs in: a click zooms in by 2 centred on its cell, a right click zooms out, the
 # wheel zooms about the pointer, and a drag draws a box over the cells it crossed and zooms to
-# it. Then j: the Julia set of the point under the pointer and back; the command w shows is the
-# one printed at the end, and the saved picture is korvane-render's of it. The way out leaves
-# the pane in no mouse mode.
+# it; a wheel step over the keys shown takes them away and zooms nothing. Then j: the Julia
+# set of the point under the pointer and back; the command w shows is the one printed at the
+# end, and the saved picture is korvane-render's of it. The way out leaves the pane in no
+# mouse mode.
 #   explore_mouse_test.sh KORVANE KORVANE_RENDER PNG_SAME_PIXELS PTY_RELAY
 . "$(dirname "$0")/tmux_driver.sh" "$1"
 render=$(realpath "$2")
@@ -48,6 +49,13 @@ wheel 64 20 20 -1.452 +0.6416i  span 2.26  zoom 1.41  limit
 wheel 65 20 20 -1.166 +0.6416i  span 3.2  zoom 1  limit
 wheel 64 20 20 -1.452 +0.6416i  span 2.26  zoom 1.41  limit
 CASES
+
+# The keys shown; a wheel step takes them away, as a key would, and moves nothing it hid.
+colours >"$work/before"
+keys ?
+wait_for_text "Keys (any key goes back to the picture)"
+press 65 20 20
+wait_until "the picture as it was" eval 'colours | cmp -s - "$work/before"'
 
 # Held from the cell at 41, 11 to the one at 60, 20: the box's outline is drawn in those rows
 # alone, and nothing is zoomed to until the button comes up.
