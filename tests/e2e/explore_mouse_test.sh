@@ -18,9 +18,7 @@ whole() { status_says " points ("; }
 mouse_reported() { pane_is '#{mouse_sgr_flag}' 1 && pane_is '#{mouse_any_flag}' 1; }
 # SGR reports of the client's terminal, at a column and row counted from 1.
 press() { mouse "$(printf '\033[<%d;%d;%dM' "$1" "$2" "$3")"; }
-# tmux takes a press soon after a click for the second of a double click, and keeps it: a
-# person's pause lies between clicks.
-release() { mouse "$(printf '\033[<%d;%d;%dm' "$1" "$2" "$3")" && sleep 0.5; }
+release() { mouse "$(printf '\033[<%d;%d;%dm' "$1" "$2" "$3")"; }
 # The screen with its colours, and the rows, counted from 1, where it differs from $work/before.
 colours() { t capture-pane -p -e -t e2e; }
 rows_changed() { diff <(nl -ba "$work/before") <(nl -ba "$work/now") | sed -n 's/^< *\([0-9]*\).*/\1/p' | xargs; }
@@ -42,6 +40,9 @@ while read -r what button column row expected; do
   [ "$what" = wheel ] || release "$button" "$column" "$row"
   wait_for_status "$expected"
   wait_until "the picture after the $what" whole
+  # tmux takes a press soon after a click for the second of a double click, and keeps it to
+  # itself: a person's pause after each click, counted from when tmux has passed it on.
+  [ "$what" = wheel ] || sleep 1
 done <<'CASES'
 click 0 30 10 -1.158 +0.6416i  span 1.6  zoom 2  limit
 right 2 50 20 -1.166 +0.6416i  span 3.2  zoom 1  limit
