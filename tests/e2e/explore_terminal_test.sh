@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The explorer in xterm as a VT340, a sixel terminal, under a virtual X server, with real X
-# mouse and key events: a click zooms in by 2 centred on the point, and the picture on the
-# window is then korvane-render's picture of the view printed at the end, pixel for pixel.
-# The way out turns the mouse reports off.
-#   explore_xterm_test.sh KORVANE KORVANE_RENDER PTY_RELAY XWD_PICTURE_CHECK
+# The explorer in a real terminal under a virtual X server, with real X mouse and key events:
+# xterm as a VT340 (sixel) or kitty (its graphics protocol). A click zooms in by 2 centred on
+# the point, and the picture on the window is then korvane-render's picture of the view
+# printed at the end, pixel for pixel: every tile that replaced a part of the old picture
+# landed where it belongs. The way out turns the mouse reports off.
+#   explore_terminal_test.sh xterm|kitty KORVANE KORVANE_RENDER PTY_RELAY XWD_PICTURE_CHECK
 set -u
 
-korvane=$(realpath "$1")
-render=$(realpath "$2")
-relay=$(realpath "$3")
-check=$(realpath "$4")
-for tool in Xvfb xterm xwd xdotool; do
+emulator=$1
+korvane=$(realpath "$2")
+render=$(realpath "$3")
+relay=$(realpath "$4")
+check=$(realpath "$5")
+for tool in Xvfb "$emulator" xwd xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -53,9 +55,24 @@ export DISPLAY=":$(cat "$work/display")"
 
 mkfifo "$work/keys"
 # A 100 x 40 window in a colour of no palette, so that the picture stands out from it.
+case "$emulator" in
+xterm)
+  launch=(xterm -ti vt340 -title korvane-explore -geometry 100x40+0+0 -bg '#123456' -fg white -e)
+  image_start=$'\033Pq'
+  ;;
+kitty)
+  # Drawn by the CPU: the virtual server has no graphics card. The padding is the border the
+  # picture is found within.
+  export LIBGL_ALWAYS_SOFTWARE=1
+  launch=(kitty --config NONE --title korvane-explore -o background=#123456 -o foreground=white
+    -o initial_window_width=100c -o initial_window_height=40c -o remember_window_size=no
+    -o window_padding_width=3 -o enable_audio_bell=no)
+  image_start=$'\033_Ga=T'
+  ;;
+*) fail "no such terminal: $emulator" ;;
+esac
 (cd "$work" && exec env -u TMUX -u COLORTERM -u KORVANE_GRAPHICS \
-  xterm -ti vt340 -title korvane-explore -geometry 100x40+0+0 -bg '#123456' -fg white \
-  -e "$relay" "$work" "$korvane" --explore >/dev/null 2>&1) &
+  "${launch[@]}" "$relay" "$work" "$korvane" --explore >/dev/null 2>&1) &
 terminal=$!
 
 # Each status line comes whole in the output; a whole picture's tells its points.
@@ -65,9 +82,9 @@ grab() { xwd -silent -nobdrs -name korvane-explore >"$1" 2>/dev/null; }
 settled() { grab "$work/a.xwd" && sleep 0.3 && grab "$work/b.xwd" && cmp -s "$work/a.xwd" "$work/b.xwd"; }
 
 wait_until "the first picture" said "zoom 1  limit 256  contour  [0-9]* points ("
-said $'\033Pq' || fail "no sixel image was sent"
+said "$image_start" || fail "no $emulator image was sent"
 window=$(xdotool search --name korvane-explore | head -n 1)
-[ -n "$window" ] || fail "no xterm window"
+[ -n "$window" ] || fail "no $emulator window"
 # The pointer over the picture's upper left; the focus follows it, so keys go there too.
 xdotool mousemove --window "$window" 150 100 || fail "xdotool cannot move the pointer"
 sleep 0.2
