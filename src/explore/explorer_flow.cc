@@ -63,16 +63,18 @@ uint8_t brightest(std::span<const Rgb> colors)
     return static_cast<uint8_t>(std::ranges::max_element(colors, {}, light) - colors.begin());
 }
 
-// The outline of the box, over the picture.
+// The outline of the box, over the picture, on the outermost pixels whose centres lie in it:
+// the box's edges lie between pixels, and an edge rounded outwards would be drawn in the cell
+// beyond the one dragged to.
 void draw_box(std::vector<uint8_t>& picture, TraceSize size, const PointerGestures::Box& box, uint8_t box_color)
 {
     const auto clamped = [](long double value, uint32_t count) {
-        return static_cast<uint32_t>(std::clamp<long double>(std::lround(value), 0, count - 1));
+        return static_cast<uint32_t>(std::clamp<long double>(value, 0, count - 1));
     };
-    const uint32_t left = clamped(box.corner.x, size.width);
-    const uint32_t right = clamped(box.other.x, size.width);
-    const uint32_t top = clamped(box.corner.y, size.height);
-    const uint32_t bottom = clamped(box.other.y, size.height);
+    const uint32_t left = clamped(std::ceil(box.corner.x), size.width);
+    const uint32_t right = clamped(std::floor(box.other.x), size.width);
+    const uint32_t top = clamped(std::ceil(box.corner.y), size.height);
+    const uint32_t bottom = clamped(std::floor(box.other.y), size.height);
     for (uint32_t x = left; x <= right; ++x)
         picture[size_t{top} * size.width + x] = picture[size_t{bottom} * size.width + x] = box_color;
     for (uint32_t y = top; y <= bottom; ++y)
@@ -138,8 +140,9 @@ void ExplorerFlow::follow_window()
 
 bool ExplorerFlow::take(const InputEvent& event)
 {
-    if (m_text_shown && (!event.mouse || event.mouse->kind == MouseEvent::Kind::press)) {
-        // The text goes, and the key with it.
+    using Kind = MouseEvent::Kind;
+    if (m_text_shown && (!event.mouse || (event.mouse->kind != Kind::motion && event.mouse->kind != Kind::release))) {
+        // The text goes, and the key, click or wheel step with it: none acts on a picture not seen.
         m_text_shown = false;
         m_redraw = true;
         return event.key != key_f10;

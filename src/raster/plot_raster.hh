@@ -82,6 +82,9 @@ public:
         return code != screen_holds_code ? code : static_cast<int16_t>(pixels[size_t{byte_index} * 8 + bit]);
     }
 
+    // One pixel of the screen painted.
+    void plot_point(uint16_t byte_index, uint8_t bit, uint8_t color) { pixels[size_t{byte_index} * 8 + bit] = color & 0x0F; }
+
     void draw_run(uint8_t color, uint8_t mask, uint16_t start, uint16_t byte_count)
     {
         for (uint16_t i = 0; i < byte_count; ++i)

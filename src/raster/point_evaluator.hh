@@ -35,7 +35,19 @@ public:
         return PlanePoint{static_cast<long double>(m_tables.x_of_byte[byte_col]) + m_tables.x_of_bit[bit],
                           m_tables.y_of_row[row]};
     }
-    int16_t record(uint16_t byte_index, uint8_t bit, Escape escape);
+    int16_t record(uint16_t byte_index, uint8_t bit, Escape escape)
+    {
+        m_iterations += escape.steps;
+        m_raster.mark_done(byte_index, bit);
+        if (escape.count > m_max_iter) {
+            m_raster.mark_inside(byte_index, bit);
+            m_raster.plot_point(byte_index, bit, inside_color);
+            return inside_code;
+        }
+        const uint8_t color = m_colors.color_of(escape.count);
+        m_raster.plot_point(byte_index, bit, color);
+        return color;
+    }
     // The color_code that record gives an escape.
     int16_t code_of(Escape escape) const
     {

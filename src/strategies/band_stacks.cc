@@ -1,6 +1,5 @@
 #include "strategies/band_stacks.hh"
 
-
 namespace korvane {
 
 void BandStacks::set_up(size_t most_waiting, int16_t codes)

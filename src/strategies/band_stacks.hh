@@ -17,6 +17,7 @@ public:
     // Room for this many pixels waiting at once, over all stacks, for codes 1..codes.
     void set_up(size_t most_waiting, int16_t codes);
 
+    // Inline: one of each for every pixel a trace evaluates.
     void push_point(int16_t code, uint32_t pixel);
     void push_seed(int16_t code, uint32_t pixel) { push_point(code, pixel); }
     uint32_t pop_band(int16_t code);
@@ -37,8 +38,6 @@ private:
     size_t m_waiting = 0;
 };
 
-// In the header: the trace pushes and pops every pixel it evaluates, twice over with the
-// look-ahead's lists.
 inline void BandStacks::push_point(int16_t code, uint32_t pixel)
 {
     uint32_t& top = m_top[code - 1];

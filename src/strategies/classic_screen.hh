@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -28,33 +27,16 @@ public:
         return pixel_ref{static_cast<uint16_t>(row * bytes_per_row + column / 8), static_cast<uint8_t>(column % 8)};
     }
 
-    // The ring steps across byte ends with a carry: left of column 0 is the last pixel of
-    // the row above, right of column 639 the first of the row below; above the first row
-    // and below the last the 16-bit index wraps to bytes that read_point rejects.
-    static Pixel neighbour(Pixel pixel, int k)
-    {
-        auto byte_index = static_cast<uint16_t>(pixel.byte_index + byte_delta[k]);
-        int bit = pixel.bit + bit_delta[k];
-        if (bit < 0) {
-            bit = 7;
-            --byte_index;
-        } else if (bit > 7) {
-            bit = 0;
-            ++byte_index;
-        }
-        return pixel_ref{byte_index, static_cast<uint8_t>(bit)};
-    }
-
     static int16_t inside() { return inside_code; }
-    int16_t read(Pixel pixel) const { return m_context.raster.read_point(pixel.byte_index, pixel.bit); }
     void escapes(std::span<const Pixel> pixels, std::span<Escape> results) { m_context.escapes(pixels, results); }
     int16_t record(Pixel pixel, Escape escape) { return m_context.record(pixel, escape); }
     int16_t code_of(Escape escape) const { return m_context.code_of(escape); }
     size_t batch_limit() const { return m_context.pixels_per_batch(); }
 
     // Read as one line of pixels the screen's ring lies at fixed distances, carries and
-    // all; beyond its first and last rows the line goes on off the screen far enough for
-    // every ring.
+    // all: left of column 0 is the last pixel of the row above, right of column 639 the
+    // first of the row below. Beyond its first and last rows the line goes on off the
+    // screen far enough for every ring.
     void set_up_ahead(ContourAhead& ahead) const
     {
         const uint32_t on_screen = screen_width * height();

@@ -40,6 +40,7 @@ inline constexpr std::array<uint8_t, 8> touching_neighbours = {
 //
 // Pixels are slots in a line whose ring lies at fixed distances (rows of stride slots); the
 // space marks the slots off its screen, so that every ring of a slot on it lies in the line.
+// Every pixel the trace records it holds, so the codes here are the trace's own.
 // Held pixels wait by code: those of the band pair being traced are looked at first, so
 // that what is worked out is soon asked for and few escapes wait at a time.
 class ContourAhead {
@@ -54,6 +55,16 @@ public:
         if (m_marks[slot] == mark_of(not_calculated) || m_marks[slot] == mark_of(taken))
             hold_with_mark(slot, mark_of(code), code);
     }
+
+    // The code the trace has recorded for a slot: off_screen, a held pixel's code, else
+    // not_calculated (also for one worked out ahead and not yet asked for).
+    int16_t recorded_code(uint32_t slot) const
+    {
+        const uint32_t mark = m_marks[slot];
+        return mark > UINT16_MAX ? not_calculated : static_cast<int16_t>(mark);
+    }
+    // Neighbour k of a slot, by the ring's order (touching_neighbours).
+    uint32_t neighbour(uint32_t slot, int k) const { return slot + static_cast<uint32_t>(m_ring[k]); }
 
     // For a pixel the trace has not recorded: its escape is kept.
     bool kept(uint32_t slot) const { return m_marks[slot] > UINT16_MAX; }

@@ -24,14 +24,13 @@ struct RingSlot {
 // bands inward, evaluating only the pixels along them. Written once over two policies:
 //
 // Space, how the raster is addressed and evaluated: Pixel; width(), height(); at(column,
-// row); neighbour(pixel, k), the address of neighbour k of the eight around it; inside(), the
-// code of inside points, one above the last band's (16 on the classic screen); read(pixel),
-// the code held (not_calculated, a band 1.., inside(), or off_screen); border_known, true
-// when the border's codes are there before the trace (else it evaluates them); escapes() and
-// record(), the two halves of evaluating several pixels at once, code_of(escape) the code
-// record() will give; batch_limit(), the most pixels to evaluate together; set_up_ahead(ahead),
-// slot(pixel) and pixel_at(slot), the space as ContourAhead sees it; stop_requested(), true
-// when the plot is to be abandoned (or never returning).
+// row); inside(), the code of inside points, one above the last band's (16 on the classic
+// screen); border_known, true when the border's codes are there before the trace (else it
+// evaluates them), and then read(pixel), a border pixel's code; escapes() and record(), the
+// two halves of evaluating several pixels at once, code_of(escape) the code record() will
+// give; batch_limit(), the most pixels to evaluate together; set_up_ahead(ahead), slot(pixel)
+// and pixel_at(slot), the space as ContourAhead sees it; stop_requested(), true when the plot
+// is to be abandoned (or never returning).
 //
 // Lists, where pixels wait between evaluating and examining: push_point, push_seed,
 // band_waiting(code), pop_band(code), empty(), and take_spill(band_a, band_b, pixel,
@@ -39,7 +38,8 @@ struct RingSlot {
 //
 // What the trace will evaluate is worked out ahead of it in batches (ContourAhead), and the
 // trace takes the escapes from there in its own order: the same picture, counts and lists
-// as evaluating each pixel when it is wanted.
+// as evaluating each pixel when it is wanted. ContourAhead holds every code the trace has
+// recorded, so the trace reads its rings there too.
 template <class Space, class Lists>
 class BasicContourTracer {
 public:
@@ -49,7 +49,7 @@ public:
     {
     }
 
-    // Forgets what was worked out ahead: for a new plot, or new rules of evaluating.
+    // Forgets what was worked out ahead and every code recorded: for a new plot.
     void clear_ahead() { m_space.set_up_ahead(m_ahead); }
 
     // Both return early, with the plot unfinished, when the space asks to stop.
@@ -105,12 +105,15 @@ public:
     int16_t examine_point()
     {
         // Each neighbour comes by value, field by field in registers: written to memory in
-        // parts and read back whole it would wait on every store.
+        // parts and read back whole it would wait on every store. Its code is one load at a
+        // fixed distance in the ahead's line, which the ahead has just been reading.
         unsigned wanted = 0;
+        const uint32_t centre = m_space.slot(current_pixel);
         for (int k = 0; k < 8; ++k) {
             RingSlot<Pixel>& slot = neighbour_ring[k];
-            slot.pixel = m_space.neighbour(current_pixel, k);
-            slot.ring_code = m_space.read(slot.pixel);
+            const uint32_t neighbour = m_ahead.neighbour(centre, k);
+            slot.pixel = m_space.pixel_at(neighbour);
+            slot.ring_code = m_ahead.recorded_code(neighbour);
             const bool differs = slot.ring_code != current_code && slot.ring_code != not_calculated;
             wanted |= differs ? touching_neighbours[k] : 0U;
         }

@@ -48,6 +48,7 @@ public:
     PlotRaster& raster() { return m_raster; }
     WorkLists& work_lists() { return m_lists; }
     ContourTracer& tracer() { return m_tracer; }
+    ContourAhead& ahead() { return m_ahead; }
     const ContourAhead& ahead() const { return m_ahead; }
 
 private:

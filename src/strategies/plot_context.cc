@@ -21,20 +21,6 @@ bool PlotContext::escapes(std::span<const pixel_ref> pixels, std::span<Escape> r
                          EscapeRules{.max_iter = m_evaluator.max_iter(), .cycle_check = m_cycle_check, .stop = stop});
 }
 
-int16_t PlotContext::record(pixel_ref pixel, Escape escape)
-{
-    const int16_t code = m_evaluator.record(pixel.byte_index, pixel.bit, escape);
-    ++m_counters.points_calculated;
-    if (code == inside_code)
-        ++m_counters.points_at_max_iter;
-    m_work_since_tick += escape.steps + 1;
-    if (m_work_since_tick >= work_per_tick) {
-        m_work_since_tick = 0;
-        hooks.tick();
-    }
-    return code;
-}
-
 size_t PlotContext::pixels_per_batch() const
 {
     return std::clamp<size_t>(4 * work_per_tick / (m_evaluator.max_iter() + 1), 2, largest_batch);

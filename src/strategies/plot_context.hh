@@ -38,7 +38,19 @@ public:
     // The same on any thread, through points of the caller's; false when stop was set.
     bool escapes(std::span<const pixel_ref> pixels, std::span<Escape> results, std::span<PlanePoint> points,
                  const std::atomic<bool>* stop) const;
-    int16_t record(pixel_ref pixel, Escape escape);
+    int16_t record(pixel_ref pixel, Escape escape)
+    {
+        const int16_t code = m_evaluator.record(pixel.byte_index, pixel.bit, escape);
+        ++m_counters.points_calculated;
+        if (code == inside_code)
+            ++m_counters.points_at_max_iter;
+        m_work_since_tick += escape.steps + 1;
+        if (m_work_since_tick >= work_per_tick) {
+            m_work_since_tick = 0;
+            hooks.tick();
+        }
+        return code;
+    }
     int16_t code_of(Escape escape) const { return m_evaluator.code_of(escape); }
 
     // Inside points found by their orbits' repeating; the pictures and counts stay the same.

@@ -28,12 +28,6 @@ public:
     uint32_t height() const { return m_raster.height(); }
     Pixel at(uint32_t column, uint32_t row) const { return m_raster.index(column, row); }
     int16_t inside() const { return m_evaluator.inside(); }
-    Pixel neighbour(Pixel pixel, int k) const
-    {
-        const auto stride = static_cast<int32_t>(m_raster.stride());
-        const std::array<int32_t, 8> offsets = {-stride - 1, -stride, -stride + 1, -1, 1, stride - 1, stride, stride + 1};
-        return static_cast<Pixel>(static_cast<int32_t>(pixel) + offsets[k]);
-    }
     int16_t read(Pixel pixel) const { return m_raster.code(pixel); }
     void escapes(std::span<const Pixel> pixels, std::span<Escape> results) const
     {

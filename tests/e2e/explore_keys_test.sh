@@ -18,6 +18,38 @@ wait_for_graphics
 wait_until "the first picture" whole
 status_says "-0.5 +0i  span 3.2  zoom 1  limit 256  contour" || fail "the first view is not plot 0's"
 
+# The keys shown, and then the picture as it was: the key that leaves them does nothing else.
+colours() { t capture-pane -p -e -t e2e; }
+as_before() { colours | cmp -s - "$work/picture"; }
+colours >"$work/picture"
+keys ?
+wait_for_text "Keys (any key goes back to the picture)"
+keys +
+wait_until "the picture as it was" as_before
+
+# Keys that change one thing, and back (- is no key, the next word on the same view): the
+# limit, the last preset and the next, the Julia set of the centre (no pointer is known), the
+# complete scan, and the difference between the contour plot and the scan seen from either
+# side, the line cut at the window's width.
+while read -r key expected; do
+  [ "$key" = - ] || keys "$key"
+  wait_for_status "$expected"
+done <<'CASES'
+] zoom 1  limit 512  contour
+[ zoom 1  limit 256  contour
+P 0.095 +0.095i  span 0.0128  zoom 249  limit 1024  contour
+p -0.5 +0i  span 3.2  zoom 1  limit 256  contour
+j Julia -0.5+0i  0 +0i  span 4  zoom 1  limit 256  contour
+j -0.5 +0i  span 3.2  zoom 1  limit 256  contour
+d differs from the s
+t limit 256  scan  124800 points (100.0%)
+- differs from the c
+t limit 256  contour
+- differs from the s
+CASES
+keys d
+wait_until "the comparison gone" eval 'whole && ! status_says "differs"'
+
 keys +
 wait_for_status "zoom 2 "
 wait_until "the picture at zoom 2" whole

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The explorer in tmux as the window and the outside world treat it: a key leaves a trace that
-# would take hours, a resize traces the view again at the window's new size, and SIGTERM
-# during a trace gives the terminal back, mouse reports off, with status 143.
+# would take hours, a resize traces the view again at the window's new size, SIGTERM
+# during a trace gives the terminal back, mouse reports off, with status 143, and a stop gives
+# it back to the shell until fg.
 . "$(dirname "$0")/tmux_driver.sh" "$1"
+. "$(dirname "$0")/robust_driver.sh"
 
 status_says() { visible | grep -v '^$' | tail -n 1 | grep -qF -- "$1"; }
 wait_for_status() { wait_until "'$1' on the status line" status_says "$1"; }
@@ -32,4 +34,23 @@ wait_for_status "tracing"
 kill -TERM "$(korvane_pid)"
 expect_exit 143
 pane_is '#{mouse_sgr_flag}' 0 && pane_is '#{mouse_any_flag}' 0 || fail "the mouse is still reported"
+
+# Stopped as a shell's job: the shell has the normal screen and no mouse reports meanwhile;
+# fg brings the picture and the reports back, and the keys work again.
+launch_korvane_in_shell --explore
+wait_for_graphics
+wait_until "the mouse reported" mouse_reported
+wait_until "the first picture" status_says " points ("
+kill -TSTP "$(korvane_pid)"
+wait_for_text "korvane stopped"
+pane_is '#{alternate_on}' 0 && pane_is '#{mouse_sgr_flag}' 0 && pane_is '#{mouse_any_flag}' 0 ||
+  fail "the stopped explorer keeps the alternate screen or the mouse reports"
+keys Enter
+wait_for_graphics
+wait_until "the mouse reported again" mouse_reported
+wait_until "the picture again" eval 'status_says " points (" && [ "$(picture_extent)" = "100 39" ]'
+keys +
+wait_for_status "zoom 2 "
+keys q
+expect_exit 0
 echo PASS

@@ -4,18 +4,18 @@
 bursts="$(dirname "$(realpath "${BASH_SOURCE[0]}")")/robust_bursts.pl"
 command -v perl >/dev/null 2>&1 || { echo "SKIP: perl is not installed"; exit 77; }
 
-# A fresh korvane, started as a person starts it from a shell with job control: in a process
-# group of its own, in the foreground. When it stops, the shell takes the terminal back, says
-# so and waits for Enter, then resumes it with fg as a person would. When it has ended, the
-# pane shows its exit status and then the terminal's settings.
-start_korvane_in_shell() {
+# A fresh korvane with these arguments, started as a person starts it from a shell with job
+# control: in a process group of its own, in the foreground. When it stops, the shell takes
+# the terminal back, says so and waits for Enter, then resumes it with fg as a person would.
+# When it has ended, the pane shows its exit status and then the terminal's settings.
+launch_korvane_in_shell() {
   t kill-session -t e2e 2>/dev/null
   rm -f "$work/pid"
   cat >"$work/shell.sh" <<'SCRIPT'
 set -m
 ulimit -c 0  # the crash cases leave no core files
 trap : INT  # a shell without a trap takes its job's death by SIGINT as its own
-sh -c 'echo $$ >"$1"; exec "$2"' sh "$1" "$2"
+sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$@"
 status=$?
 while [ "$status" -eq 148 ]; do
   echo "korvane stopped"
@@ -27,7 +27,14 @@ echo "korvane exit status $status"
 stty -a
 exec sleep 600
 SCRIPT
-  t new-session -d -s e2e -x 100 -y 40 "bash '$work/shell.sh' '$work/pid' '$korvane'"
+  local command
+  command=$(printf ' %q' "$work/shell.sh" "$work/pid" "$korvane" "$@")
+  t new-session -d -s e2e -x 100 -y 40 "bash$command"
+}
+
+# The classic program so, up to its title page.
+start_korvane_in_shell() {
+  launch_korvane_in_shell
   wait_for_text "F10 to exit"
 }
 

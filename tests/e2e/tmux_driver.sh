@@ -11,7 +11,7 @@ fi
 
 work=$(mktemp -d)
 socket="korvane-e2e-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_mouse_client; tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 # A pane whose shell dies stays, so that its last screen can be shown.
 echo "set -g remain-on-exit on" >"$work/tmux.conf"
 
@@ -110,3 +110,22 @@ expect_report() {
     everything | grep -qF -- "$line" || fail "the report lacks '$line'"
   done
 }
+
+# A client attached to the session through a terminal the test holds, as a person's terminal
+# would be, with tmux's mouse mode on: what mouse() writes there comes to tmux as that
+# terminal's mouse reports (SGR, cells from 1), and tmux passes them on to the pane.
+#   attach_mouse_client PTY_RELAY
+attach_mouse_client() {
+  mkdir "$work/client" && mkfifo "$work/client/keys" "$work/client/hold"
+  t set -g mouse on
+  # The relay's own input is held open and silent; the client's size is the pane's and tmux's
+  # status line.
+  TERM=xterm-256color "$1" "$work/client" /bin/sh -c \
+    "stty rows $(($(pane '#{pane_height}') + 1)) cols $(pane '#{pane_width}'); unset TMUX; exec tmux -L $socket attach -t e2e" \
+    <>"$work/client/hold" >/dev/null 2>&1 &
+  echo $! >"$work/client/pid"
+  wait_until "the client" attached
+}
+attached() { [ -n "$(t list-clients)" ]; }
+stop_mouse_client() { [ -s "$work/client/pid" ] && kill "$(cat "$work/client/pid")" 2>/dev/null; }
+mouse() { printf '%s' "$@" >"$work/client/keys"; }

@@ -1,12 +1,13 @@
 // Finds the plot in a screenshot of a terminal window (an XWD file of a true-colour window,
 // everything but the picture and a line of text below it in one background colour) and checks
-// it against the raster in a PNG: a 4:3 picture, a multiple of 6 pixels high, every pixel in
+// it against the raster in a PNG: a 4:3 picture, a multiple of 6 pixels high (sixel's bands;
+// --any-height for a terminal that draws any height), every pixel in
 // the colour of the raster pixel under its centre. Says whether text stands below it.
 //
 // With --exact the picture is the PNG itself, one pixel for one, from the first pixel of its
 // band that is not the background.
 //
-//   xwd_picture_check SCREENSHOT.xwd RASTER.png [--exact]
+//   xwd_picture_check SCREENSHOT.xwd RASTER.png [--exact | --any-height]
 
 #include <png.h>
 
@@ -133,9 +134,11 @@ int source_under_centre(int i, int n, int source_n)
 
 int main(int argc, char** argv)
 {
-    const bool exact = argc == 4 && std::string(argv[3]) == "--exact";
-    if (argc != 3 && !exact) {
-        std::fprintf(stderr, "usage: xwd_picture_check SCREENSHOT.xwd RASTER.png [--exact]\n");
+    const std::string option = argc == 4 ? argv[3] : "";
+    const bool exact = option == "--exact";
+    const int height_step = option == "--any-height" ? 1 : 6;
+    if (argc != 3 && !exact && height_step == 6) {
+        std::fprintf(stderr, "usage: xwd_picture_check SCREENSHOT.xwd RASTER.png [--exact | --any-height]\n");
         return 2;
     }
     Image shot;
@@ -191,8 +194,9 @@ int main(int argc, char** argv)
             std::printf("the picture at %d,%d does not fit %dx%d in the window\n", left, top, width, height);
             return 1;
         }
-    } else if (width * 3 != height * 4 || height % 6 != 0) {
-        std::printf("the picture is %dx%d at %d,%d: not 4:3 and a multiple of 6 high\n", width, height, left, top);
+    } else if (width * 3 != height * 4 || height % height_step != 0) {
+        std::printf("the picture is %dx%d at %d,%d: not 4:3 and a multiple of %d high\n", width, height, left, top,
+                    height_step);
         return 1;
     }
 

@@ -167,15 +167,17 @@ TEST(ExplorerFlowOnThreads, TheDifferenceShowsWhereTheContourPlotIsWrong)
     EXPECT_EQ(screen.last_picture, difference.picture);
 }
 
+// Whatever takes the text away does nothing else: a wheel step does not zoom a picture not seen.
 TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
 {
-    ScriptedScreen screen({{'?'}, {'x', ""}, {'w'}, {' ', ""}, {'q'}});
+    const MouseEvent wheel{MouseEvent::Kind::wheel_up, MouseEvent::Button::none, 20, 7};
+    ScriptedScreen screen({{'?'}, {'x', ""}, {'?'}, {wheel, ""}, {'w', ""}, {' ', ""}, {'q'}});
     ExplorerFlow flow(screen, plot_zero_start());
     flow.run();
-    ASSERT_EQ(screen.texts.size(), 2u);
+    ASSERT_EQ(screen.texts.size(), 3u);
     EXPECT_NE(screen.texts[0][0].find("Keys"), std::string::npos);
     std::string shown;
-    for (const std::string& line : screen.texts[1])
+    for (const std::string& line : screen.texts[2])
         shown += (shown.empty() ? "" : " ") + line;
     EXPECT_EQ(shown, render_command(by_state({}), size, "korvane-view.png"));
 }

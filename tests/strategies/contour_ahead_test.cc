@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "free_tile_fixture.hh"
 #include "plot_fixture.hh"
@@ -38,6 +39,33 @@ TEST(ContourAhead, AWholeTraceAsksForEverythingFoundAheadAndFindsMostOfItSo)
     const testing::OneTile tile = one_tile(free_view_of_preset(13, 400, 300));
     EXPECT_EQ(tile.escapes_waiting, 0U);
     EXPECT_GT(tile.escapes_worked_out, tile.counters.points_calculated / 2);
+}
+
+// The trace reads its rings in the ahead's line, so that line must hold what the raster
+// holds: every code recorded, not_calculated elsewhere, and off_screen round the screen.
+TEST(ContourAhead, HoldsEveryCodeTheTraceRecorded)
+{
+    for (const auto& [number, height] : {std::pair{0, int16_t{480}}, std::pair{5, int16_t{350}}}) {
+        SCOPED_TRACE(number);
+        ScriptedHooks hooks;
+        auto plot = make_plot(hooks, preset_view(number), preset_table[number].iterations, height);
+        plot->contour_plot();
+        const PlotRaster& raster = plot->raster();
+        const ContourAhead& ahead = plot->ahead();
+        long differing = 0;
+        for (uint32_t i = 0; i < uint32_t{screen_width} * static_cast<uint32_t>(height); ++i) {
+            const pixel_ref pixel{static_cast<uint16_t>(i / 8), static_cast<uint8_t>(i % 8)};
+            differing += ahead.recorded_code(ClassicScreen::slot(pixel)) != raster.read_point(pixel.byte_index, pixel.bit);
+        }
+        EXPECT_EQ(differing, 0);
+        // Above and left of the first pixel, right of and below the last, lie off the screen.
+        const uint32_t first = ClassicScreen::slot(pixel_ref{0, 0});
+        const uint32_t last = ClassicScreen::slot(pixel_ref{raster.last_byte, 7});
+        for (int k : {0, 1, 2, 3})
+            EXPECT_EQ(ahead.recorded_code(ahead.neighbour(first, k)), off_screen) << "k " << k;
+        for (int k : {4, 5, 6, 7})
+            EXPECT_EQ(ahead.recorded_code(ahead.neighbour(last, k)), off_screen) << "k " << k;
+    }
 }
 
 // A trace stopped with escapes worked out ahead counts the pixels it recorded and their

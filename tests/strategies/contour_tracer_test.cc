@@ -275,10 +275,10 @@ TEST(TraceContours, TheFirstTurnDrainsPairOneTwoWithoutTestingTheKeyboard)
     const pixel_ref other = pixel_at(101, 100);
     const pixel_ref lone_2 = pixel_at(400, 300);
     const pixel_ref lone_3 = pixel_at(300, 300);
-    set_code(raster, start, 1);
-    set_code(raster, other, 5);
-    set_code(raster, lone_2, 2);
-    set_code(raster, lone_3, 3);
+    set_code(*plot, start, 1);
+    set_code(*plot, other, 5);
+    set_code(*plot, lone_2, 2);
+    set_code(*plot, lone_3, 3);
     lists.push_point(1, start);
     lists.push_point(2, lone_2);
     lists.push_point(3, lone_3);
@@ -360,7 +360,7 @@ TEST(ExaminePoint, ADifferingNeighbourWantsTheRingMembersBesideIt)
         ContourTracer& tracer = plot->tracer();
         tracer.current_pixel = pixel_at(100, 100);
         tracer.current_code = 3;
-        set_code(plot->raster(), pixel_at(100 + ring_dx[k], 100 + ring_dy[k]), 7);
+        set_code(*plot, pixel_at(100 + ring_dx[k], 100 + ring_dy[k]), 7);
 
         EXPECT_EQ(tracer.examine_point(), 1);
         int wanted_count = 0;
@@ -394,7 +394,7 @@ TEST(ExaminePoint, OnlyACalculatedNeighbourOfAnotherCodeMakesABorder)
         tracer.current_code = 3;
         if (r.neighbour_code != not_calculated)
             for (int k = 0; k < 8; ++k)
-                set_code(plot->raster(), pixel_at(100 + ring_dx[k], 100 + ring_dy[k]), r.neighbour_code);
+                set_code(*plot, pixel_at(100 + ring_dx[k], 100 + ring_dy[k]), r.neighbour_code);
         EXPECT_EQ(tracer.examine_point(), r.result);
     }
 }

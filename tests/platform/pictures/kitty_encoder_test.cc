@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,52 @@ TEST(KittyFrames, APartEditsTheImageInPlace)
     ASSERT_EQ(image.width, 16);
     ASSERT_EQ(image.height, 8);
     EXPECT_EQ(image.rgb[0], default_palette[10].red);
+}
+
+// A part too big for one chunk goes as edits of one chunk each (a terminal took a chunked edit
+// for the whole image), which together put every pixel of the part in its place.
+TEST(KittyFrames, APartTooBigForOneChunkGoesAsEditsOfOneChunkEach)
+{
+    constexpr int width = 300;
+    constexpr int height = 40;
+    std::vector<uint8_t> pixels(size_t{width} * height);
+    uint32_t seed = 99;
+    for (uint8_t& pixel : pixels) {
+        seed = seed * 1103515245 + 12345;
+        pixel = static_cast<uint8_t>((seed >> 16) % 16);
+    }
+    KittyEncoder encoder;
+    std::string out;
+    encoder.encode_part({width, height, pixels}, 100, 50, out);
+    std::string elsewhere;
+    const std::vector<Command> commands = commands_in(out, elsewhere);
+    EXPECT_EQ(elsewhere, "");
+    ASSERT_GT(commands.size(), 2u);
+    std::vector<int> painted(pixels.size(), 0);
+    for (const Command& command : commands) {
+        EXPECT_LE(command.payload.size(), KittyEncoder::chunk_size);
+        int x = 0;
+        int y = 0;
+        ASSERT_EQ(std::sscanf(command.keys.c_str(), "a=f,f=100,i=1,r=1,x=%d,y=%d,X=1,q=2,m=0", &x, &y), 2)
+            << command.keys;
+        ASSERT_EQ(command.keys, "a=f,f=100,i=1,r=1,x=" + std::to_string(x) + ",y=" + std::to_string(y) +
+                                    ",X=1,q=2,m=0");
+        const RgbImage piece = png_decoded(base64_decoded(command.payload));
+        ASSERT_GT(piece.width, 0);
+        for (int row = 0; row < piece.height; ++row)
+            for (int column = 0; column < piece.width; ++column) {
+                const int px = x - 100 + column;
+                const int py = y - 50 + row;
+                ASSERT_TRUE(px >= 0 && px < width && py >= 0 && py < height);
+                const size_t at = static_cast<size_t>(py) * width + static_cast<size_t>(px);
+                ++painted[at];
+                const Rgb& expected = default_palette[pixels[at]];
+                const uint8_t* got = &piece.rgb[(static_cast<size_t>(row) * piece.width + column) * 3];
+                ASSERT_TRUE(got[0] == expected.red && got[1] == expected.green && got[2] == expected.blue);
+            }
+    }
+    EXPECT_EQ(std::count(painted.begin(), painted.end(), 1), static_cast<long>(painted.size()))
+        << "every pixel of the part once";
 }
 
 }  // namespace
