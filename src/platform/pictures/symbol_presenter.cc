@@ -1,11 +1,10 @@
 #include "platform/pictures/symbol_presenter.hh"
 
-#include <chafa.h>
-
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <string_view>
 
+#include "platform/pictures/cell_matcher.hh"
 #include "platform/pictures/changed_parts.hh"
 #include "platform/pictures/window_notice.hh"
 #include "base/palette.hh"
@@ -14,53 +13,33 @@ namespace korvane {
 
 namespace {
 
-constexpr int symbol_pixels = 8;       // the library matches symbols on 8 x 8 pixels a cell
 constexpr PixelSize assumed_cell{8, 16};  // where the terminal does not tell its cell size
 constexpr int min_columns = 8;         // smaller than this shows nothing of the plot
 constexpr int min_rows = 3;
 constexpr int traced_across = 4;       // the explorer's pixels across a cell
 
+// The index of the nearest of the sixteen colours.
+size_t nearest_of_sixteen(const Rgb& color)
+{
+    const auto distance = [&color](const Rgb& other) {
+        const auto square = [](int difference) { return difference * difference; };
+        return square(color.red - other.red) + square(color.green - other.green) + square(color.blue - other.blue);
+    };
+    size_t nearest = 0;
+    int nearest_distance = distance(default_palette[0]);
+    for (size_t index = 1; index < default_palette.size() && nearest_distance > 0; ++index) {
+        const int d = distance(default_palette[index]);
+        if (d < nearest_distance) {
+            nearest = index;
+            nearest_distance = d;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
-// The library's objects for one way of drawing, made once.
-struct SymbolPresenter::Chafa {
-    ChafaCanvasConfig* config = nullptr;
-    ChafaTermInfo* term_info = nullptr;
-
-    explicit Chafa(Colors colors)
-    {
-        ChafaSymbolMap* symbols = chafa_symbol_map_new();
-        chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
-                                                                            CHAFA_SYMBOL_TAG_SOLID));
-        // A wide or ambiguous symbol takes two cells in some terminals and breaks the rows.
-        chafa_symbol_map_remove_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE |
-                                                                               CHAFA_SYMBOL_TAG_AMBIGUOUS));
-        config = chafa_canvas_config_new();
-        chafa_canvas_config_set_symbol_map(config, symbols);
-        chafa_symbol_map_unref(symbols);
-        chafa_canvas_config_set_canvas_mode(
-            config, colors == Colors::truecolor ? CHAFA_CANVAS_MODE_TRUECOLOR : CHAFA_CANVAS_MODE_INDEXED_16);
-        // The 16 colours come through as they are: no contrast stretch, no dithering.
-        chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-        chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-        // Rows are drawn one by one at their own places: no skipped or repeated cells.
-        chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_REUSE_ATTRIBUTES);
-        term_info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-    }
-
-    ~Chafa()
-    {
-        chafa_term_info_unref(term_info);
-        chafa_canvas_config_unref(config);
-    }
-
-    Chafa(const Chafa&) = delete;
-    Chafa& operator=(const Chafa&) = delete;
-};
-
-SymbolPresenter::SymbolPresenter(Colors colors) : m_chafa(std::make_unique<Chafa>(colors)) {}
-
-SymbolPresenter::~SymbolPresenter() = default;
+SymbolPresenter::SymbolPresenter(Colors colors) : m_colors(colors) {}
 
 ScreenArea SymbolPresenter::layout_for(const WindowSize& window)
 {
@@ -76,7 +55,7 @@ ScreenArea SymbolPresenter::layout_for(const WindowSize& window)
     if (columns < min_columns || rows < min_rows)
         return {};
     return ScreenArea{(window.columns - columns) / 2, (window.rows - rows) / 2, columns, rows,
-                      {columns * symbol_pixels, rows * symbol_pixels}, {symbol_pixels, symbol_pixels}};
+                      {columns * cell_pixels, rows * cell_pixels}, {cell_pixels, cell_pixels}};
 }
 
 // Four pixels across a cell, and as many down as keep them square where the cell's shape is
@@ -96,49 +75,74 @@ ScreenArea SymbolPresenter::filling_area(const WindowSize& window, int free_rows
 
 std::optional<std::string> SymbolPresenter::draw(const IndexedImage& picture, const ScreenArea& area)
 {
-    const IndexedImage scaled = m_scaler.scale(picture, {area.columns * symbol_pixels, area.rows * symbol_pixels});
+    const IndexedImage scaled = m_scaler.scale(picture, {area.columns * cell_pixels, area.rows * cell_pixels});
     std::string out;
     for (const PixelRect& part :
-         changed_parts(m_drawn, scaled.pixels, {scaled.width, scaled.height}, {symbol_pixels, symbol_pixels, symbol_pixels}))
+         changed_parts(m_drawn, scaled.pixels, {scaled.width, scaled.height}, {cell_pixels, cell_pixels, cell_pixels}))
         draw_cells(scaled, part, area, out);
-    if (!out.empty())
-        out += "\033[0m";  // attributes back to the default, whatever a row left
     m_drawn.assign(scaled.pixels.begin(), scaled.pixels.end());
     return out;
 }
 
-// The cells of the part, each row of them at its place in the window.
+// The cells of the part, each row of them at its place in the window, starting from the
+// default attributes and leaving them so; a colour is set only where it changes along the row.
+// A full block has the default background, as the terminal keeps it for the cell: a cell
+// looks the same whichever cell its row was drawn from.
 void SymbolPresenter::draw_cells(const IndexedImage& scaled, const PixelRect& part, const ScreenArea& area,
                                  std::string& out)
 {
-    m_rgb.resize(static_cast<size_t>(part.width) * static_cast<size_t>(part.height) * 3);
-    size_t at = 0;
-    for (int y = part.y; y < part.y + part.height; ++y) {
-        for (int x = part.x; x < part.x + part.width; ++x) {
-            const uint8_t index =
-                scaled.pixels[static_cast<size_t>(y) * static_cast<size_t>(scaled.width) + static_cast<size_t>(x)];
-            const Rgb color = index < scaled.palette.size() ? scaled.palette[index] : default_palette[0];
-            m_rgb[at++] = color.red;
-            m_rgb[at++] = color.green;
-            m_rgb[at++] = color.blue;
+    m_shown_colors.clear();
+    for (const Rgb& color : scaled.palette)
+        m_shown_colors.push_back(shown(color));
+    const size_t stride = static_cast<size_t>(scaled.width);
+    for (int y = part.y; y < part.y + part.height; y += cell_pixels) {
+        out += cursor_to(area.row + y / cell_pixels, area.column + part.x / cell_pixels);
+        std::optional<Rgb> foreground;  // none: the default
+        std::optional<Rgb> background;
+        for (int x = part.x; x < part.x + part.width; x += cell_pixels) {
+            const CellMatch cell = match_cell(&scaled.pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)],
+                                              stride, m_shown_colors);
+            const bool reset = x == part.x || (cell.symbol == full_block && background);
+            if (reset) {
+                foreground.reset();
+                background.reset();
+            }
+            std::string codes = reset ? "0" : "";
+            set_color(codes, foreground, shown(cell.foreground), false);
+            if (cell.symbol != full_block)
+                set_color(codes, background, shown(cell.background), true);
+            if (!codes.empty())
+                out.append("\033[").append(codes).append("m");
+            out += cell.symbol;
         }
+        out += "\033[0m";
     }
+}
 
-    chafa_canvas_config_set_geometry(m_chafa->config, part.width / symbol_pixels, part.height / symbol_pixels);
-    ChafaCanvas* canvas = chafa_canvas_new(m_chafa->config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, m_rgb.data(), part.width, part.height, part.width * 3);
-    GString* printed = chafa_canvas_print(canvas, m_chafa->term_info);
-    chafa_canvas_unref(canvas);
+// The colour as the terminal shows it: the nearest of the sixteen, where those are all it has.
+Rgb SymbolPresenter::shown(const Rgb& color) const
+{
+    return m_colors == Colors::truecolor ? color : default_palette[nearest_of_sixteen(color)];
+}
 
-    // One line a row of cells, each ending with the attributes reset.
-    std::string_view lines(printed->str, printed->len);
-    for (int row = part.y / symbol_pixels; row < (part.y + part.height) / symbol_pixels && !lines.empty(); ++row) {
-        const size_t end = std::min(lines.find('\n'), lines.size());
-        out += cursor_to(area.row + row, area.column + part.x / symbol_pixels);
-        out += lines.substr(0, end);
-        lines.remove_prefix(std::min(end + 1, lines.size()));
+// The codes that set the colour, where it differs from the one set before.
+void SymbolPresenter::set_color(std::string& codes, std::optional<Rgb>& current, const Rgb& color,
+                                bool background) const
+{
+    if (current == color)
+        return;
+    current = color;
+    if (!codes.empty())
+        codes += ';';
+    if (m_colors == Colors::truecolor) {
+        codes += background ? "48;2;" : "38;2;";
+        codes += std::to_string(color.red) + ';' + std::to_string(color.green) + ';' + std::to_string(color.blue);
+        return;
     }
-    g_string_free(printed, TRUE);
+    // VGA numbers blue, green, red as bits 0, 1, 2; ANSI numbers red, green, blue.
+    constexpr std::array<int, 16> ansi_of_vga = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    const int ansi = ansi_of_vga[nearest_of_sixteen(color)];
+    codes += std::to_string((ansi < 8 ? 30 + ansi : 90 + ansi - 8) + (background ? 10 : 0));
 }
 
 }  // namespace korvane

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/pictures/changed_parts.hh"
@@ -17,7 +18,7 @@ public:
     enum class Colors { ansi16, truecolor };
 
     explicit SymbolPresenter(Colors colors);
-    ~SymbolPresenter() override;
+    ~SymbolPresenter() override = default;
 
     // The classic picture's place: cells taken as 8 x 16 pixels where the window does not say.
     static ScreenArea layout_for(const WindowSize& window);
@@ -25,16 +26,16 @@ public:
     ScreenArea filling_area(const WindowSize& window, int free_rows) const override;
 
 private:
-    struct Chafa;
-
     std::optional<std::string> draw(const IndexedImage& picture, const ScreenArea& area) override;
     void forget_drawn() override { m_drawn.clear(); }
     void draw_cells(const IndexedImage& scaled, const PixelRect& part, const ScreenArea& area, std::string& out);
+    Rgb shown(const Rgb& color) const;
+    void set_color(std::string& codes, std::optional<Rgb>& current, const Rgb& color, bool background) const;
 
-    std::unique_ptr<Chafa> m_chafa;
+    Colors m_colors;
     RasterScaler m_scaler;
     std::vector<uint8_t> m_drawn;  // the scaled picture as drawn
-    std::vector<uint8_t> m_rgb;
+    std::vector<Rgb> m_shown_colors;  // the picture's palette as the terminal shows it
 };
 
 }  // namespace korvane

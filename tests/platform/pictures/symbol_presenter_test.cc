@@ -73,6 +73,24 @@ protected:
         return parameters;
     }
 
+    // Whether every full block in the bytes is drawn on the default background, following
+    // the SGR codes as a terminal does.
+    static bool full_blocks_on_the_default_background(const std::string& bytes)
+    {
+        static const std::regex code("\033\\[([0-9;]*)m|\u2588");
+        bool background_set = false;
+        for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), code); it != std::sregex_iterator(); ++it) {
+            if (it->str() == "\u2588") {
+                if (background_set)
+                    return false;
+                continue;
+            }
+            for (const int parameter : sgr_parameters(it->str()))
+                background_set = parameter != 0 && (background_set || (parameter >= 40 && parameter < 50) || parameter >= 100);
+        }
+        return true;
+    }
+
     SymbolPresenter presenter{SymbolPresenter::Colors::ansi16};
     const WindowSize window{80, 24, 0, 0};  // the picture: 64 x 24 cells from column 8
 };
@@ -132,6 +150,16 @@ TEST_F(Frames, DrawsOnlyTheCellsThatChanged)
     EXPECT_EQ(cursor_moves(changed), std::vector<std::string>{"\033[3;11H"});
     EXPECT_EQ(changed.find("\033[3;11H"), 0u);
     EXPECT_EQ(presenter.frame_in({320, 184, traced}, area), "");
+}
+
+// The terminal keeps a cell's background with it: a full block drawn after a cell of two
+// colours would keep that cell's background, and look otherwise when its row is drawn from it.
+TEST_F(Frames, DrawsFullBlocksOnTheDefaultBackground)
+{
+    for (size_t y = 0; y < 480; ++y)
+        for (size_t x = 0; x < 640; ++x)
+            pixels[y * 640 + x] = (x / 35 + y / 25) % 3 == 0 ? 14 : 1;  // across cells
+    EXPECT_TRUE(full_blocks_on_the_default_background(presenter.frame(picture(), window)));
 }
 
 TEST_F(Frames, ShowsTheSixteenColoursAsTheirAnsiColours)
