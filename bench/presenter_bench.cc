@@ -61,7 +61,6 @@ BENCHMARK(BM_symbol_frame)
     ->ArgName("truecolor")
     ->Arg(static_cast<int>(SymbolPresenter::Colors::ansi16))
     ->Arg(static_cast<int>(SymbolPresenter::Colors::truecolor))
-    ->UseRealTime()  // the library draws on threads of its own
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sixel_frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kitty_frame)->Unit(benchmark::kMillisecond);
