@@ -74,9 +74,17 @@ open_terminal() {
     ;;
   esac
   (cd "$work" && exec env -u TMUX -u COLORTERM -u KORVANE_GRAPHICS \
-    "${launch[@]}" "$relay" "$work" "$@" >/dev/null 2>&1) &
+    "${launch[@]}" "$relay" "$work" "$@" >/dev/null 2>"$work/terminal.err") &
   terminal=$!
+  # A terminal that cannot open a window here (kitty needs OpenGL) never starts the program.
+  wait_until "the terminal to start the program" started_or_gone
+  if [ ! -e "$work/output" ]; then
+    echo "SKIP: $emulator could not open a window here:"
+    head -n 5 "$work/terminal.err"
+    exit 77
+  fi
 }
+started_or_gone() { [ -e "$work/output" ] || ! kill -0 "$terminal" 2>/dev/null; }
 
 keys() { printf '%s' "$1" >"$work/keys"; }
 said() { grep -aq -- "$1" "$work/output" 2>/dev/null; }
