@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <new>
 #include <utility>
+
+#include "base/prefault.hh"
 
 namespace korvane {
 
@@ -48,6 +51,22 @@ void deflate_into(z_stream& stream, int flush, std::vector<uint8_t>& out)
     } while (stream.avail_out == 0);
 }
 
+// zlib's state (its window, hash table and output buffer, some 256 KiB) is mostly written for
+// a picture of any size: its pages are mapped in one go.
+voidpf prefaulted_alloc(voidpf /*opaque*/, uInt items, uInt size)
+{
+    const size_t bytes = size_t{items} * size;
+    void* memory = std::malloc(bytes);  // NOLINT(cppcoreguidelines-no-malloc): zlib frees it with free_state
+    if (memory != nullptr)
+        prefault(memory, bytes);
+    return memory;
+}
+
+void free_state(voidpf /*opaque*/, voidpf memory)
+{
+    std::free(memory);  // NOLINT(cppcoreguidelines-no-malloc)
+}
+
 }  // namespace
 
 CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels)
@@ -65,6 +84,8 @@ CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> p
 
 BandCompressor::BandCompressor() : m_stream(std::make_unique<z_stream>())
 {
+    m_stream->zalloc = prefaulted_alloc;
+    m_stream->zfree = free_state;
     // Pictures of a few flat colour bands: run-length coding at zlib's fastest level packs them
     // nearly as small as its best effort, in a fraction of the time. Raw deflate: the one zlib
     // header of the whole stream is the writer's.

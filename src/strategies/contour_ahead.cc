@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/prefault.hh"
+
 namespace korvane {
 
 namespace {
@@ -14,6 +16,12 @@ constexpr size_t most_finds = 8;
 
 void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
 {
+    // The marks are all written here, and the kept escapes soon after to the end of their room.
+    if (m_marks.capacity() < slots) {
+        m_marks.clear();
+        m_marks.reserve(slots);
+        prefault(m_marks.data(), slots * sizeof m_marks[0]);
+    }
     m_marks.assign(slots, mark_of(not_calculated));
     m_held.set_up(slots, codes);
     m_codes = codes;
@@ -21,6 +29,7 @@ void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
     const size_t room = std::min(most_kept, slots / 8 + most_finds);
     if (m_kept_room < room) {
         m_kept = std::make_unique_for_overwrite<KeptEscape[]>(room);
+        prefault(m_kept.get(), room * sizeof m_kept[0]);
         m_kept_room = room;
     }
     m_kept_used = 0;

@@ -63,6 +63,13 @@ public:
         const uint32_t mark = m_marks[slot];
         return mark > UINT16_MAX ? not_calculated : static_cast<int16_t>(mark);
     }
+    // A pixel's kept escape, if it has one, on its way into the cache: it is soon taken.
+    void prefetch_kept(uint32_t slot) const
+    {
+        const uint32_t mark = m_marks[slot];
+        if (mark > UINT16_MAX)
+            __builtin_prefetch(&m_kept[(mark >> 16) - 1]);
+    }
     // Neighbour k of a slot, by the ring's order (touching_neighbours).
     uint32_t neighbour(uint32_t slot, int k) const { return slot + static_cast<uint32_t>(m_ring[k]); }
 

@@ -116,6 +116,7 @@ public:
             slot.ring_code = m_ahead.recorded_code(neighbour);
             const bool differs = slot.ring_code != current_code && slot.ring_code != not_calculated;
             wanted |= differs ? touching_neighbours[k] : 0U;
+            m_ahead.prefetch_kept(neighbour);
         }
         for (int k = 0; k < 8; ++k)
             neighbour_ring[k].wanted = static_cast<uint8_t>((wanted >> k) & 1U);

@@ -1,5 +1,7 @@
 #include "strategies/interior_fill.hh"
 
+#include <bit>
+
 namespace korvane {
 
 namespace {
@@ -15,7 +17,19 @@ public:
     {
         return pixel_ref{static_cast<uint16_t>(position / 8), static_cast<uint8_t>(position % 8)};
     }
-    bool done(pixel_ref pixel) const { return m_raster.test_done(pixel.byte_index, pixel.bit) == 1; }
+    // Eight pixels a byte of the done map, the first pixel in the high bit.
+    uint32_t next(uint32_t /*line*/, uint32_t position, bool done) const
+    {
+        const uint32_t length = line_length();
+        while (position < length) {
+            const uint8_t byte = m_raster.done_map[position / 8];
+            const auto found = static_cast<uint8_t>((done ? byte : ~byte) & run_start_mask[position % 8]);
+            if (found != 0)
+                return position / 8 * 8 + static_cast<uint32_t>(std::countl_zero(found));
+            position = position / 8 * 8 + 8;
+        }
+        return length;
+    }
     int16_t read(pixel_ref pixel) const { return m_raster.read_point(pixel.byte_index, pixel.bit); }
     static int16_t inside() { return inside_code; }
 

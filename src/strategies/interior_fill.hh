@@ -8,32 +8,24 @@ namespace korvane {
 
 // Paints every run of uncalculated pixels whose two calculated bounds have the same band
 // colour, in that colour. Written once over the raster's lines: lines(), line_length(),
-// pixel(line, position), done(pixel), read(pixel), inside() (the inside points' code) and
-// paint(line, first, last, colour).
-// Before a line's first pixel lies no bound.
+// pixel(line, position), next(line, position, done), the first position from position on
+// whose done() is done (line_length() if none), read(pixel), inside() (the inside points'
+// code) and paint(line, first, last, colour).
+// Before a line's first pixel lies no bound; a run to a line's end has no right bound.
 template <class Lines>
 void fill_lines(Lines& raster)
 {
     for (uint32_t line = 0; line < raster.lines(); ++line) {
-        bool in_run = false;
-        uint32_t run_first = 0;
-        int16_t left_code = 0;
         const uint32_t length = raster.line_length();
-        for (uint32_t position = 0; position < length; ++position) {
-            const auto pixel = raster.pixel(line, position);
-            const bool done = raster.done(pixel);
-            if (!in_run) {
-                if (done)
-                    continue;
-                run_first = position;
-                left_code = position == 0 ? off_screen : raster.read(raster.pixel(line, position - 1));
-                in_run = true;
-            } else if (done) {
-                in_run = false;
-                const int16_t right_code = raster.read(pixel);
-                if (right_code != raster.inside() && left_code == right_code)
-                    raster.paint(line, run_first, position - 1, right_code);
-            }
+        for (uint32_t first = raster.next(line, 0, false); first < length; first = raster.next(line, first, false)) {
+            const int16_t left_code = first == 0 ? off_screen : raster.read(raster.pixel(line, first - 1));
+            const uint32_t bound = raster.next(line, first, true);
+            if (bound == length)
+                break;
+            const int16_t right_code = raster.read(raster.pixel(line, bound));
+            if (right_code != raster.inside() && left_code == right_code)
+                raster.paint(line, first, bound - 1, right_code);
+            first = bound;
         }
     }
 }

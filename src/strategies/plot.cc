@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/prefault.hh"
+
 #include "strategies/complete_scan.hh"
 #include "strategies/interior_fill.hh"
 
@@ -11,6 +13,18 @@ Plot::Plot(PlotHooks& hooks)
     : m_evaluator(m_tables, m_colors, m_raster, 0), m_lists(m_raster, hooks),
       m_context(m_raster, m_evaluator, m_counters, hooks, m_tables), m_tracer(m_context, m_lists, m_ahead)
 {
+}
+
+void* Plot::operator new(size_t size)
+{
+    void* memory = ::operator new(size);
+    prefault(memory, size);
+    return memory;
+}
+
+void Plot::operator delete(void* memory)
+{
+    ::operator delete(memory);
 }
 
 void Plot::set_up(const View& view, uint32_t max_iter, ColorScheme colors, int16_t width, int16_t height)

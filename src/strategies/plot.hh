@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "plots/coordinate_tables.hh"
@@ -18,6 +19,9 @@ class Plot {
 public:
     explicit Plot(PlotHooks& hooks);
     Plot(const Plot&) = delete;
+    // A plot's memory (some 500 KiB) is all written as it is made: its pages are mapped in one go.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
     Plot& operator=(const Plot&) = delete;
 
     // The plot's tables for a screen of width x height: empty band stacks, the colour

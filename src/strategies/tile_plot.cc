@@ -85,7 +85,12 @@ public:
     uint32_t lines() const { return m_raster.height(); }
     uint32_t line_length() const { return m_raster.width(); }
     uint32_t pixel(uint32_t line, uint32_t position) const { return m_raster.index(position, line); }
-    bool done(uint32_t pixel) const { return m_raster.code(pixel) != not_calculated; }
+    uint32_t next(uint32_t line, uint32_t position, bool done) const
+    {
+        while (position < line_length() && (m_raster.code(pixel(line, position)) != not_calculated) != done)
+            ++position;
+        return position;
+    }
     int16_t read(uint32_t pixel) const { return m_raster.code(pixel); }
     int16_t inside() const { return m_inside; }
     void paint(uint32_t line, uint32_t first, uint32_t last, int16_t code)
