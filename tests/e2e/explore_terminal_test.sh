@@ -21,7 +21,7 @@ settled() { grab "$work/a.xwd" && sleep 0.3 && grab "$work/b.xwd" && cmp -s "$wo
 
 # Each status line comes whole in the output; a whole picture's tells its points.
 wait_until "the first picture" said "zoom 1  limit 256  contour  [0-9]* points ("
-said "$image_start" || fail "no $emulator image was sent"
+wait_until "a $emulator image" said "$image_start"
 window=$(xdotool search --name korvane-e2e | head -n 1)
 [ -n "$window" ] || fail "no $emulator window"
 # The pointer over the picture's upper left; the focus follows it, so keys go there too.

@@ -68,9 +68,11 @@ open_terminal() {
   kitty)
     # Drawn by the CPU: the virtual server has no graphics card.
     export LIBGL_ALWAYS_SOFTWARE=1
+    # The program starts a second after the window, so that a kitty still setting itself up on
+    # a loaded machine answers the program's questions in time.
     launch=(kitty --config NONE --title korvane-e2e -o background=#123456 -o foreground=white
       -o initial_window_width=100c -o initial_window_height=40c -o remember_window_size=no
-      -o window_padding_width=3 -o enable_audio_bell=no)
+      -o window_padding_width=3 -o enable_audio_bell=no sh -c 'sleep 1; exec "$@"' sh)
     ;;
   esac
   (cd "$work" && exec env -u TMUX -u COLORTERM -u KORVANE_GRAPHICS \

@@ -13,11 +13,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 "$setup" --list test >"$work/test" || fail "setup --list test: status $?"
 "$setup" --list >"$work/default" || fail "setup --list: status $?"
 
-for package in g++ cmake libpng-dev libchafa-dev libsixel-dev; do
+for package in g++ cmake libpng-dev libglib2.0-dev libsixel-dev; do
   grep -qx "$package" "$work/run" || fail "run lacks $package"
 done
 for package in libgtest-dev libgmock-dev libbenchmark-dev libssl-dev nlohmann-json3-dev tmux xvfb xterm \
-  clang-14 clang-tidy-14 parallel; do
+  kitty clang-14 clang-tidy-14 parallel; do
   grep -qx "$package" "$work/run" && fail "run installs $package, which only the tests need"
   grep -qx "$package" "$work/test" || fail "test lacks $package"
 done
