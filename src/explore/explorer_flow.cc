@@ -33,6 +33,7 @@ const std::vector<std::string> help_lines = {
     "  p P          the next or the previous preset plot",
     "  s            save the picture as a PNG under a new name",
     "  w            the korvane-render command that renders this view",
+    "  ?            these keys",
     "  q, F10       quit, printing the last view's command",
     "Mouse: a click zooms in by 2 there, a right click zooms out, the wheel zooms",
     "about the pointer, and a box drawn with the button held is zoomed to.",

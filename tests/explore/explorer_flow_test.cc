@@ -4,6 +4,8 @@
 #include "explore/explorer_flow.hh"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -176,6 +178,11 @@ TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
     flow.run();
     ASSERT_EQ(screen.texts.size(), 3u);
     EXPECT_NE(screen.texts[0][0].find("Keys"), std::string::npos);
+    // Every key the explorer takes is listed, the one that lists them too.
+    for (const char* key : {"arrows", "PgUp", "[ ]", "Backspace", "  ?  ", "q, F10"})
+        EXPECT_TRUE(std::any_of(screen.texts[0].begin(), screen.texts[0].end(),
+                                [&](const std::string& line) { return line.find(key) != std::string::npos; }))
+            << key;
     std::string shown;
     for (const std::string& line : screen.texts[2])
         shown += (shown.empty() ? "" : " ") + line;
