@@ -70,9 +70,10 @@ release 0 60 20
 wait_for_status "-1.452 +0.8458i  span 0.582  zoom 5.5 "
 wait_until "the picture in the box" whole
 
-# The pointer moved, no button, to the cell at 21, 6; j there and back, and there again.
+# The pointer moved, no button, to the cell at 21, 6; j there and back, and there again. The
+# first j is typed on the client, behind the move: sent to the pane, it could overtake it.
 press 35 21 6
-keys j
+mouse j
 wait_for_status "Julia -1.62438+1.00915i  0 +0i  span 4  zoom 1 "
 keys j
 wait_for_status "-1.452 +0.8458i  span 0.582  zoom 5.5 "
