@@ -33,11 +33,12 @@ fail() {
   exit 1
 }
 
-# Polls until the command succeeds; 30 seconds at most.
+# Polls until the command succeeds; 30 seconds at most, or $patience seconds where a test
+# waits for work whose length depends on the machine.
 wait_until() {
   local what=$1
   shift
-  local tries=600
+  local tries=$((${patience:-30} * 20))
   until "$@"; do
     pane_is '#{pane_dead}' 0 || fail "the pane's shell died while waiting for $what"
     tries=$((tries - 1))
@@ -53,7 +54,8 @@ ended() { everything | grep -q 'korvane exit status '; }
 wait_for_text() { wait_until "'$1' on the screen" on_screen "$1"; }
 wait_for_graphics() { wait_until "the alternate screen" pane_is '#{alternate_on}' 1; }
 # A detached session keeps the flag of the first bell until the end.
-wait_for_bell() { wait_until "the bell" pane_is '#{window_bell_flag}' 1; }
+# The end of a long scan: its length depends on the cores it gets, so two minutes at most.
+wait_for_bell() { patience=120 wait_until "the bell" pane_is '#{window_bell_flag}' 1; }
 
 # korvane in a 100 x 40 pane with these arguments, its standard error kept in $work/stderr.
 # When it has ended, the pane shows its exit status and then the terminal's settings.
