@@ -4,6 +4,7 @@
 # printed at the end, pixel for pixel; the terminal is given back as it was.
 #   explore_keys_test.sh KORVANE KORVANE_RENDER PNG_SAME_PIXELS
 . "$(dirname "$0")/tmux_driver.sh" "$1"
+. "$(dirname "$0")/printed_command.sh"
 render=$(realpath "$2")
 same=$(realpath "$3")
 
@@ -76,19 +77,7 @@ case "$command" in
 *" --span 0.8"*" --max-iter 256 --bands 32 --palette fire --png korvane-view.png") ;;
 *) fail "the command is not the last view's: $command" ;;
 esac
-# shellcheck disable=SC2086 # the command is words
-set -- ${command#korvane-render }
-arguments=()
-while [ $# -gt 0 ]; do
-  if [ "$1" = --png ]; then
-    arguments+=(--png "$work/rendered.png")
-    shift
-  else
-    arguments+=("$1")
-  fi
-  shift
-done
-"$render" "${arguments[@]}" >/dev/null || fail "korvane-render refused: $command"
+render_printed "$render" "$command" "$work/rendered.png" || fail "korvane-render refused: $command"
 "$same" "$work/korvane-0001.png" "$work/rendered.png" || fail "the saved picture is not korvane-render's"
 ls "$work"/korvane-0001.png >/dev/null && [ ! -e "$work/korvane-0002.png" ] || fail "not one picture saved"
 echo PASS

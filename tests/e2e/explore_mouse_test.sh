@@ -8,6 +8,7 @@
 # mouse mode.
 #   explore_mouse_test.sh KORVANE KORVANE_RENDER PNG_SAME_PIXELS PTY_RELAY
 . "$(dirname "$0")/tmux_driver.sh" "$1"
+. "$(dirname "$0")/printed_command.sh"
 render=$(realpath "$2")
 same=$(realpath "$3")
 relay=$(realpath "$4")
@@ -99,8 +100,6 @@ case "$command" in
 *) fail "the command is not the Julia set's: $command" ;;
 esac
 [ "$shown" = "$command" ] || fail "w showed another command: $shown"
-# shellcheck disable=SC2086 # the command is words
-set -- ${command#korvane-render }
-"$render" "${@/#korvane-view.png/$work/rendered.png}" >/dev/null || fail "korvane-render refused: $command"
+render_printed "$render" "$command" "$work/rendered.png" || fail "korvane-render refused: $command"
 "$same" "$work/korvane-0001.png" "$work/rendered.png" || fail "the saved picture is not korvane-render's"
 echo PASS

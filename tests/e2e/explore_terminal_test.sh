@@ -6,6 +6,7 @@
 # landed where it belongs. The way out turns the mouse reports off.
 #   explore_terminal_test.sh xterm|kitty KORVANE KORVANE_RENDER PTY_RELAY XWD_PICTURE_CHECK
 . "$(dirname "$0")/x11_driver.sh" "$1" "$4"
+. "$(dirname "$0")/printed_command.sh"
 korvane=$(realpath "$2")
 render=$(realpath "$3")
 check=$(realpath "$5")
@@ -41,19 +42,7 @@ center=${command#korvane-render --center }
 center=${center%% *}
 awk -v re="${center%,*}" -v im="${center#*,}" 'BEGIN { exit !(re < -0.5 && im > 0) }' ||
   fail "the view is not centred up and left of the first: $center"
-# shellcheck disable=SC2086 # the command is words
-set -- ${command#korvane-render }
-arguments=()
-while [ $# -gt 0 ]; do
-  if [ "$1" = --png ]; then
-    arguments+=(--png "$work/rendered.png")
-    shift
-  else
-    arguments+=("$1")
-  fi
-  shift
-done
-"$render" "${arguments[@]}" >/dev/null || fail "korvane-render refused: $command"
+render_printed "$render" "$command" "$work/rendered.png" || fail "korvane-render refused: $command"
 "$check" "$work/b.xwd" "$work/rendered.png" --exact >"$work/check" || fail "the window does not show korvane-render's picture"
 cat "$work/check"
 tail -c 400 "$work/output" | grep -q $'\033\[?1006l\033\[?1003l\033\[?1002l\033\[?1000l' ||

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     const std::string option = argc == 4 ? argv[3] : "";
     const bool exact = option == "--exact";
     const int height_step = option == "--any-height" ? 1 : 6;
-    if (argc != 3 && !exact && height_step == 6) {
+    if ((argc != 3 && argc != 4) || (argc == 4 && !exact && option != "--any-height")) {
         std::fprintf(stderr, "usage: xwd_picture_check SCREENSHOT.xwd RASTER.png [--exact | --any-height]\n");
         return 2;
     }
