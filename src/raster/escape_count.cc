@@ -158,28 +158,39 @@ std::optional<Escape> run_on(Orbit& orbit, CycleWatch& watch, uint32_t max_iter,
 
 Escape counted(uint32_t count, uint32_t max_iter) { return Escape{count, std::min(count, max_iter)}; }
 
-// Long orbits in the kernel's lanes: whichever lane finishes takes the next orbit. A lane
-// left without one iterates z = 0 with c = 0, which never ends, beside the others; the last
-// orbit finishes alone, quicker than beside idle lanes.
-bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbit_point, std::span<Escape> results,
+// The orbits in the kernel's lanes, queued behind them: whichever lane finishes takes the
+// next orbit, in the kernel while the orbit ends there, else here. A lane left without one
+// iterates z = 0 with c = 0, which never ends, beside the others; the last orbit finishes
+// alone, quicker than beside idle lanes. The orbits start at the same n, below the first
+// checkpoint, so that they share their limit and checkpoint.
+bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const uint32_t> places, std::span<Escape> results,
                      const EscapeRules& rules)
 {
     const uint32_t max_iter = rules.max_iter;
     const bool watching = rules.cycle_check;
-    constexpr size_t idle = SIZE_MAX;
+    constexpr uint32_t idle = UINT32_MAX;
     EscapeLanes lanes{};
-    std::array<size_t, EscapeLanes::size> lane_holds{};
-    size_t next = 0;
+    lanes.queue = orbits.data();
+    lanes.results = results.data();
+    lanes.places = places.data();
+    lanes.queued = static_cast<uint32_t>(orbits.size());
+    const uint32_t start = orbits.empty() ? 0 : orbits[0].n;
+    assert(start < first_checkpoint);
+    lanes.fresh_limit = lane_limit(start, max_iter, watching);
+    lanes.fresh_checkpoint = checkpoints_from(start, watching).next;
+    lanes.fresh_event = std::min(lanes.fresh_limit, lanes.fresh_checkpoint);
+    lanes.end_count = inside_count(max_iter);
+    lanes.fresh_ci_is_double = std::all_of(orbits.begin(), orbits.end(), [](const Orbit& orbit) { return is_double(orbit.ci); });
     size_t running = 0;
     const auto take_next = [&](int lane) {
-        if (next == orbits.size()) {
+        if (lanes.next == lanes.queued) {
             load_lane(lanes, lane, Orbit{0, 0, 0, 0, 0}, UINT32_MAX);
-            lane_holds[lane] = idle;
+            lanes.holds[lane] = idle;
             return;
         }
-        const Orbit& orbit = orbits[next];
+        const Orbit& orbit = orbits[lanes.next];
         load_lane(lanes, lane, orbit, lane_limit(orbit.n, max_iter, watching), checkpoints_from(orbit.n, watching));
-        lane_holds[lane] = next++;
+        lanes.holds[lane] = lanes.next++;
         ++running;
     };
     for (int lane = 0; lane < EscapeLanes::size; ++lane)
@@ -209,19 +220,19 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbi
             }
             escape = *end;
         }
-        results[orbit_point[lane_holds[lane]]] = escape;
+        results[places[lanes.holds[lane]]] = escape;
         --running;
         take_next(lane);
     }
     for (int lane = 0; lane < EscapeLanes::size; ++lane) {
-        if (lane_holds[lane] == idle)
+        if (lanes.holds[lane] == idle)
             continue;
         Orbit rest = lane_orbit(lanes, lane);
         CycleWatch watch(watching, lane_checkpoints(lanes, lane));
         const std::optional<Escape> end = run_on(rest, watch, max_iter, unfinished, rules.stop, stopped);
         if (!end)
             return false;
-        results[orbit_point[lane_holds[lane]]] = *end;
+        results[places[lanes.holds[lane]]] = *end;
     }
     return true;
 }
@@ -229,13 +240,13 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const size_t> orbi
 bool escape_counts_of_batch(std::span<const PlanePoint> points, std::span<Escape> results, const EscapeRules& rules)
 {
     // Many orbits that escape do so within a few steps, quicker alone than through the
-    // kernel's set-up; the others go on from where they are in the kernel. (Four steps
-    // were quickest over plots 0, 5, 20, 28, 33 and 34, against two to 24.)
+    // kernel, where each costs a mispredicted escape and a refill; the others go on from
+    // where they are in the kernel.
     constexpr uint32_t alone_steps = 4;
     static_assert(alone_steps < first_checkpoint, "the cycle check has nothing to do in the first steps");
     const uint32_t max_iter = rules.max_iter;
     std::array<Orbit, max_points> orbits;
-    std::array<size_t, max_points> orbit_point;
+    std::array<uint32_t, max_points> orbit_point;
     size_t long_orbits = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         Orbit orbit = start_orbit(points[i], rules.julia_c);
@@ -245,7 +256,7 @@ bool escape_counts_of_batch(std::span<const PlanePoint> points, std::span<Escape
             continue;
         }
         orbits[long_orbits] = orbit;
-        orbit_point[long_orbits++] = i;
+        orbit_point[long_orbits++] = static_cast<uint32_t>(i);
     }
     return finish_in_lanes(std::span(orbits.data(), long_orbits), orbit_point, results, rules);
 }

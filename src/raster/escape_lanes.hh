@@ -22,6 +22,13 @@ struct Checkpoints {
 // reaches its own limit or its z comes back to its checkpoint's; the layout is the
 // kernel's. Where ci is a double, the kernel adds it from ci_double, sparing an 80-bit
 // load.
+//
+// A queue of orbits may wait behind the lanes: a lane whose orbit escapes, or reaches its
+// limit at end_count (max_iter + 1, where the orbit is inside), then has that orbit's escape
+// written to results[places[holds[lane]]] by the kernel itself, with steps min(count, max_iter), and
+// takes queue[next] with the fresh limit and checkpoint, without coming back to its caller.
+// Every queued orbit has the same limit and checkpoint from its n. With no queue (queued =
+// next = 0, as zeroed) the kernel returns at every lane that stops.
 struct EscapeLanes {
     static constexpr int size = 3;
     long double zr[size];
@@ -35,15 +42,36 @@ struct EscapeLanes {
     uint32_t checkpoint[size];
     double ci_double[size];
     uint8_t ci_is_double[size];
+    const Orbit* queue;
+    Escape* results;
+    const uint32_t* places;  // each queued orbit's in results
+    uint32_t queued;
+    uint32_t next;
+    uint32_t holds[size];
+    uint32_t fresh_limit;
+    uint32_t fresh_checkpoint;
+    uint32_t fresh_event;  // the nearer of the two
+    uint32_t end_count;
+    uint8_t fresh_ci_is_double;  // every queued orbit's ci is a double
 };
 static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 48 && offsetof(EscapeLanes, cr) == 96 &&
               offsetof(EscapeLanes, ci) == 144 && offsetof(EscapeLanes, checked_zr) == 192 &&
               offsetof(EscapeLanes, checked_zi) == 240 && offsetof(EscapeLanes, n) == 288 &&
               offsetof(EscapeLanes, limit) == 300 && offsetof(EscapeLanes, checkpoint) == 312 &&
-              offsetof(EscapeLanes, ci_double) == 328 && offsetof(EscapeLanes, ci_is_double) == 352);
+              offsetof(EscapeLanes, ci_double) == 328 && offsetof(EscapeLanes, ci_is_double) == 352 &&
+              offsetof(EscapeLanes, queue) == 360 && offsetof(EscapeLanes, results) == 368 &&
+              offsetof(EscapeLanes, places) == 376 && offsetof(EscapeLanes, queued) == 384 &&
+              offsetof(EscapeLanes, next) == 388 && offsetof(EscapeLanes, holds) == 392 &&
+              offsetof(EscapeLanes, fresh_limit) == 404 && offsetof(EscapeLanes, fresh_checkpoint) == 408 &&
+              offsetof(EscapeLanes, fresh_event) == 412 && offsetof(EscapeLanes, end_count) == 416 &&
+              offsetof(EscapeLanes, fresh_ci_is_double) == 420);
+static_assert(sizeof(Orbit) == 80 && offsetof(Orbit, zr) == 0 && offsetof(Orbit, zi) == 16 && offsetof(Orbit, cr) == 32 &&
+              offsetof(Orbit, ci) == 48 && offsetof(Orbit, n) == 64 && sizeof(Escape) == 8);
 
 // Copied as bits, which takes a cycle or two; an x87 load and store take about ten.
 inline void copy(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof to); }
+
+inline bool is_double(long double x) { return static_cast<double>(x) == x; }
 
 inline void load_lane(EscapeLanes& lanes, int lane, const Orbit& orbit, uint32_t limit,
                       const Checkpoints& checkpoints = {})
@@ -58,7 +86,7 @@ inline void load_lane(EscapeLanes& lanes, int lane, const Orbit& orbit, uint32_t
     lanes.limit[lane] = limit;
     lanes.checkpoint[lane] = checkpoints.next;
     lanes.ci_double[lane] = static_cast<double>(orbit.ci);
-    lanes.ci_is_double[lane] = lanes.ci_double[lane] == orbit.ci;
+    lanes.ci_is_double[lane] = is_double(orbit.ci);
 }
 
 inline Orbit lane_orbit(const EscapeLanes& lanes, int lane)
@@ -81,8 +109,8 @@ inline Checkpoints lane_checkpoints(const EscapeLanes& lanes, int lane)
     return checkpoints;
 }
 
-// How the first lane to stop stopped. A lane at its limit stops before its escape test
-// there; a repeated one at the checkpoint whose z is the one before's. Every lane holds its
+// How the first lane to stop for its caller stopped. A lane at its limit stops before its
+// escape test there; a repeated one at the checkpoint whose z is the one before's. Every lane holds its
 // orbit as far as it got, z after n steps, except that an escaped lane's z is not kept.
 enum class LaneEnd { escaped, at_limit, repeated };
 struct LaneStop {

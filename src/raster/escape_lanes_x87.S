@@ -10,9 +10,11 @@
 # escape test there, with z untouched, and its caller makes that test. At a checkpoint
 # (n = checkpoint, before the escape test) z is compared with the z saved at the one
 # before, then saved, and the next checkpoint is twice as far; a lane without checkpoints
-# has checkpoint = 2^32 - 1. The kernel returns at the first lane that stops, so that its
-# caller can record that pixel and give the lane a new one, or test for a stop and let the
-# orbit go on.
+# has checkpoint = 2^32 - 1. An orbit that has escaped, or reached its limit at end_count
+# (inside), is recorded here and its lane given the next orbit of the queue while there is
+# one: an orbit's first steps and its end cost a few loads and stores, not a return to C++.
+# Otherwise the kernel returns at the first lane that stops, so that its caller can record
+# that pixel and give the lane a new one, or test for a stop and let the orbit go on.
 #
 # korvane_escape_lanes(EscapeLanes* lanes /* rdi */), the offsets below:
 #   returns 4 * lane + how that lane stopped (0 escaped, 1 at its limit, 2 repeated); on
@@ -40,11 +42,32 @@
     .set CHECKPOINT, 312                # uint32_t checkpoint[3]
     .set CI_DOUBLE, 328                 # double ci_double[3]
     .set CI_IS_DOUBLE, 352              # uint8_t ci_is_double[3]: 1 where ci_double is ci
+    .set QUEUE, 360                     # const Orbit*: the orbits waiting for a lane
+    .set RESULTS, 368                   # Escape*: {count, steps}
+    .set PLACES, 376                    # const uint32_t*: each queued orbit's place in results
+    .set QUEUED, 384                    # uint32_t: how many the queue holds
+    .set NEXT, 388                      # uint32_t: the next to take
+    .set HOLDS, 392                     # uint32_t holds[3]: each lane's orbit, by its place in the queue
+    .set FRESH_LIMIT, 404               # uint32_t: a queued orbit's limit
+    .set FRESH_CHECKPOINT, 408          # uint32_t: and its first checkpoint
+    .set FRESH_EVENT, 412               # uint32_t: the nearer of the two
+    .set END_COUNT, 416                 # uint32_t: max_iter + 1
+    .set FRESH_CI_IS_DOUBLE, 420        # uint8_t: 1 where every queued ci is a double
+
+    .set ORBIT_ZR, 0                    # struct Orbit
+    .set ORBIT_ZI, 16
+    .set ORBIT_CR, 32
+    .set ORBIT_CI, 48
+    .set ORBIT_N, 64
 
     .section .rodata
     .p2align 2
 escape_limit:
     .float 4.0
+    .p2align 4
+no_checkpoint_z:                        # a quiet NaN, equal to nothing
+    .quad 0xc000000000000000
+    .quad 0x7fff
 
     .text
 
@@ -55,6 +78,7 @@ escape_limit:
 # where ci comes at 80 bits and a double ci is added out of the loop (a branch taken costs
 # about a cycle). The comments show the top, then the slot that changed.
     .macro lane_step k, n, event, zr, zr7, zi7, loop
+.Lstart\k\()\loop:
     cmp     \n, \event
     jae     .Levent\k                   # a checkpoint or the limit, z kept
 .Lbody\k\()\loop:
@@ -93,6 +117,13 @@ escape_limit:
     fadd    qword ptr [rdi+CI_DOUBLE+8*\k]  # zi' = (p + p) + ci
     jmp     .Lci_added\k
 .Lescaped\k:
+    mov     eax, [rdi+NEXT]
+    cmp     eax, [rdi+QUEUED]
+    jae     .Lescaped_back\k
+    fstp    st(0)                       # drop a
+    mov     eax, \n                     # steps: the count
+    jmp     .Lended\k
+.Lescaped_back\k:
     mov     eax, 4*\k
     jmp     .Ldrop
 
@@ -128,8 +159,64 @@ escape_limit:
     je      .Lbody\k\()d
     jmp     .Lbody\k\()x
 .Llimit\k:
+    cmp     \n, [rdi+END_COUNT]
+    jb      .Llimit_back\k              # short of max_iter + 1: the caller's
+    mov     eax, [rdi+NEXT]
+    cmp     eax, [rdi+QUEUED]
+    jae     .Llimit_back\k
+    mov     eax, \n
+    sub     eax, 1                      # steps: max_iter
+    jmp     .Lended\k
+.Llimit_back\k:
     mov     eax, 4*\k+1
     jmp     .Lstore
+
+# The lane's orbit has ended with its count in n and its steps in eax, and the queue holds
+# another: the escape is recorded and the lane takes the next orbit, at its first step in
+# the loop that suits every lane's ci.
+.Lended\k:
+    mov     rbx, [rdi+PLACES]
+    mov     r12d, [rdi+HOLDS+4*\k]
+    mov     r12d, [rbx+4*r12]
+    mov     rbx, [rdi+RESULTS]
+    mov     [rbx+8*r12], \n
+    mov     [rbx+8*r12+4], eax
+    mov     r12d, [rdi+NEXT]
+    mov     [rdi+HOLDS+4*\k], r12d
+    lea     eax, [r12+1]
+    mov     [rdi+NEXT], eax
+    lea     r12, [r12+4*r12]
+    shl     r12, 4                      # 80 bytes an orbit
+    add     r12, [rdi+QUEUE]
+    fld     tbyte ptr [r12+ORBIT_ZR]
+    fstp    st(\zr7)                    # slot zr
+    fld     tbyte ptr [r12+ORBIT_ZI]
+    fstp    st(\zi7)                    # slot zi
+    fld     tbyte ptr [r12+ORBIT_CR]    # c through the unit: the step's 80-bit loads of it
+    fstp    tbyte ptr [rdi+CR+16*\k]    # follow at once, and wait on a wider store
+    fld     tbyte ptr [r12+ORBIT_CI]
+    fstp    tbyte ptr [rdi+CI+16*\k]
+    mov     \n, [r12+ORBIT_N]
+    mov     eax, [rdi+FRESH_LIMIT]
+    mov     [rdi+LIMIT+4*\k], eax
+    mov     eax, [rdi+FRESH_CHECKPOINT]
+    mov     [rdi+CHECKPOINT+4*\k], eax
+    movaps  xmm0, [rip+no_checkpoint_z]
+    movups  [rdi+CHECKED_ZR+16*\k], xmm0
+    movups  [rdi+CHECKED_ZI+16*\k], xmm0
+    mov     \event, [rdi+FRESH_EVENT]
+    movzx   eax, byte ptr [rdi+FRESH_CI_IS_DOUBLE]
+    mov     [rdi+CI_IS_DOUBLE+\k], al
+    and     cl, ~(1 << \k)
+    test    al, al
+    jz      .Lci_set\k
+    or      cl, 1 << \k
+    fld     tbyte ptr [r12+ORBIT_CI]
+    fstp    qword ptr [rdi+CI_DOUBLE+8*\k]
+.Lci_set\k:
+    cmp     cl, 7
+    je      .Lstart\k\()d
+    jmp     .Lstart\k\()x
     .endm
 
 # One of the two loops: a step of each lane in turn, until one stops.
@@ -153,6 +240,8 @@ escape_limit:
     .globl korvane_escape_lanes
     .type korvane_escape_lanes, @function
 korvane_escape_lanes:
+    push    rbx
+    push    r12
     mov     r8d, [rdi+N]                # n0
     mov     r9d, [rdi+N+4]              # n1
     mov     r10d, [rdi+N+8]             # n2
@@ -191,6 +280,8 @@ korvane_escape_lanes:
     fstp    tbyte ptr [rdi+ZR+16]       # zr1
     fstp    tbyte ptr [rdi+ZI]          # zi0
     fstp    tbyte ptr [rdi+ZR]          # zr0: the stack is empty again
+    pop     r12
+    pop     rbx
     ret
     .size korvane_escape_lanes, .-korvane_escape_lanes
 

@@ -41,10 +41,15 @@ std::vector<Escape> batch_escapes(const std::vector<PlanePoint>& points, const E
     return results;
 }
 
+// How the points' imaginary parts are held: with bits beyond a double's, as doubles (every
+// row of the classic plots), or each alike by turns, which the kernel loops differently.
+enum class Ci { extended, doubles, mixed };
+
 struct BatchCase {
     size_t points;
     uint32_t max_iter;
     bool julia;
+    Ci ci = Ci::extended;
 };
 
 class BatchCounts : public ::testing::TestWithParam<BatchCase> {};
@@ -52,8 +57,12 @@ class BatchCounts : public ::testing::TestWithParam<BatchCase> {};
 TEST_P(BatchCounts, EqualThePlainLoop)
 {
     const BatchCase c = GetParam();
-    const std::vector<PlanePoint> points =
+    std::vector<PlanePoint> points =
         points_near_the_set(c.points, static_cast<uint32_t>(c.points * 31 + c.max_iter), c.julia);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (c.ci == Ci::doubles || (c.ci == Ci::mixed && i % 3 == 0))
+            points[i].ci = static_cast<double>(points[i].ci);
+    }
     const std::optional<PlanePoint> julia = c.julia ? std::optional(julia_c) : std::nullopt;
     const std::vector<Escape> results = batch_escapes(points, EscapeRules{.max_iter = c.max_iter, .julia_c = julia});
     for (size_t i = 0; i < c.points; ++i) {
@@ -69,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Batches, BatchCounts,
                                            BatchCase{3, 1, false}, BatchCase{7, 2, false}, BatchCase{512, 256, false},
                                            BatchCase{511, 4096, false}, BatchCase{64, 131072, false},
                                            BatchCase{1100, 1024, false}, BatchCase{300, 256, true},
-                                           BatchCase{64, 100000, true}));
+                                           BatchCase{64, 100000, true}, BatchCase{512, 256, false, Ci::doubles},
+                                           BatchCase{2, 256, false, Ci::doubles}, BatchCase{512, 4096, false, Ci::mixed},
+                                           BatchCase{300, 1024, true, Ci::doubles}));
 
 TEST(BatchCounts, TakeCAt80Bits)
 {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -219,6 +220,104 @@ TEST(KernelLanes, GoOnWhereTheyWereWhenOneIsRefilled)
         load(lanes, stopped.lane, started[stopped.lane]);
     }
 }
+
+// Orbits queued behind the lanes: the kernel records each orbit that escapes or reaches
+// end_count and gives its lane the next, until the queue is empty; then it returns at the
+// first lane that stops, as without a queue.
+struct QueueCase {
+    const char* name;
+    uint32_t fresh_limit;
+    uint32_t end_count;
+    bool ci_double;
+};
+
+class KernelQueue : public ::testing::TestWithParam<QueueCase> {};
+
+TEST_P(KernelQueue, RecordsWhatThePlainLoopGivesAndRefills)
+{
+    const QueueCase c = GetParam();
+    // The edge cases' first steps as Julia orbits, then quick, slow and inside orbits; the
+    // results of each are written to its place, which runs backwards.
+    std::vector<Orbit> queue;
+    for (const LaneCase& lane_case : lane_cases) {
+        Orbit orbit = lane_case.lane.orbit;
+        orbit.n = 0;
+        queue.push_back(orbit);
+    }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> re(-2.1, 0.6);
+    std::uniform_real_distribution<double> im(-1.2, 1.2);
+    for (int i = 0; i < 300; ++i)
+        queue.push_back(mandelbrot(re(random), im(random), 0, 0).orbit);
+    for (Orbit& orbit : queue) {
+        if (c.ci_double)
+            orbit.ci = static_cast<double>(orbit.ci);
+        else if (is_double(orbit.ci))
+            orbit.ci += 0x1p-60L;
+    }
+    std::vector<uint32_t> places(queue.size());
+    for (size_t i = 0; i < queue.size(); ++i)
+        places[i] = static_cast<uint32_t>(queue.size() - 1 - i);
+    const Escape unwritten{0xDEAD, 0xBEEF};
+    std::vector<Escape> results(queue.size(), unwritten);
+
+    EscapeLanes lanes{};
+    lanes.queue = queue.data();
+    lanes.results = results.data();
+    lanes.places = places.data();
+    lanes.queued = static_cast<uint32_t>(queue.size());
+    lanes.fresh_limit = c.fresh_limit;
+    lanes.fresh_checkpoint = UINT32_MAX;
+    lanes.fresh_event = c.fresh_limit;
+    lanes.end_count = c.end_count;
+    lanes.fresh_ci_is_double = c.ci_double ? 1 : 0;
+    // The first lanes as the caller loads them; the kernel carries on from the rest.
+    for (int lane = 0; lane < EscapeLanes::size; ++lane) {
+        load_lane(lanes, lane, queue[lanes.next], c.fresh_limit);
+        lanes.holds[lane] = lanes.next++;
+    }
+    const LaneStop stopped = run_escape_lanes(lanes);
+
+    const uint32_t max_iter = c.end_count - 1;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const std::string what = std::string(c.name) + ", orbit " + std::to_string(i);
+        const bool in_lane = std::find(std::begin(lanes.holds), std::end(lanes.holds), i) != std::end(lanes.holds);
+        const PlainStop plain = plain_stop(queue[i], c.fresh_limit);
+        const Escape& result = results[places[i]];
+        if (in_lane || i >= lanes.next) {
+            EXPECT_EQ(result.count, unwritten.count) << what << " is not done";
+            continue;
+        }
+        ASSERT_TRUE(plain.how == LaneEnd::escaped || c.fresh_limit >= c.end_count) << what << " ended without a queue";
+        const uint32_t count = plain.how == LaneEnd::escaped ? plain.n : c.end_count;
+        EXPECT_EQ(result.count, count) << what;
+        EXPECT_EQ(result.steps, std::min(count, max_iter)) << what;
+    }
+    // The queue ran out first, unless a lane stopped short of end_count for its caller.
+    EXPECT_TRUE(lanes.next == lanes.queued || (c.fresh_limit < c.end_count && stopped.how == LaneEnd::at_limit))
+        << c.name;
+    for (int lane = 0; lane < EscapeLanes::size; ++lane) {
+        const Lane start{queue[lanes.holds[lane]], c.fresh_limit};
+        const std::string what = std::string(c.name) + ", lane " + std::to_string(lane);
+        if (lane == stopped.lane) {
+            const PlainStop plain = plain_stop(start.orbit, c.fresh_limit);
+            EXPECT_EQ(stopped.how, plain.how) << what;
+            EXPECT_EQ(lanes.n[lane], plain.n) << what;
+            if (stopped.how == LaneEnd::escaped)
+                continue;
+        }
+        expect_lane_holds(lanes, lane, start, what);
+        EXPECT_EQ(lanes.ci_is_double[lane], c.ci_double ? 1 : 0) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, KernelQueue,
+                         ::testing::Values(QueueCase{"ci of 80 bits", 3001, 3001, false},
+                                           QueueCase{"ci a double", 3001, 3001, true},
+                                           QueueCase{"limit 1", 2, 2, true},
+                                           QueueCase{"a limit short of the end", 300, 3001, false},
+                                           QueueCase{"a limit short of the end, ci a double", 300, 3001, true}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // The kernel's checkpoints, where the cycle check compares z with the z of the checkpoint
 // before: what the lane holds, and how and where it must stop.
