@@ -52,9 +52,15 @@ std::string end_of_links(std::string path)
 // nothing is there to swap with, a plain rename. Either way the name holds a whole file.
 bool put_in_place(const std::string& temporary, const std::string& target)
 {
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        (void)::unlink(temporary.c_str());  // now the old file
-        return true;
+    const auto swap = [&] { return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0; };
+    if (swap()) {
+        if (::unlink(temporary.c_str()) == 0)  // now the old file
+            return true;
+        // A folder has taken the name meanwhile, which a rename would not have replaced.
+        const int error = errno;
+        (void)swap();
+        errno = error;
+        return false;
     }
     return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
