@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,25 @@ std::string end_of_links(std::string path)
         path = target.front() == '/' ? target : folder_of(path).append("/").append(target);
     }
     return path;
+}
+
+// The new file takes the target's name. A file there swaps names with it and then goes: on
+// ext4 a rename over a file starts writing the new one to disk at once, which takes longer
+// than making the picture, and a swap does not. Where the file system cannot swap, or
+// nothing is there to swap with, a plain rename. Either way the name holds a whole file.
+bool put_in_place(const std::string& temporary, const std::string& target)
+{
+    const auto swap = [&] { return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0; };
+    if (swap()) {
+        if (::unlink(temporary.c_str()) == 0)  // now the old file
+            return true;
+        // A folder has taken the name meanwhile, which a rename would not have replaced.
+        const int error = errno;
+        (void)swap();
+        errno = error;
+        return false;
+    }
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 mode_t new_file_mode()
@@ -182,7 +202,7 @@ std::string PendingFile::commit()
     }
     m_fd = -1;
     if (!m_temporary.empty()) {
-        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        if (!put_in_place(m_temporary, m_target))
             return failed(errno);
         forget(m_temporary.c_str());
         m_temporary.clear();

@@ -11,8 +11,8 @@
 namespace korvane {
 
 // Where a picture goes, so that nothing is ever left half-written under a file's name.
-// A regular file (or a name not yet taken) gets a new file beside it that commit renames over
-// it, keeping the old file's permissions (a new one gets 0666 less the umask); until then, and
+// A regular file (or a name not yet taken) gets a new file beside it that commit puts in its
+// place, keeping the old file's permissions (a new one gets 0666 less the umask); until then, and
 // for good unless committed, the file is not there. Links are followed and kept: what they
 // point at is replaced, or made where it is missing. A pipe or a character device, and "-"
 // (standard output), are written in place as the bytes come. A folder is refused.

@@ -38,6 +38,13 @@ for target in "${targets[@]}"; do
   leftovers "$work" "$(dirname "$target")"
 done
 
+# A file with a second name: the name written gets the picture, the other keeps the old bytes.
+printf old >"$work/twice.png" && ln "$work/twice.png" "$work/other-name.png"
+"$render" "${cheap[@]}" --png "$work/twice.png" >/dev/null 2>"$work/err" || fail "--png over a file with two names: $(cat "$work/err")"
+cmp -s "$work/twice.png" "$work/expected.png" || fail "the file with two names does not hold the picture"
+[ "$(cat "$work/other-name.png")" = old ] || fail "the file's other name lost the old bytes"
+leftovers "$work"
+
 # A link to a file that is not there yet: the file is made where the link points, as a shell's
 # > would; a link into a folder that is not there fails.
 ln -s pictures/new.png "$work/dangling.png"

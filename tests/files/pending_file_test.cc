@@ -1,0 +1,71 @@
+#include "files/pending_file.hh"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A file replaced in a folder of its own, so that whatever is left beside it shows.
+class ReplacingAFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string name = (fs::temp_directory_path() / "korvane-pending-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        m_folder = name;
+        std::ofstream(m_folder / "p.png") << "old";
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string open_and_write(PendingFile& file) const
+    {
+        if (std::string error = file.open((m_folder / "p.png").string()); !error.empty())
+            return error;
+        const std::string text = "new";
+        return file.write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    }
+    size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_folder), {})); }
+
+    fs::path m_folder;
+};
+
+TEST_F(ReplacingAFile, TheNameHoldsTheNewFileAndNothingElseIsLeft)
+{
+    PendingFile file;
+    ASSERT_EQ(open_and_write(file), "");
+    EXPECT_EQ(contents(m_folder / "p.png"), "old") << "the old file stays until the commit";
+    ASSERT_EQ(file.commit(), "");
+    EXPECT_EQ(contents(m_folder / "p.png"), "new");
+    EXPECT_EQ(entries(), 1U);
+}
+
+// A folder that takes the name while the picture is made keeps it, as with a rename, and the
+// commit says it failed.
+TEST_F(ReplacingAFile, AFolderThatTookTheNameMeanwhileKeepsIt)
+{
+    PendingFile file;
+    ASSERT_EQ(open_and_write(file), "");
+    fs::remove(m_folder / "p.png");
+    fs::create_directory(m_folder / "p.png");
+    EXPECT_NE(file.commit(), "");
+    EXPECT_TRUE(fs::is_directory(m_folder / "p.png"));
+    EXPECT_EQ(entries(), 1U);
+}
+
+}  // namespace
+}  // namespace korvane
