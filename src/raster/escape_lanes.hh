@@ -20,8 +20,9 @@ struct Checkpoints {
 
 // The orbits that the x87 kernel iterates side by side, each until it escapes, its n
 // reaches its own limit or its z comes back to its checkpoint's; the layout is the
-// kernel's. Where ci is a double, the kernel adds it from ci_double, sparing an 80-bit
-// load.
+// kernel's. Each lane's c is read where c_at points, cr there and ci 16 bytes on: at c[lane]
+// for a lane loaded here, in the queue for one the kernel loaded. Where ci is a double, the
+// kernel adds it from ci_double, sparing an 80-bit load.
 //
 // A queue of orbits may wait behind the lanes: a lane whose orbit escapes, or reaches its
 // limit at end_count (max_iter + 1, where the orbit is inside), then has that orbit's escape
@@ -31,10 +32,13 @@ struct Checkpoints {
 // next = 0, as zeroed) the kernel returns at every lane that stops.
 struct EscapeLanes {
     static constexpr int size = 3;
+    struct C {
+        long double cr;
+        long double ci;
+    };
     long double zr[size];
     long double zi[size];
-    long double cr[size];
-    long double ci[size];
+    C c[size];
     long double checked_zr[size];
     long double checked_zi[size];
     uint32_t n[size];
@@ -53,9 +57,10 @@ struct EscapeLanes {
     uint32_t fresh_event;  // the nearer of the two
     uint32_t end_count;
     uint8_t fresh_ci_is_double;  // every queued orbit's ci is a double
+    const long double* c_at[size];
 };
-static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 48 && offsetof(EscapeLanes, cr) == 96 &&
-              offsetof(EscapeLanes, ci) == 144 && offsetof(EscapeLanes, checked_zr) == 192 &&
+static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 48 && offsetof(EscapeLanes, c) == 96 &&
+              sizeof(EscapeLanes::C) == 32 && offsetof(EscapeLanes::C, ci) == 16 && offsetof(EscapeLanes, checked_zr) == 192 &&
               offsetof(EscapeLanes, checked_zi) == 240 && offsetof(EscapeLanes, n) == 288 &&
               offsetof(EscapeLanes, limit) == 300 && offsetof(EscapeLanes, checkpoint) == 312 &&
               offsetof(EscapeLanes, ci_double) == 328 && offsetof(EscapeLanes, ci_is_double) == 352 &&
@@ -64,7 +69,7 @@ static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 48 
               offsetof(EscapeLanes, next) == 388 && offsetof(EscapeLanes, holds) == 392 &&
               offsetof(EscapeLanes, fresh_limit) == 404 && offsetof(EscapeLanes, fresh_checkpoint) == 408 &&
               offsetof(EscapeLanes, fresh_event) == 412 && offsetof(EscapeLanes, end_count) == 416 &&
-              offsetof(EscapeLanes, fresh_ci_is_double) == 420);
+              offsetof(EscapeLanes, fresh_ci_is_double) == 420 && offsetof(EscapeLanes, c_at) == 424);
 static_assert(sizeof(Orbit) == 80 && offsetof(Orbit, zr) == 0 && offsetof(Orbit, zi) == 16 && offsetof(Orbit, cr) == 32 &&
               offsetof(Orbit, ci) == 48 && offsetof(Orbit, n) == 64 && sizeof(Escape) == 8);
 
@@ -78,8 +83,9 @@ inline void load_lane(EscapeLanes& lanes, int lane, const Orbit& orbit, uint32_t
 {
     copy(lanes.zr[lane], orbit.zr);
     copy(lanes.zi[lane], orbit.zi);
-    copy(lanes.cr[lane], orbit.cr);
-    copy(lanes.ci[lane], orbit.ci);
+    copy(lanes.c[lane].cr, orbit.cr);
+    copy(lanes.c[lane].ci, orbit.ci);
+    lanes.c_at[lane] = &lanes.c[lane].cr;
     copy(lanes.checked_zr[lane], checkpoints.zr);
     copy(lanes.checked_zi[lane], checkpoints.zi);
     lanes.n[lane] = orbit.n;
@@ -94,8 +100,8 @@ inline Orbit lane_orbit(const EscapeLanes& lanes, int lane)
     Orbit orbit;
     copy(orbit.zr, lanes.zr[lane]);
     copy(orbit.zi, lanes.zi[lane]);
-    copy(orbit.cr, lanes.cr[lane]);
-    copy(orbit.ci, lanes.ci[lane]);
+    copy(orbit.cr, lanes.c_at[lane][0]);
+    copy(orbit.ci, lanes.c_at[lane][1]);
     orbit.n = lanes.n[lane];
     return orbit;
 }

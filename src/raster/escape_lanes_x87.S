@@ -27,14 +27,13 @@
 # cycles: cr comes with one each step, ci too unless it is a double (every row of the
 # classic plots), which is added straight from memory, with the same result.
 # Each lane's n is in a register, and its next event, the nearer of its limit and its
-# checkpoint.
+# checkpoint, and where its c is: a queued orbit's c is read in the queue, not copied.
 
     .intel_syntax noprefix
 
     .set ZR, 0                          # long double zr[3]
     .set ZI, 48                         # long double zi[3]
-    .set CR, 96                         # long double cr[3]
-    .set CI, 144                        # long double ci[3]
+    .set C, 96                          # {long double cr, ci} c[3]
     .set CHECKED_ZR, 192                # long double checked_zr[3]: z at the last checkpoint
     .set CHECKED_ZI, 240                # long double checked_zi[3]
     .set N, 288                         # uint32_t n[3]: steps taken so far
@@ -53,6 +52,7 @@
     .set FRESH_EVENT, 412               # uint32_t: the nearer of the two
     .set END_COUNT, 416                 # uint32_t: max_iter + 1
     .set FRESH_CI_IS_DOUBLE, 420        # uint8_t: 1 where every queued ci is a double
+    .set C_AT, 424                      # const long double* c_at[3]: each lane's cr, ci 16 bytes on
 
     .set ORBIT_ZR, 0                    # struct Orbit
     .set ORBIT_ZI, 16
@@ -77,7 +77,7 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
 # d, where every lane's ci is a double, added straight from memory, and x for the others,
 # where ci comes at 80 bits and a double ci is added out of the loop (a branch taken costs
 # about a cycle). The comments show the top, then the slot that changed.
-    .macro lane_step k, n, event, zr, zr7, zi7, loop
+    .macro lane_step k, n, event, c, zr, zr7, zi7, loop
 .Lstart\k\()\loop:
     cmp     \n, \event
     jae     .Levent\k                   # a checkpoint or the limit, z kept
@@ -90,7 +90,7 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     .else
     test    cl, 1 << \k
     jnz     .Lci_double\k
-    fld     tbyte ptr [rdi+CI+16*\k]
+    fld     tbyte ptr [\c+16]
     faddp   st(1), st(0)                # zi' = (p + p) + ci
 .Lci_added\k:
     .endif
@@ -105,14 +105,14 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     test    ah, 0x01
     jz      .Lescaped\k                 # s >= 4
     fsubrp  st(\zr7), st(0)             # slot zr: a - b
-    fld     tbyte ptr [rdi+CR+16*\k]
+    fld     tbyte ptr [\c]
     faddp   st(\zr7), st(0)             # slot zr: zr' = (a - b) + cr
     add     \n, 1
     .endm
 
 # The rest of lane k's step, out of the loops: a double ci in loop x, the escape, and the
 # lane's events, after which the step goes on in the loop it came from.
-    .macro lane_exits k, n, event, zr, zi, zr7, zi7
+    .macro lane_exits k, n, event, c, zr, zi, zr7, zi7
 .Lci_double\k:
     fadd    qword ptr [rdi+CI_DOUBLE+8*\k]  # zi' = (p + p) + ci
     jmp     .Lci_added\k
@@ -192,10 +192,8 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     fstp    st(\zr7)                    # slot zr
     fld     tbyte ptr [r12+ORBIT_ZI]
     fstp    st(\zi7)                    # slot zi
-    fld     tbyte ptr [r12+ORBIT_CR]    # c through the unit: the step's 80-bit loads of it
-    fstp    tbyte ptr [rdi+CR+16*\k]    # follow at once, and wait on a wider store
-    fld     tbyte ptr [r12+ORBIT_CI]
-    fstp    tbyte ptr [rdi+CI+16*\k]
+    lea     \c, [r12+ORBIT_CR]          # c read where it is
+    mov     [rdi+C_AT+8*\k], \c
     mov     \n, [r12+ORBIT_N]
     mov     eax, [rdi+FRESH_LIMIT]
     mov     [rdi+LIMIT+4*\k], eax
@@ -211,7 +209,7 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     test    al, al
     jz      .Lci_set\k
     or      cl, 1 << \k
-    fld     tbyte ptr [r12+ORBIT_CI]
+    fld     tbyte ptr [\c+16]
     fstp    qword ptr [rdi+CI_DOUBLE+8*\k]
 .Lci_set\k:
     cmp     cl, 7
@@ -223,9 +221,9 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     .macro steps loop
     .p2align 4
 .Lstep_\loop:
-    lane_step 0, r8d, r11d, 5, 6, 5, \loop
-    lane_step 1, r9d, esi, 3, 4, 3, \loop
-    lane_step 2, r10d, edx, 1, 2, 1, \loop
+    lane_step 0, r8d, r11d, r13, 5, 6, 5, \loop
+    lane_step 1, r9d, esi, r14, 3, 4, 3, \loop
+    lane_step 2, r10d, edx, r15, 1, 2, 1, \loop
     jmp     .Lstep_\loop
     .endm
 
@@ -242,6 +240,12 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
 korvane_escape_lanes:
     push    rbx
     push    r12
+    push    r13
+    push    r14
+    push    r15
+    mov     r13, [rdi+C_AT]             # each lane's c
+    mov     r14, [rdi+C_AT+8]
+    mov     r15, [rdi+C_AT+16]
     mov     r8d, [rdi+N]                # n0
     mov     r9d, [rdi+N+4]              # n1
     mov     r10d, [rdi+N+8]             # n2
@@ -265,9 +269,9 @@ korvane_escape_lanes:
     steps   x
     steps   d
 
-    lane_exits 0, r8d, r11d, 5, 4, 6, 5
-    lane_exits 1, r9d, esi, 3, 2, 4, 3
-    lane_exits 2, r10d, edx, 1, 0, 2, 1
+    lane_exits 0, r8d, r11d, r13, 5, 4, 6, 5
+    lane_exits 1, r9d, esi, r14, 3, 2, 4, 3
+    lane_exits 2, r10d, edx, r15, 1, 0, 2, 1
 .Ldrop:
     fstp    st(0)                       # drop a
 .Lstore:
@@ -280,6 +284,9 @@ korvane_escape_lanes:
     fstp    tbyte ptr [rdi+ZR+16]       # zr1
     fstp    tbyte ptr [rdi+ZI]          # zi0
     fstp    tbyte ptr [rdi+ZR]          # zr0: the stack is empty again
+    pop     r15
+    pop     r14
+    pop     r13
     pop     r12
     pop     rbx
     ret

@@ -75,8 +75,8 @@ void expect_lane_holds(const EscapeLanes& lanes, int lane, const Lane& start, co
     }
     EXPECT_EQ(bits_of(lanes.zr[lane]), bits_of(plain.zr)) << what << ": zr of lane " << lane << " at n " << lanes.n[lane];
     EXPECT_EQ(bits_of(lanes.zi[lane]), bits_of(plain.zi)) << what << ": zi of lane " << lane << " at n " << lanes.n[lane];
-    EXPECT_EQ(bits_of(lanes.cr[lane]), bits_of(start.orbit.cr)) << what;
-    EXPECT_EQ(bits_of(lanes.ci[lane]), bits_of(start.orbit.ci)) << what;
+    EXPECT_EQ(bits_of(lane_orbit(lanes, lane).cr), bits_of(start.orbit.cr)) << what;
+    EXPECT_EQ(bits_of(lane_orbit(lanes, lane).ci), bits_of(start.orbit.ci)) << what;
     EXPECT_EQ(lanes.limit[lane], start.limit) << what;
 }
 
