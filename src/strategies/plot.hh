@@ -33,8 +33,11 @@ public:
     // The same scan with its evaluations shared among threads: the same picture, counts
     // and keys.
     void complete_scan(int threads);
+    // Escapes worked out ahead under the other rule are forgotten; set_up forgets them too.
     void set_cycle_check(bool on)
     {
+        if (on == m_context.cycle_check())
+            return;
         m_context.set_cycle_check(on);
         m_tracer.clear_ahead();
     }
