@@ -170,17 +170,10 @@ bool finish_in_lanes(std::span<const Orbit> orbits, std::span<const uint32_t> pl
     const bool watching = rules.cycle_check;
     constexpr uint32_t idle = UINT32_MAX;
     EscapeLanes lanes{};
-    lanes.queue = orbits.data();
-    lanes.results = results.data();
-    lanes.places = places.data();
-    lanes.queued = static_cast<uint32_t>(orbits.size());
     const uint32_t start = orbits.empty() ? 0 : orbits[0].n;
     assert(start < first_checkpoint);
-    lanes.fresh_limit = lane_limit(start, max_iter, watching);
-    lanes.fresh_checkpoint = checkpoints_from(start, watching).next;
-    lanes.fresh_event = std::min(lanes.fresh_limit, lanes.fresh_checkpoint);
-    lanes.end_count = inside_count(max_iter);
-    lanes.fresh_ci_is_double = std::all_of(orbits.begin(), orbits.end(), [](const Orbit& orbit) { return is_double(orbit.ci); });
+    queue_behind(lanes, orbits, places, results, lane_limit(start, max_iter, watching),
+                 checkpoints_from(start, watching).next, inside_count(max_iter));
     size_t running = 0;
     const auto take_next = [&](int lane) {
         if (lanes.next == lanes.queued) {

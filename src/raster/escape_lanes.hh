@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "raster/escape_count.hh"
 
@@ -24,12 +26,12 @@ struct Checkpoints {
 // for a lane loaded here, in the queue for one the kernel loaded. Where ci is a double, the
 // kernel adds it from ci_double, sparing an 80-bit load.
 //
-// A queue of orbits may wait behind the lanes: a lane whose orbit escapes, or reaches its
-// limit at end_count (max_iter + 1, where the orbit is inside), then has that orbit's escape
-// written to results[places[holds[lane]]] by the kernel itself, with steps min(count, max_iter), and
-// takes queue[next] with the fresh limit and checkpoint, without coming back to its caller.
-// Every queued orbit has the same limit and checkpoint from its n. With no queue (queued =
-// next = 0, as zeroed) the kernel returns at every lane that stops.
+// A queue of orbits may wait behind the lanes (queue_behind): a lane whose orbit escapes,
+// or reaches its limit at end_count (max_iter + 1, where the orbit is inside), then has that
+// orbit's escape written to results[places[holds[lane]]] by the kernel itself, with steps
+// min(count, max_iter), and takes queue[next] with the fresh limit and checkpoint, without
+// coming back to its caller. With no queue (queued = next = 0, as zeroed) the kernel returns
+// at every lane that stops.
 struct EscapeLanes {
     static constexpr int size = 3;
     struct C {
@@ -48,13 +50,12 @@ struct EscapeLanes {
     uint8_t ci_is_double[size];
     const Orbit* queue;
     Escape* results;
-    const uint32_t* places;  // each queued orbit's in results
+    const uint32_t* places;  // each queued orbit's place in results
     uint32_t queued;
     uint32_t next;
     uint32_t holds[size];
     uint32_t fresh_limit;
     uint32_t fresh_checkpoint;
-    uint32_t fresh_event;  // the nearer of the two
     uint32_t end_count;
     uint8_t fresh_ci_is_double;  // every queued orbit's ci is a double
     const long double* c_at[size];
@@ -68,8 +69,8 @@ static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 48 
               offsetof(EscapeLanes, places) == 376 && offsetof(EscapeLanes, queued) == 384 &&
               offsetof(EscapeLanes, next) == 388 && offsetof(EscapeLanes, holds) == 392 &&
               offsetof(EscapeLanes, fresh_limit) == 404 && offsetof(EscapeLanes, fresh_checkpoint) == 408 &&
-              offsetof(EscapeLanes, fresh_event) == 412 && offsetof(EscapeLanes, end_count) == 416 &&
-              offsetof(EscapeLanes, fresh_ci_is_double) == 420 && offsetof(EscapeLanes, c_at) == 424);
+              offsetof(EscapeLanes, end_count) == 412 && offsetof(EscapeLanes, fresh_ci_is_double) == 416 &&
+              offsetof(EscapeLanes, c_at) == 424);
 static_assert(sizeof(Orbit) == 80 && offsetof(Orbit, zr) == 0 && offsetof(Orbit, zi) == 16 && offsetof(Orbit, cr) == 32 &&
               offsetof(Orbit, ci) == 48 && offsetof(Orbit, n) == 64 && sizeof(Escape) == 8);
 
@@ -95,6 +96,22 @@ inline void load_lane(EscapeLanes& lanes, int lane, const Orbit& orbit, uint32_t
     lanes.ci_is_double[lane] = is_double(orbit.ci);
 }
 
+// The orbits the kernel takes into its lanes as theirs end, each with this limit and first
+// checkpoint, and where their escapes go; max_iter + 1 is end_count.
+inline void queue_behind(EscapeLanes& lanes, std::span<const Orbit> queue, std::span<const uint32_t> places,
+                         std::span<Escape> results, uint32_t limit, uint32_t checkpoint, uint32_t end_count)
+{
+    lanes.queue = queue.data();
+    lanes.results = results.data();
+    lanes.places = places.data();
+    lanes.queued = static_cast<uint32_t>(queue.size());
+    lanes.fresh_limit = limit;
+    lanes.fresh_checkpoint = checkpoint;
+    lanes.end_count = end_count;
+    lanes.fresh_ci_is_double =
+        std::all_of(queue.begin(), queue.end(), [](const Orbit& orbit) { return is_double(orbit.ci); }) ? 1 : 0;
+}
+
 inline Orbit lane_orbit(const EscapeLanes& lanes, int lane)
 {
     Orbit orbit;
@@ -116,8 +133,9 @@ inline Checkpoints lane_checkpoints(const EscapeLanes& lanes, int lane)
 }
 
 // How the first lane to stop for its caller stopped. A lane at its limit stops before its
-// escape test there; a repeated one at the checkpoint whose z is the one before's. Every lane holds its
-// orbit as far as it got, z after n steps, except that an escaped lane's z is not kept.
+// escape test there; a repeated one at the checkpoint whose z is the one before's. Every lane
+// holds its orbit as far as it got, z after n steps, except that an escaped lane's z is not
+// kept.
 enum class LaneEnd { escaped, at_limit, repeated };
 struct LaneStop {
     int lane;

@@ -49,9 +49,8 @@
     .set HOLDS, 392                     # uint32_t holds[3]: each lane's orbit, by its place in the queue
     .set FRESH_LIMIT, 404               # uint32_t: a queued orbit's limit
     .set FRESH_CHECKPOINT, 408          # uint32_t: and its first checkpoint
-    .set FRESH_EVENT, 412               # uint32_t: the nearer of the two
-    .set END_COUNT, 416                 # uint32_t: max_iter + 1
-    .set FRESH_CI_IS_DOUBLE, 420        # uint8_t: 1 where every queued ci is a double
+    .set END_COUNT, 412                 # uint32_t: max_iter + 1
+    .set FRESH_CI_IS_DOUBLE, 416        # uint8_t: 1 where every queued ci is a double
     .set C_AT, 424                      # const long double* c_at[3]: each lane's cr, ci 16 bytes on
 
     .set ORBIT_ZR, 0                    # struct Orbit
@@ -202,7 +201,7 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     movaps  xmm0, [rip+no_checkpoint_z]
     movups  [rdi+CHECKED_ZR+16*\k], xmm0
     movups  [rdi+CHECKED_ZI+16*\k], xmm0
-    mov     \event, [rdi+FRESH_EVENT]
+    next_event \k, \event
     movzx   eax, byte ptr [rdi+FRESH_CI_IS_DOUBLE]
     mov     [rdi+CI_IS_DOUBLE+\k], al
     and     cl, ~(1 << \k)

@@ -239,10 +239,12 @@ TEST_P(KernelQueue, RecordsWhatThePlainLoopGivesAndRefills)
     // The edge cases' first steps as Julia orbits, then quick, slow and inside orbits; the
     // results of each are written to its place, which runs backwards.
     std::vector<Orbit> queue;
+    // A NaN ci is no double, so it cannot be queued among doubles.
     for (const LaneCase& lane_case : lane_cases) {
         Orbit orbit = lane_case.lane.orbit;
         orbit.n = 0;
-        queue.push_back(orbit);
+        if (!(c.ci_double && std::isnan(orbit.ci)))
+            queue.push_back(orbit);
     }
     std::mt19937 random(11);
     std::uniform_real_distribution<double> re(-2.1, 0.6);
@@ -262,15 +264,7 @@ TEST_P(KernelQueue, RecordsWhatThePlainLoopGivesAndRefills)
     std::vector<Escape> results(queue.size(), unwritten);
 
     EscapeLanes lanes{};
-    lanes.queue = queue.data();
-    lanes.results = results.data();
-    lanes.places = places.data();
-    lanes.queued = static_cast<uint32_t>(queue.size());
-    lanes.fresh_limit = c.fresh_limit;
-    lanes.fresh_checkpoint = UINT32_MAX;
-    lanes.fresh_event = c.fresh_limit;
-    lanes.end_count = c.end_count;
-    lanes.fresh_ci_is_double = c.ci_double ? 1 : 0;
+    queue_behind(lanes, queue, places, results, c.fresh_limit, UINT32_MAX, c.end_count);
     // The first lanes as the caller loads them; the kernel carries on from the rest.
     for (int lane = 0; lane < EscapeLanes::size; ++lane) {
         load_lane(lanes, lane, queue[lanes.next], c.fresh_limit);
