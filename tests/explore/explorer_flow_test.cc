@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +14,7 @@
 #include "base/console_sink.hh"
 #include "plots/preset_table.hh"
 #include "support/png_reader.hh"
+#include "support/scratch_folder.hh"
 
 namespace korvane {
 namespace {
@@ -192,8 +191,8 @@ TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
 TEST(ExplorerFlowOnThreads, SaveWritesThePictureUnderANewName)
 {
     namespace fs = std::filesystem;
-    std::string folder = (fs::temp_directory_path() / "korvane-explore-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const fs::path folder = testing::make_scratch_folder("korvane-explore");
+    ASSERT_FALSE(folder.empty());
     const fs::path was = fs::current_path();
     fs::current_path(folder);
     ScriptedScreen screen({{'s', ""}, {'+'}, {'s'}, {'q'}});
@@ -201,8 +200,8 @@ TEST(ExplorerFlowOnThreads, SaveWritesThePictureUnderANewName)
     flow.run();
     fs::current_path(was);
 
-    const std::vector<uint8_t> first = testing::read_png_file((fs::path(folder) / "korvane-0001.png").string()).pixels;
-    const std::vector<uint8_t> second = testing::read_png_file((fs::path(folder) / "korvane-0002.png").string()).pixels;
+    const std::vector<uint8_t> first = testing::read_png_file((folder / "korvane-0001.png").string()).pixels;
+    const std::vector<uint8_t> second = testing::read_png_file((folder / "korvane-0002.png").string()).pixels;
     EXPECT_EQ(first, rendered(by_state({})));
     EXPECT_EQ(second, rendered(by_state({Command::zoom_in})));
     EXPECT_NE(screen.last_status.find("saved korvane-0002.png"), std::string::npos) << screen.last_status;

@@ -1,32 +1,26 @@
 #include "files/new_file.hh"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/scratch_folder.hh"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::file_contents;
 
 class InAFolderOfItsOwn : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string name = (fs::temp_directory_path() / "korvane-new-file-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        m_folder = name;
+        m_folder = testing::make_scratch_folder("korvane-new-file");
+        ASSERT_FALSE(m_folder.empty());
         m_was = fs::current_path();
         fs::current_path(m_folder);
     }
@@ -52,9 +46,9 @@ TEST_F(InAFolderOfItsOwn, EachFileTakesTheNextFreeNameAndNothingIsOverwritten)
     EXPECT_EQ(first.name, "view-0001.png");
     EXPECT_EQ(second.name, "view-0003.png");
     EXPECT_EQ(first.error + second.error, "");
-    EXPECT_EQ(contents("view-0001.png"), "one");
-    EXPECT_EQ(contents("view-0002.png"), "mine");
-    EXPECT_EQ(contents("view-0003.png"), "two");
+    EXPECT_EQ(file_contents("view-0001.png"), "one");
+    EXPECT_EQ(file_contents("view-0002.png"), "mine");
+    EXPECT_EQ(file_contents("view-0003.png"), "two");
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_folder))
         ++files;

@@ -1,33 +1,28 @@
 #include "files/pending_file.hh"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "support/scratch_folder.hh"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::file_contents;
 
 // A file replaced in a folder of its own, so that whatever is left beside it shows.
 class ReplacingAFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string name = (fs::temp_directory_path() / "korvane-pending-file-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        m_folder = name;
+        m_folder = testing::make_scratch_folder("korvane-pending-file");
+        ASSERT_FALSE(m_folder.empty());
         std::ofstream(m_folder / "p.png") << "old";
     }
     void TearDown() override { fs::remove_all(m_folder); }
@@ -48,9 +43,9 @@ TEST_F(ReplacingAFile, TheNameHoldsTheNewFileAndNothingElseIsLeft)
 {
     PendingFile file;
     ASSERT_EQ(open_and_write(file), "");
-    EXPECT_EQ(contents(m_folder / "p.png"), "old") << "the old file stays until the commit";
+    EXPECT_EQ(file_contents(m_folder / "p.png"), "old") << "the old file stays until the commit";
     ASSERT_EQ(file.commit(), "");
-    EXPECT_EQ(contents(m_folder / "p.png"), "new");
+    EXPECT_EQ(file_contents(m_folder / "p.png"), "new");
     EXPECT_EQ(entries(), 1U);
 }
 
