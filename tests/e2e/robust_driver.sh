@@ -29,7 +29,7 @@ exec sleep 600
 SCRIPT
   local command
   command=$(printf ' %q' "$work/shell.sh" "$work/pid" "$korvane" "$@")
-  t new-session -d -s e2e -x 100 -y 40 "bash$command"
+  new_session "bash$command"
 }
 
 # The classic program so, up to its title page.

@@ -57,6 +57,18 @@ wait_for_graphics() { wait_until "the alternate screen" pane_is '#{alternate_on}
 # The end of a long scan: its length depends on the cores it gets, so two minutes at most.
 wait_for_bell() { patience=120 wait_until "the bell" pane_is '#{window_bell_flag}' 1; }
 
+# The e2e session, 100 x 40, running this command. A server that is on its way out (after
+# kill-server, or when its last session was killed) can still take the connection and then
+# drop it with "server exited unexpectedly": the next try starts a new server.
+new_session() {
+  local tries=40
+  until t new-session -d -s e2e -x 100 -y 40 "$1" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "tmux would not start a session"
+    sleep 0.05
+  done
+}
+
 # korvane in a 100 x 40 pane with these arguments, its standard error kept in $work/stderr.
 # When it has ended, the pane shows its exit status and then the terminal's settings.
 launch_korvane() {
@@ -70,7 +82,7 @@ exec sleep 600
 SCRIPT
   local command
   command=$(printf ' %q' "$work/run.sh" "$work/pid" "$work/stderr" "$korvane" "$@")
-  t new-session -d -s e2e -x 100 -y 40 "sh$command"
+  new_session "sh$command"
 }
 
 # korvane up to its title page.
