@@ -67,6 +67,5 @@ private:
 };
 
 using ContourTracer = BasicContourTracer<ClassicScreen, WorkLists>;
-using ring_slot = RingSlot<pixel_ref>;
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,14 +12,6 @@
 #include "strategies/contour_ahead.hh"
 
 namespace korvane {
-
-// One neighbour of the pixel being examined.
-template <class Pixel>
-struct RingSlot {
-    Pixel pixel{};
-    int16_t ring_code = 0;
-    uint8_t wanted = 0;
-};
 
 // The contour plot: takes the picture's border, then follows the borders between colour
 // bands inward, evaluating only the pixels along them. Written once over two policies:
@@ -104,22 +97,22 @@ public:
 
     int16_t examine_point()
     {
-        // Each neighbour comes by value, field by field in registers: written to memory in
-        // parts and read back whole it would wait on every store. Its code is one load at a
-        // fixed distance in the ahead's line, which the ahead has just been reading.
+        // Only masks leave the ring: which neighbours are wanted and which are still to be
+        // calculated. Each code is one load at a fixed distance in the ahead's line, which
+        // the ahead has just been reading.
         unsigned wanted = 0;
-        const uint32_t centre = m_space.slot(current_pixel);
+        unsigned free = 0;
+        m_centre = m_space.slot(current_pixel);
         for (int k = 0; k < 8; ++k) {
-            RingSlot<Pixel>& slot = neighbour_ring[k];
-            const uint32_t neighbour = m_ahead.neighbour(centre, k);
-            slot.pixel = m_space.pixel_at(neighbour);
-            slot.ring_code = m_ahead.recorded_code(neighbour);
-            const bool differs = slot.ring_code != current_code && slot.ring_code != not_calculated;
+            const uint32_t neighbour = m_ahead.neighbour(m_centre, k);
+            const int16_t code = m_ahead.recorded_code(neighbour);
+            const bool differs = code != current_code && code != not_calculated;
             wanted |= differs ? touching_neighbours[k] : 0U;
+            free |= code == not_calculated ? 1U << k : 0U;
             m_ahead.prefetch_kept(neighbour);
         }
-        for (int k = 0; k < 8; ++k)
-            neighbour_ring[k].wanted = static_cast<uint8_t>((wanted >> k) & 1U);
+        m_wanted = static_cast<uint8_t>(wanted);
+        m_finds = static_cast<uint8_t>(wanted & free);
         // Every neighbour touches others, so a differing one always wants some.
         return wanted != 0 ? 1 : 0;
     }
@@ -128,27 +121,20 @@ public:
     {
         // The wanted neighbours are worked out together; each is then recorded and stored in
         // ring order, as if they had been evaluated one after the other.
-        std::array<Pixel, 8> pixels;
-        std::array<uint8_t, 8> slots;
+        std::array<uint32_t, 8> slots;
         size_t count = 0;
-        for (uint8_t k = 0; k < 8; ++k) {
-            const RingSlot<Pixel>& slot = neighbour_ring[k];
-            if (slot.ring_code == not_calculated && slot.wanted) {
-                pixels[count] = slot.pixel;
-                slots[count++] = k;
-            }
-        }
+        for (unsigned finds = m_finds; finds != 0; finds &= finds - 1)
+            slots[count++] = m_ahead.neighbour(m_centre, std::countr_zero(finds));
         // Those not kept are worked out now, first in a batch with what the trace will come to.
         std::array<Escape, 8> escapes;
-        std::array<Pixel, 8> missing;
+        std::array<uint32_t, 8> missing;
         std::array<uint8_t, 8> missing_at;
         size_t missing_count = 0;
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t slot = m_space.slot(pixels[i]);
-            if (m_ahead.kept(slot)) {
-                escapes[i] = m_ahead.take_escape(slot);
+            if (m_ahead.kept(slots[i])) {
+                escapes[i] = m_ahead.take_escape(slots[i]);
             } else {
-                missing[missing_count] = pixels[i];
+                missing[missing_count] = slots[i];
                 missing_at[missing_count++] = static_cast<uint8_t>(i);
             }
         }
@@ -158,18 +144,22 @@ public:
                 escapes[missing_at[j]] = m_batch_escapes[j];
         }
         for (size_t i = 0; i < count; ++i) {
-            const int16_t code = m_space.record(pixels[i], escapes[i]);
-            neighbour_ring[slots[i]].ring_code = code;
-            m_lists.push_point(code, pixels[i]);
+            const Pixel pixel = m_space.pixel_at(slots[i]);
+            m_lists.push_point(m_space.record(pixel, escapes[i]), pixel);
         }
     }
+
+    // The ring of the pixel last examined, neighbour k by the ring's order: where it lies,
+    // its code as recorded by now, and whether the examination wanted it.
+    Pixel neighbour_pixel(int k) const { return m_space.pixel_at(m_ahead.neighbour(m_centre, k)); }
+    int16_t neighbour_code(int k) const { return m_ahead.recorded_code(m_ahead.neighbour(m_centre, k)); }
+    bool neighbour_wanted(int k) const { return ((m_wanted >> k) & 1U) != 0; }
 
     Pixel current_pixel{};
     int16_t current_code = 0;
     int16_t band_a = 0;
     int16_t band_b = 0;
     int16_t band_counter = 0;
-    std::array<RingSlot<Pixel>, 8> neighbour_ring{};
 
 private:
     // The border once around: top row rightward, right column down, bottom row leftward,
@@ -222,11 +212,10 @@ private:
 
     // Wanted pixels that are not kept, first in the batch, and after them what the trace
     // will come to, whose escapes are kept.
-    void work_out_ahead(std::span<const Pixel> wanted)
+    void work_out_ahead(std::span<const uint32_t> wanted)
     {
         size_t size = 0;
-        for (const Pixel pixel : wanted) {
-            const uint32_t slot = m_space.slot(pixel);
+        for (const uint32_t slot : wanted) {
             m_ahead.claim(slot);
             m_batch_slots[size++] = slot;
         }
@@ -293,6 +282,10 @@ private:
     // The seeds worked out in the batch and the next of them to take.
     size_t m_seeds = 0;
     size_t m_seeds_next = 0;
+    // The last examined pixel's slot, its wanted neighbours, and those of them to evaluate.
+    uint32_t m_centre = 0;
+    uint8_t m_wanted = 0;
+    uint8_t m_finds = 0;
 };
 
 }  // namespace korvane

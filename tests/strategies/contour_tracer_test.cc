@@ -316,8 +316,8 @@ TEST(ExaminePoint, TheRingCarriesAcrossByteAndRowEnds)
         tracer.examine_point();
         // In the raster read as one line the ring lies 1, 639, 640 and 641 pixels away.
         for (int k = 0; k < 8; ++k) {
-            const ring_slot& slot = tracer.neighbour_ring[k];
-            EXPECT_EQ(slot.pixel.byte_index * 8 + slot.pixel.bit,
+            const pixel_ref pixel = tracer.neighbour_pixel(k);
+            EXPECT_EQ(pixel.byte_index * 8 + pixel.bit,
                       linear(column, 10) + ring_dy[k] * screen_width + ring_dx[k])
                 << "k " << k;
         }
@@ -336,8 +336,8 @@ TEST(ExaminePoint, TheFirstPixelOfTheScreenLiesOnABorder)
     constexpr int8_t codes[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
     constexpr uint8_t wanted[8] = {1, 1, 1, 1, 1, 1, 1, 0};
     for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(tracer.neighbour_ring[k].ring_code, codes[k]) << "k " << k;
-        EXPECT_EQ(tracer.neighbour_ring[k].wanted, wanted[k]) << "k " << k;
+        EXPECT_EQ(tracer.neighbour_code(k), codes[k]) << "k " << k;
+        EXPECT_EQ(tracer.neighbour_wanted(k), wanted[k] != 0) << "k " << k;
     }
 
     // Only the wanted neighbours on the screen are evaluated: right, and the two below
@@ -366,14 +366,14 @@ TEST(ExaminePoint, ADifferingNeighbourWantsTheRingMembersBesideIt)
         int wanted_count = 0;
         for (int j = 0; j < 8; ++j) {
             const bool touches = j != k && std::abs(ring_dx[j] - ring_dx[k]) <= 1 && std::abs(ring_dy[j] - ring_dy[k]) <= 1;
-            EXPECT_EQ(tracer.neighbour_ring[j].wanted, touches ? 1 : 0) << "j " << j;
+            EXPECT_EQ(tracer.neighbour_wanted(j), touches) << "j " << j;
             wanted_count += touches;
         }
 
         tracer.expand_point();
         EXPECT_EQ(plot->counters().points_calculated, wanted_count);
         for (int j = 0; j < 8; ++j)
-            EXPECT_EQ(tracer.neighbour_ring[j].ring_code, j == k ? 7 : tracer.neighbour_ring[j].wanted ? 1 : 0)
+            EXPECT_EQ(tracer.neighbour_code(j), j == k ? 7 : tracer.neighbour_wanted(j) ? 1 : 0)
                 << "j " << j;
     }
 }
