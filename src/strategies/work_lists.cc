@@ -6,26 +6,14 @@
 
 namespace korvane {
 
-bool WorkLists::push_band(int16_t code, pixel_ref pixel)
-{
-    int16_t& top = band_top[code - 1];
-    if (top >= band_stack_limit)
-        return false;
-    ++top;
-    band_stack[code - 1][top] = work_entry{pixel.byte_index, pixel.bit, 0};
-    return true;
-}
-
 void WorkLists::push_far(int16_t code, pixel_ref pixel)
 {
     ++far_spill_top;
     far_spill[far_spill_top] = work_entry{pixel.byte_index, pixel.bit, static_cast<uint8_t>(code)};
 }
 
-void WorkLists::push_point(int16_t code, pixel_ref pixel)
+void WorkLists::spill_point(int16_t code, pixel_ref pixel)
 {
-    if (push_band(code, pixel))
-        return;
     if (near_spill_top < near_spill_limit) {
         ++near_spill_top;
         near_spill[near_spill_top] = work_entry{pixel.byte_index, pixel.bit, static_cast<uint8_t>(code)};
@@ -47,14 +35,6 @@ void WorkLists::push_seed(int16_t code, pixel_ref pixel)
     // The border and the probe are far fewer pixels than the far spill holds.
     assert(far_spill_top < far_spill_limit);
     push_far(code, pixel);
-}
-
-pixel_ref WorkLists::pop_band(int16_t code)
-{
-    int16_t& top = band_top[code - 1];
-    const work_entry& entry = band_stack[code - 1][top];
-    --top;
-    return pixel_ref{entry.byte_index, entry.bit};
 }
 
 template <size_t N>

@@ -44,9 +44,20 @@ public:
     WorkLists(PlotRaster& raster, PlotHooks& hooks) : m_raster(raster), m_hooks(hooks) {}
 
     void clear_band_stacks() { band_top.fill(-1); }
-    void push_point(int16_t code, pixel_ref pixel);
+    // Inline: one of each for every pixel the trace evaluates; a full band stack spills.
+    void push_point(int16_t code, pixel_ref pixel)
+    {
+        if (!push_band(code, pixel))
+            spill_point(code, pixel);
+    }
     void push_seed(int16_t code, pixel_ref pixel);
-    pixel_ref pop_band(int16_t code);
+    pixel_ref pop_band(int16_t code)
+    {
+        int16_t& top = band_top[code - 1];
+        const work_entry& entry = band_stack[code - 1][top];
+        --top;
+        return pixel_ref{entry.byte_index, entry.bit};
+    }
     SpillPop pop_near_spill(int16_t band_a, int16_t band_b);
     SpillPop pop_far_spill(int16_t band_a, int16_t band_b);
     int16_t any_band_pending() const;
@@ -69,7 +80,16 @@ public:
     int16_t far_spill_top = -1;
 
 private:
-    bool push_band(int16_t code, pixel_ref pixel);
+    bool push_band(int16_t code, pixel_ref pixel)
+    {
+        int16_t& top = band_top[code - 1];
+        if (top >= band_stack_limit)
+            return false;
+        ++top;
+        band_stack[code - 1][top] = work_entry{pixel.byte_index, pixel.bit, 0};
+        return true;
+    }
+    void spill_point(int16_t code, pixel_ref pixel);
     void push_far(int16_t code, pixel_ref pixel);
     template <size_t N>
     SpillPop pop_spill(std::array<work_entry, N>& list, int16_t& top, int16_t band_a, int16_t band_b);
