@@ -21,6 +21,8 @@ public:
     void push_point(int16_t code, uint32_t pixel);
     void push_seed(int16_t code, uint32_t pixel) { push_point(code, pixel); }
     uint32_t pop_band(int16_t code);
+    // The pixel pop_band would give now; a waiting stack's top chunk is never empty.
+    uint32_t next_in_band(int16_t code) const { return m_entries[size_t{m_top[code - 1]} * chunk_size + m_fill[code - 1] - 1]; }
     bool band_waiting(int16_t code) const { return m_top[code - 1] != no_chunk; }
     bool empty() const { return m_waiting == 0; }
     bool take_spill(int16_t /*band_a*/, int16_t /*band_b*/, uint32_t& /*pixel*/, int16_t& /*code*/) { return false; }

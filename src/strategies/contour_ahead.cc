@@ -60,10 +60,11 @@ size_t ContourAhead::look_at(uint32_t pixel, std::span<uint32_t> batch, size_t s
     unsigned wanted = 0;
     unsigned free = 0;
     for (int k = 0; k < 8; ++k) {
+        // In masks, not branches: which way each goes is all but random.
         const int16_t other = code_at(pixel + m_ring[k]);
-        const bool differs = (other != not_calculated) & (other != taken) & (other != code);
-        wanted |= differs ? touching_neighbours[k] : 0u;
-        free |= other == not_calculated ? 1u << k : 0u;
+        const auto differs = static_cast<unsigned>((other != not_calculated) & (other != taken) & (other != code));
+        wanted |= touching_neighbours[k] & (0U - differs);
+        free |= static_cast<unsigned>(other == not_calculated) << k;
     }
     for (unsigned finds = wanted & free; finds != 0; finds &= finds - 1) {
         const uint32_t neighbour = pixel + m_ring[std::countr_zero(finds)];

@@ -70,6 +70,13 @@ public:
         if (mark > UINT16_MAX)
             __builtin_prefetch(&m_kept[(mark >> 16) - 1]);
     }
+    // The marks of a slot's ring on their way into the cache: it is soon examined.
+    void prefetch_ring(uint32_t slot) const
+    {
+        __builtin_prefetch(&m_marks[slot + static_cast<uint32_t>(m_ring[1])]);
+        __builtin_prefetch(&m_marks[slot]);
+        __builtin_prefetch(&m_marks[slot + static_cast<uint32_t>(m_ring[6])]);
+    }
     // Neighbour k of a slot, by the ring's order (touching_neighbours).
     uint32_t neighbour(uint32_t slot, int k) const { return slot + static_cast<uint32_t>(m_ring[k]); }
 

@@ -87,6 +87,9 @@ public:
                 else
                     break;
                 current_pixel = m_lists.pop_band(current_code);
+                // Unless this pixel stores neighbours, the next examined is the one below it.
+                if (m_lists.band_waiting(current_code))
+                    m_ahead.prefetch_ring(m_space.slot(m_lists.next_in_band(current_code)));
                 examine_and_expand();
             }
 
@@ -106,9 +109,10 @@ public:
         for (int k = 0; k < 8; ++k) {
             const uint32_t neighbour = m_ahead.neighbour(m_centre, k);
             const int16_t code = m_ahead.recorded_code(neighbour);
-            const bool differs = code != current_code && code != not_calculated;
-            wanted |= differs ? touching_neighbours[k] : 0U;
-            free |= code == not_calculated ? 1U << k : 0U;
+            // In masks, not branches: which way each goes is all but random.
+            const auto differs = static_cast<unsigned>((code != current_code) & (code != not_calculated));
+            wanted |= touching_neighbours[k] & (0U - differs);
+            free |= static_cast<unsigned>(code == not_calculated) << k;
             m_ahead.prefetch_kept(neighbour);
         }
         m_wanted = static_cast<uint8_t>(wanted);

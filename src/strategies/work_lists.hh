@@ -51,6 +51,12 @@ public:
             spill_point(code, pixel);
     }
     void push_seed(int16_t code, pixel_ref pixel);
+    // The pixel pop_band would give now.
+    pixel_ref next_in_band(int16_t code) const
+    {
+        const work_entry& entry = band_stack[code - 1][top_of_band(code)];
+        return pixel_ref{entry.byte_index, entry.bit};
+    }
     pixel_ref pop_band(int16_t code)
     {
         int16_t& top = band_top[code - 1];

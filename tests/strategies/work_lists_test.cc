@@ -81,7 +81,9 @@ TEST_F(WorkListsTest, ABandStackHolds1024AndThePointPushOverflowsToNearSpill)
     ASSERT_EQ(lists->near_spill_top, 0);
     EXPECT_TRUE(same_entry(lists->near_spill[0], entry_of(nth_pixel(5000), code)));
     EXPECT_EQ(lists->far_spill_top, -1);
+    EXPECT_TRUE(same_pixel(lists->next_in_band(code), nth_pixel(band_stack_limit)));
     EXPECT_TRUE(same_pixel(lists->pop_band(code), nth_pixel(band_stack_limit))) << "newest first";
+    EXPECT_TRUE(same_pixel(lists->next_in_band(code), nth_pixel(band_stack_limit - 1)));
 }
 
 TEST_F(WorkListsTest, TheSeedPushOverflowsStraightToFarSpill)
