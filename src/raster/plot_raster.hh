@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +88,11 @@ public:
 
     void draw_run(uint8_t color, uint8_t mask, uint16_t start, uint16_t byte_count)
     {
+        // Whole bytes are one stretch of the screen.
+        if (mask == 0xFF) {
+            std::fill_n(&pixels[size_t{start} * 8], size_t{byte_count} * 8, static_cast<uint8_t>(color & 0x0F));
+            return;
+        }
         for (uint16_t i = 0; i < byte_count; ++i)
             plot_pixel(static_cast<uint16_t>(start + i), mask, color);
     }

@@ -1,6 +1,8 @@
 #include "strategies/interior_fill.hh"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace korvane {
 
@@ -17,16 +19,28 @@ public:
     {
         return pixel_ref{static_cast<uint16_t>(position / 8), static_cast<uint8_t>(position % 8)};
     }
-    // Eight pixels a byte of the done map, the first pixel in the high bit.
+    // Sixty-four pixels a load of the done map where eight bytes remain, else eight a byte;
+    // the first pixel in the high bit. What lies past the line's end is not looked at.
     uint32_t next(uint32_t /*line*/, uint32_t position, bool done) const
     {
         const uint32_t length = line_length();
+        const uint64_t flip = done ? 0 : ~uint64_t{0};
         while (position < length) {
-            const uint8_t byte = m_raster.done_map[position / 8];
-            const auto found = static_cast<uint8_t>((done ? byte : ~byte) & run_start_mask[position % 8]);
+            const uint32_t byte_index = position / 8;
+            const uint32_t start = position % 8;
+            if (byte_index + sizeof(uint64_t) <= m_raster.done_map.size()) {
+                uint64_t word = 0;
+                std::memcpy(&word, &m_raster.done_map[byte_index], sizeof word);
+                const uint64_t found = (__builtin_bswap64(word) ^ flip) & (~uint64_t{0} >> start);
+                if (found != 0)
+                    return std::min(length, byte_index * 8 + static_cast<uint32_t>(std::countl_zero(found)));
+                position = byte_index * 8 + 64;
+                continue;
+            }
+            const auto found = static_cast<uint8_t>((m_raster.done_map[byte_index] ^ flip) & run_start_mask[start]);
             if (found != 0)
-                return position / 8 * 8 + static_cast<uint32_t>(std::countl_zero(found));
-            position = position / 8 * 8 + 8;
+                return byte_index * 8 + static_cast<uint32_t>(std::countl_zero(found));
+            position = byte_index * 8 + 8;
         }
         return length;
     }

@@ -113,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"inside_on_both_sides", px(b, 2), px(b, 5), inside_code, inside_code, {}},
         FillCase{"from_the_first_pixel", px(0, 0), px(0, 3), no_bound, 5, {}},
         FillCase{"open_at_the_end", px(38398, 3), px(38399, 7), 5, no_bound, {}},
+        // The done map is read eight bytes at a time where eight remain, else a byte at a time.
+        FillCase{"across_a_long_run", px(b, 1), px(b + 20, 6), 5, 5, {{b, 1, 0x7F}, {b + 1, 19, 0xFF}, {b + 20, 1, 0xFE}}},
+        FillCase{"across_the_last_eight_bytes", px(38390, 1), px(38397, 6), 5, 5,
+                 {{38390, 1, 0x7F}, {38391, 6, 0xFF}, {38397, 1, 0xFE}}},
         FillCase{"ending_in_the_last_byte", px(38399, 2), px(38399, 5), 5, 5, {{38399, 1, 0x3C}}},
         // At 640x350 the raster ends with byte 27999; what lies after it is no bound.
         FillCase{"open_at_the_end_of_350", px(27999, 4), px(27999, 7), 5, 5, {}, 27999}),
