@@ -26,10 +26,12 @@ public:
         set_limits(tables);
     }
 
+    // For tables just built: the screen limits and each column's and row's coordinate.
     void set_limits(const CoordinateTables& tables)
     {
         max_y = tables.max_y;
         last_byte = tables.last_byte;
+        take_coordinates();
     }
 
     // Pixels that depend on nothing of each other are worked out together, then recorded one
@@ -67,6 +69,8 @@ public:
     uint16_t last_byte = 0;
 
 private:
+    void take_coordinates();
+
     // About a millisecond of iterating; evaluations that escape at once count one unit each.
     static constexpr uint64_t work_per_tick = uint64_t{1} << 19;
 
@@ -75,6 +79,10 @@ private:
     uint64_t m_work_since_tick = 0;
     bool m_cycle_check = false;
     std::array<PlanePoint, largest_batch> m_points;
+    // A pixel's point is its column's x and its row's y, worked out once a plot by the
+    // evaluator and copied per pixel as bytes, with no 80-bit loads and stores.
+    std::array<long double, screen_width> m_x_of_column{};
+    std::array<long double, largest_screen_height> m_y_of_row{};
 };
 
 }  // namespace korvane

@@ -59,6 +59,15 @@ TEST_P(CompleteScan, AWindowWhollyInsideHasEveryPointAtTheLimit)
     EXPECT_EQ(plot->counters().points_at_max_iter, 307200);
 }
 
+TEST_P(CompleteScan, ASecondSetUpScansItsOwnView)
+{
+    ScriptedHooks hooks;
+    auto plot = make_plot(hooks, one_colour_view, 16);
+    plot->set_up(preset_view(wholly_inside_plot), 16, ColorScheme::cyclic, screen_width, largest_screen_height);
+    scan(*plot);
+    EXPECT_EQ(plot->counters().points_at_max_iter, 307200);
+}
+
 TEST_P(CompleteScan, TestsTheKeyboardBeforeByte63AndThenEvery64Bytes)
 {
     for (const ScanScreen& s : scan_screens) {
