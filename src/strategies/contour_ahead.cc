@@ -17,12 +17,14 @@ constexpr size_t most_finds = 8;
 void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
 {
     // The marks are all written here, and the kept escapes soon after to the end of their room.
-    if (m_marks.capacity() < slots) {
+    // One slot of room past the line, for the last row of a ring read four at a time.
+    const size_t line = slots + 1;
+    if (m_marks.capacity() < line) {
         m_marks.clear();
-        m_marks.reserve(slots);
-        prefault(m_marks.data(), slots * sizeof m_marks[0]);
+        m_marks.reserve(line);
+        prefault(m_marks.data(), line * sizeof m_marks[0]);
     }
-    m_marks.assign(slots, mark_of(not_calculated));
+    m_marks.assign(line, mark_of(not_calculated));
     m_held.set_up(slots, codes);
     m_codes = codes;
     // Far fewer wait at a time than there are pixels.
@@ -38,6 +40,7 @@ void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
     m_free_entries.reserve(m_kept_room);
     const auto s = static_cast<int32_t>(stride);
     m_ring = {-s - 1, -s, -s + 1, -1, 1, s - 1, s, s + 1};
+    m_stride = stride;
 }
 
 void ContourAhead::keep(uint32_t slot, Escape escape, int16_t code)
@@ -56,16 +59,17 @@ void ContourAhead::keep(uint32_t slot, Escape escape, int16_t code)
 
 size_t ContourAhead::look_at(uint32_t pixel, std::span<uint32_t> batch, size_t size)
 {
-    const int16_t code = code_at(pixel);
-    unsigned wanted = 0;
-    unsigned free = 0;
-    for (int k = 0; k < 8; ++k) {
-        // In masks, not branches: which way each goes is all but random.
-        const int16_t other = code_at(pixel + m_ring[k]);
-        const auto differs = static_cast<unsigned>((other != not_calculated) & (other != taken) & (other != code));
-        wanted |= touching_neighbours[k] & (0U - differs);
-        free |= static_cast<unsigned>(other == not_calculated) << k;
-    }
+    // The codes alone: a pixel worked out ahead is held with its code.
+    const RingLanes ring = ring_marks(pixel);
+    const __m128i low_half = _mm_set1_epi32(UINT16_MAX);
+    const __m128i same = _mm_set1_epi32(static_cast<int>(mark_of(code_at(pixel))));
+    const __m128i is_taken = _mm_set1_epi32(static_cast<int>(mark_of(taken)));
+    const unsigned free = lane_bits(ring, [&](__m128i m) { return _mm_cmpeq_epi32(_mm_and_si128(m, low_half), _mm_setzero_si128()); });
+    const unsigned alike_or_taken = lane_bits(ring, [&](__m128i m) {
+        const __m128i code = _mm_and_si128(m, low_half);
+        return _mm_or_si128(_mm_cmpeq_epi32(code, same), _mm_cmpeq_epi32(code, is_taken));
+    });
+    const unsigned wanted = touching_any[0xFFU & ~(free | alike_or_taken)];
     for (unsigned finds = wanted & free; finds != 0; finds &= finds - 1) {
         const uint32_t neighbour = pixel + m_ring[std::countr_zero(finds)];
         m_marks[neighbour] = mark_of(taken);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <emmintrin.h>
 #include <memory>
 #include <span>
 #include <vector>
@@ -24,6 +25,29 @@ inline constexpr std::array<uint8_t, 8> touching_neighbours = {
     0b0100'1000,  // down-left: left, down
     0b1011'1000,  // down: left, right, down-left, down-right
     0b0101'0000,  // down-right: right, down
+};
+
+// For each set of differing neighbours, bit k for neighbour k, the ring members touching any.
+inline constexpr std::array<uint8_t, 256> touching_any = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned differing = 0; differing < table.size(); ++differing)
+        for (unsigned k = 0; k < 8; ++k)
+            if ((differing >> k) & 1U)
+                table[differing] = static_cast<uint8_t>(table[differing] | touching_neighbours[k]);
+    return table;
+}();
+
+// A ring's eight marks in ring order, four to a vector.
+struct RingLanes {
+    __m128i first;
+    __m128i second;
+};
+
+// What a look at a ring tells, bit k for neighbour k.
+struct RingMasks {
+    unsigned differing;  // of another code, on the screen and calculated
+    unsigned free;       // still to be calculated
+    unsigned kept;       // not recorded, its escape kept
 };
 
 // The pixels a contour trace is going to evaluate, found before it asks for them, so that
@@ -62,6 +86,16 @@ public:
     {
         const uint32_t mark = m_marks[slot];
         return mark > UINT16_MAX ? not_calculated : static_cast<int16_t>(mark);
+    }
+    // The ring of a slot against a code, by the codes the trace has recorded.
+    RingMasks recorded_ring(uint32_t slot, int16_t code) const
+    {
+        const RingLanes ring = ring_marks(slot);
+        const __m128i same = _mm_set1_epi32(static_cast<int>(mark_of(code)));
+        const unsigned kept = 0xFFU & ~lane_bits(ring, [](__m128i m) { return _mm_cmpeq_epi32(_mm_srli_epi32(m, 16), _mm_setzero_si128()); });
+        const unsigned free = kept | lane_bits(ring, [](__m128i m) { return _mm_cmpeq_epi32(m, _mm_setzero_si128()); });
+        const unsigned alike = lane_bits(ring, [&](__m128i m) { return _mm_cmpeq_epi32(m, same); });
+        return RingMasks{0xFFU & ~(free | alike), free, kept};
     }
     // A pixel's kept escape, if it has one, on its way into the cache: it is soon taken.
     void prefetch_kept(uint32_t slot) const
@@ -131,6 +165,28 @@ private:
         m_held.push_point(code, slot);
     }
     int16_t code_at(uint32_t slot) const { return static_cast<int16_t>(m_marks[slot] & UINT16_MAX); }
+    // The marks of a slot's ring, from one load of each
+    // row (the last slot's below row reaches the one slot of room past the line).
+    RingLanes ring_marks(uint32_t slot) const
+    {
+        const auto row_from = [&](uint32_t first) {
+            return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&m_marks[first])));
+        };
+        const __m128 above = row_from(slot - m_stride - 1);  // up-left, up, up-right
+        const __m128 beside = row_from(slot - 1);            // left, the slot, right
+        const __m128 below = row_from(slot + m_stride - 1);  // down-left, down, down-right
+        const __m128 up_right_left = _mm_shuffle_ps(above, beside, _MM_SHUFFLE(0, 0, 2, 2));
+        const __m128 right_down_left = _mm_shuffle_ps(beside, below, _MM_SHUFFLE(0, 0, 2, 2));
+        return RingLanes{_mm_castps_si128(_mm_shuffle_ps(above, up_right_left, _MM_SHUFFLE(2, 0, 1, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(right_down_left, below, _MM_SHUFFLE(2, 1, 2, 0)))};
+    }
+    // Bit k set where a test gives neighbour k's lane all ones.
+    template <class Test>
+    static unsigned lane_bits(const RingLanes& ring, const Test& test)
+    {
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(test(ring.first)))) |
+               static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(test(ring.second)))) << 4;
+    }
     size_t kept_count() const { return m_kept_used - m_free_entries.size(); }
     // Looks at a held pixel: adds its finds.
     size_t look_at(uint32_t pixel, std::span<uint32_t> batch, size_t size);
@@ -144,6 +200,7 @@ private:
     std::vector<uint16_t> m_free_entries;
     uint64_t m_worked_out = 0;
     std::array<int32_t, 8> m_ring{};
+    uint32_t m_stride = 0;
 };
 
 }  // namespace korvane

@@ -101,20 +101,13 @@ public:
     int16_t examine_point()
     {
         // Only masks leave the ring: which neighbours are wanted and which are still to be
-        // calculated. Each code is one load at a fixed distance in the ahead's line, which
-        // the ahead has just been reading.
-        unsigned wanted = 0;
-        unsigned free = 0;
+        // calculated, from three loads of the ahead's line, which it has just been reading.
         m_centre = m_space.slot(current_pixel);
-        for (int k = 0; k < 8; ++k) {
-            const uint32_t neighbour = m_ahead.neighbour(m_centre, k);
-            const int16_t code = m_ahead.recorded_code(neighbour);
-            // In masks, not branches: which way each goes is all but random.
-            const auto differs = static_cast<unsigned>((code != current_code) & (code != not_calculated));
-            wanted |= touching_neighbours[k] & (0U - differs);
-            free |= static_cast<unsigned>(code == not_calculated) << k;
-            m_ahead.prefetch_kept(neighbour);
-        }
+        const RingMasks ring = m_ahead.recorded_ring(m_centre, current_code);
+        const unsigned wanted = touching_any[ring.differing];
+        const unsigned free = ring.free;
+        for (unsigned kept = ring.kept; kept != 0; kept &= kept - 1)
+            m_ahead.prefetch_kept(m_ahead.neighbour(m_centre, std::countr_zero(kept)));
         m_wanted = static_cast<uint8_t>(wanted);
         m_finds = static_cast<uint8_t>(wanted & free);
         // Every neighbour touches others, so a differing one always wants some.
