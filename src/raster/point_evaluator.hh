@@ -37,16 +37,20 @@ public:
     }
     int16_t record(uint16_t byte_index, uint8_t bit, Escape escape)
     {
-        m_iterations += escape.steps;
+        return record(byte_index, bit, escape.steps, code_of(escape));
+    }
+    // The same for an escape whose code is known: only its steps are still needed.
+    int16_t record(uint16_t byte_index, uint8_t bit, uint32_t steps, int16_t code)
+    {
+        m_iterations += steps;
         m_raster.mark_done(byte_index, bit);
-        if (escape.count > m_max_iter) {
+        if (code == inside_code) {
             m_raster.mark_inside(byte_index, bit);
             m_raster.plot_point(byte_index, bit, inside_color);
-            return inside_code;
+        } else {
+            m_raster.plot_point(byte_index, bit, static_cast<uint8_t>(code));
         }
-        const uint8_t color = m_colors.color_of(escape.count);
-        m_raster.plot_point(byte_index, bit, color);
-        return color;
+        return code;
     }
     // The color_code that record gives an escape.
     int16_t code_of(Escape escape) const

@@ -29,7 +29,7 @@ public:
 
     static int16_t inside() { return inside_code; }
     void escapes(std::span<const Pixel> pixels, std::span<Escape> results) { m_context.escapes(pixels, results); }
-    int16_t record(Pixel pixel, Escape escape) { return m_context.record(pixel, escape); }
+    int16_t record(Pixel pixel, uint32_t steps, int16_t code) { return m_context.record(pixel, steps, code); }
     int16_t code_of(Escape escape) const { return m_context.code_of(escape); }
     size_t batch_limit() const { return m_context.pixels_per_batch(); }
 

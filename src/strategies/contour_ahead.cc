@@ -30,7 +30,7 @@ void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
     // Far fewer wait at a time than there are pixels.
     const size_t room = std::min(most_kept, slots / 8 + most_finds);
     if (m_kept_room < room) {
-        m_kept = std::make_unique_for_overwrite<KeptEscape[]>(room);
+        m_kept = std::make_unique_for_overwrite<uint32_t[]>(room);
         prefault(m_kept.get(), room * sizeof m_kept[0]);
         m_kept_room = room;
     }
@@ -43,7 +43,7 @@ void ContourAhead::set_up(size_t slots, uint32_t stride, int16_t codes)
     m_stride = stride;
 }
 
-void ContourAhead::keep(uint32_t slot, Escape escape, int16_t code)
+void ContourAhead::keep(uint32_t slot, uint32_t steps, int16_t code)
 {
     size_t entry = m_kept_used;
     if (m_free_entries.empty()) {
@@ -52,7 +52,7 @@ void ContourAhead::keep(uint32_t slot, Escape escape, int16_t code)
         entry = m_free_entries.back();
         m_free_entries.pop_back();
     }
-    m_kept[entry] = KeptEscape{escape.count, escape.steps};
+    m_kept[entry] = steps;
     ++m_worked_out;
     hold_with_mark(slot, mark_of(code) | static_cast<uint32_t>(entry + 1) << 16, code);
 }

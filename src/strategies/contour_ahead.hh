@@ -7,7 +7,6 @@
 #include <span>
 #include <vector>
 
-#include "raster/escape_count.hh"
 #include "raster/plot_raster.hh"
 #include "strategies/band_stacks.hh"
 
@@ -116,13 +115,15 @@ public:
 
     // For a pixel the trace has not recorded: its escape is kept.
     bool kept(uint32_t slot) const { return m_marks[slot] > UINT16_MAX; }
-    // The kept escape of a pixel being recorded.
-    Escape take_escape(uint32_t slot)
+    // The code of a held pixel, recorded or kept.
+    int16_t held_code(uint32_t slot) const { return code_at(slot); }
+    // The kept escape's steps, for a pixel being recorded: its code is held with it.
+    uint32_t take_steps(uint32_t slot)
     {
         const auto entry = static_cast<uint16_t>((m_marks[slot] >> 16) - 1);
         m_marks[slot] &= UINT16_MAX;
         m_free_entries.push_back(entry);
-        return Escape{m_kept[entry].count, m_kept[entry].steps};
+        return m_kept[entry];
     }
 
     // A slot the trace asks for now, to be worked out in the batch and recorded at once.
@@ -131,8 +132,8 @@ public:
         if (m_marks[slot] == mark_of(not_calculated))
             m_marks[slot] = mark_of(taken);
     }
-    // A taken slot worked out, which the trace will ask for: held, its escape kept.
-    void keep(uint32_t slot, Escape escape, int16_t code);
+    // A taken slot worked out, which the trace will ask for: held with its code, its steps kept.
+    void keep(uint32_t slot, uint32_t steps, int16_t code);
 
     // Escapes worked out ahead and not yet asked for; and all so far.
     size_t waiting() const { return kept_count(); }
@@ -146,18 +147,13 @@ public:
 private:
     // A mark's low half is a held pixel's code, off_screen, not_calculated or taken (to be
     // worked out in the batch); its high half, for a pixel held and not recorded, one more
-    // than the entry in m_kept where its escape waits. The code is read in one load, with no
+    // than the entry in m_kept where its steps wait. The code is read in one load, with no
     // branch, as the trace's look-ahead reads eight of them for every held pixel.
     static constexpr int16_t taken = -2;
     static constexpr uint32_t mark_of(int16_t code) { return static_cast<uint16_t>(code); }
     // Looking ahead stops when its room is full, most_kept at most; a trace's own wants are not
     // kept.
     static constexpr size_t most_kept = UINT16_MAX - 1;
-    // Plain, so that the store costs nothing until filled.
-    struct KeptEscape {
-        uint32_t count;
-        uint32_t steps;
-    };
 
     void hold_with_mark(uint32_t slot, uint32_t mark, int16_t code)
     {
@@ -194,7 +190,7 @@ private:
     std::vector<uint32_t> m_marks;
     BandStacks m_held;  // whose neighbours are still to be looked at
     int16_t m_codes = 0;
-    std::unique_ptr<KeptEscape[]> m_kept;
+    std::unique_ptr<uint32_t[]> m_kept;  // steps; plain, so that the store costs nothing until filled
     size_t m_kept_room = 0;
     size_t m_kept_used = 0;  // entries ever used; those freed since wait in m_free_entries
     std::vector<uint16_t> m_free_entries;

@@ -19,9 +19,9 @@ namespace korvane {
 // Space, how the raster is addressed and evaluated: Pixel; width(), height(); at(column,
 // row); inside(), the code of inside points, one above the last band's (16 on the classic
 // screen); border_known, true when the border's codes are there before the trace (else it
-// evaluates them), and then read(pixel), a border pixel's code; escapes() and record(), the
-// two halves of evaluating several pixels at once, code_of(escape) the code record() will
-// give; batch_limit(), the most pixels to evaluate together; set_up_ahead(ahead), slot(pixel)
+// evaluates them), and then read(pixel), a border pixel's code; escapes() and record(pixel,
+// steps, code), the two halves of evaluating several pixels at once, code_of(escape) the code
+// an escape gives; batch_limit(), the most pixels to evaluate together; set_up_ahead(ahead), slot(pixel)
 // and pixel_at(slot), the space as ContourAhead sees it; stop_requested(), true when the plot
 // is to be abandoned (or never returning).
 //
@@ -122,14 +122,15 @@ public:
         size_t count = 0;
         for (unsigned finds = m_finds; finds != 0; finds &= finds - 1)
             slots[count++] = m_ahead.neighbour(m_centre, std::countr_zero(finds));
-        // Those not kept are worked out now, first in a batch with what the trace will come to.
-        std::array<Escape, 8> escapes;
+        // Those not kept are worked out now, first in a batch with what the trace will come to;
+        // either way each is held with its code by then.
+        std::array<uint32_t, 8> steps;
         std::array<uint32_t, 8> missing;
         std::array<uint8_t, 8> missing_at;
         size_t missing_count = 0;
         for (size_t i = 0; i < count; ++i) {
             if (m_ahead.kept(slots[i])) {
-                escapes[i] = m_ahead.take_escape(slots[i]);
+                steps[i] = m_ahead.take_steps(slots[i]);
             } else {
                 missing[missing_count] = slots[i];
                 missing_at[missing_count++] = static_cast<uint8_t>(i);
@@ -138,11 +139,11 @@ public:
         if (missing_count > 0) {
             work_out_ahead(std::span(missing.data(), missing_count));
             for (size_t j = 0; j < missing_count; ++j)
-                escapes[missing_at[j]] = m_batch_escapes[j];
+                steps[missing_at[j]] = m_batch_escapes[j].steps;
         }
         for (size_t i = 0; i < count; ++i) {
             const Pixel pixel = m_space.pixel_at(slots[i]);
-            m_lists.push_point(m_space.record(pixel, escapes[i]), pixel);
+            m_lists.push_point(m_space.record(pixel, steps[i], m_ahead.held_code(slots[i])), pixel);
         }
     }
 
@@ -204,7 +205,8 @@ private:
             m_space.escapes(std::span(m_batch_pixels.data(), m_seeds), m_batch_escapes);
             m_seeds_next = 0;
         }
-        return m_space.record(pixel, m_batch_escapes[m_seeds_next++]);
+        const Escape escape = m_batch_escapes[m_seeds_next++];
+        return m_space.record(pixel, escape.steps, m_space.code_of(escape));
     }
 
     // Wanted pixels that are not kept, first in the batch, and after them what the trace
@@ -225,7 +227,7 @@ private:
             if (i < wanted.size())
                 m_ahead.hold(m_batch_slots[i], code);
             else
-                m_ahead.keep(m_batch_slots[i], m_batch_escapes[i], code);
+                m_ahead.keep(m_batch_slots[i], m_batch_escapes[i].steps, code);
         }
         m_seeds = 0;
     }

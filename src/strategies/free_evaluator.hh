@@ -49,11 +49,12 @@ public:
     {
         return escape.count > m_view.max_iter ? inside() : int16_t{m_colors.color_of(escape.count)};
     }
-    int16_t record(Escape escape, FreeCounters& counters) const
+    int16_t record(Escape escape, FreeCounters& counters) const { return record(escape.steps, code_of(escape), counters); }
+    // The same for an escape whose code is known.
+    int16_t record(uint32_t steps, int16_t code, FreeCounters& counters) const
     {
-        const int16_t code = code_of(escape);
         ++counters.points_calculated;
-        counters.iterations += escape.steps;
+        counters.iterations += steps;
         counters.points_at_max_iter += code == inside();
         return code;
     }

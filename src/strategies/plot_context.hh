@@ -40,13 +40,15 @@ public:
     // The same on any thread, through points of the caller's; false when stop was set.
     bool escapes(std::span<const pixel_ref> pixels, std::span<Escape> results, std::span<PlanePoint> points,
                  const std::atomic<bool>* stop) const;
-    int16_t record(pixel_ref pixel, Escape escape)
+    int16_t record(pixel_ref pixel, Escape escape) { return record(pixel, escape.steps, code_of(escape)); }
+    // The same for an escape whose code is known.
+    int16_t record(pixel_ref pixel, uint32_t steps, int16_t code)
     {
-        const int16_t code = m_evaluator.record(pixel.byte_index, pixel.bit, escape);
+        m_evaluator.record(pixel.byte_index, pixel.bit, steps, code);
         ++m_counters.points_calculated;
         if (code == inside_code)
             ++m_counters.points_at_max_iter;
-        m_work_since_tick += escape.steps + 1;
+        m_work_since_tick += steps + 1;
         if (m_work_since_tick >= work_per_tick) {
             m_work_since_tick = 0;
             hooks.tick();

@@ -36,9 +36,9 @@ public:
             m_places[i] = place_of(pixels[i]);
         m_evaluator.escapes(std::span(m_places.data(), pixels.size()), results);
     }
-    int16_t record(Pixel pixel, Escape escape)
+    int16_t record(Pixel pixel, uint32_t steps, int16_t code)
     {
-        const int16_t code = m_evaluator.record(escape, m_counters);
+        m_evaluator.record(steps, code, m_counters);
         m_raster.set_code(pixel, code);
         return code;
     }
