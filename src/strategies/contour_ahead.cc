@@ -64,7 +64,9 @@ size_t ContourAhead::look_at(uint32_t pixel, std::span<uint32_t> batch, size_t s
     const __m128i low_half = _mm_set1_epi32(UINT16_MAX);
     const __m128i same = _mm_set1_epi32(static_cast<int>(mark_of(code_at(pixel))));
     const __m128i is_taken = _mm_set1_epi32(static_cast<int>(mark_of(taken)));
-    const unsigned free = lane_bits(ring, [&](__m128i m) { return _mm_cmpeq_epi32(_mm_and_si128(m, low_half), _mm_setzero_si128()); });
+    const unsigned free = lane_bits(ring, [&](__m128i m) {
+        return _mm_cmpeq_epi32(_mm_and_si128(m, low_half), _mm_setzero_si128());
+    });
     const unsigned alike_or_taken = lane_bits(ring, [&](__m128i m) {
         const __m128i code = _mm_and_si128(m, low_half);
         return _mm_or_si128(_mm_cmpeq_epi32(code, same), _mm_cmpeq_epi32(code, is_taken));

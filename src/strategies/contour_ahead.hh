@@ -91,7 +91,9 @@ public:
     {
         const RingLanes ring = ring_marks(slot);
         const __m128i same = _mm_set1_epi32(static_cast<int>(mark_of(code)));
-        const unsigned kept = 0xFFU & ~lane_bits(ring, [](__m128i m) { return _mm_cmpeq_epi32(_mm_srli_epi32(m, 16), _mm_setzero_si128()); });
+        const unsigned kept = 0xFFU & ~lane_bits(ring, [](__m128i m) {
+            return _mm_cmpeq_epi32(_mm_srli_epi32(m, 16), _mm_setzero_si128());
+        });
         const unsigned free = kept | lane_bits(ring, [](__m128i m) { return _mm_cmpeq_epi32(m, _mm_setzero_si128()); });
         const unsigned alike = lane_bits(ring, [&](__m128i m) { return _mm_cmpeq_epi32(m, same); });
         return RingMasks{0xFFU & ~(free | alike), free, kept};
