@@ -45,8 +45,7 @@ struct RingLanes {
 // What a look at a ring tells, bit k for neighbour k.
 struct RingMasks {
     unsigned differing;  // of another code, on the screen and calculated
-    unsigned free;       // still to be calculated
-    unsigned kept;       // not recorded, its escape kept
+    unsigned free;       // still to be calculated (its escape may be kept)
 };
 
 // The pixels a contour trace is going to evaluate, found before it asks for them, so that
@@ -96,14 +95,7 @@ public:
         });
         const unsigned free = kept | lane_bits(ring, [](__m128i m) { return _mm_cmpeq_epi32(m, _mm_setzero_si128()); });
         const unsigned alike = lane_bits(ring, [&](__m128i m) { return _mm_cmpeq_epi32(m, same); });
-        return RingMasks{0xFFU & ~(free | alike), free, kept};
-    }
-    // A pixel's kept escape, if it has one, on its way into the cache: it is soon taken.
-    void prefetch_kept(uint32_t slot) const
-    {
-        const uint32_t mark = m_marks[slot];
-        if (mark > UINT16_MAX)
-            __builtin_prefetch(&m_kept[(mark >> 16) - 1]);
+        return RingMasks{0xFFU & ~(free | alike), free};
     }
     // The marks of a slot's ring on their way into the cache: it is soon examined.
     void prefetch_ring(uint32_t slot) const

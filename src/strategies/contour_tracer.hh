@@ -106,8 +106,6 @@ public:
         const RingMasks ring = m_ahead.recorded_ring(m_centre, current_code);
         const unsigned wanted = touching_any[ring.differing];
         const unsigned free = ring.free;
-        for (unsigned kept = ring.kept; kept != 0; kept &= kept - 1)
-            m_ahead.prefetch_kept(m_ahead.neighbour(m_centre, std::countr_zero(kept)));
         m_wanted = static_cast<uint8_t>(wanted);
         m_finds = static_cast<uint8_t>(wanted & free);
         // Every neighbour touches others, so a differing one always wants some.
