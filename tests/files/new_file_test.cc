@@ -15,26 +15,26 @@ namespace fs = std::filesystem;
 
 using testing::file_contents;
 
-class InAFolderOfItsOwn : public ::testing::Test {
+class InAFolderOfItsOwn : public testing::InScratchFolder {
 protected:
+    InAFolderOfItsOwn() : InScratchFolder("korvane-new-file") {}
     void SetUp() override
     {
-        m_folder = testing::make_scratch_folder("korvane-new-file");
-        ASSERT_FALSE(m_folder.empty());
+        InScratchFolder::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         m_was = fs::current_path();
         fs::current_path(m_folder);
     }
     void TearDown() override
     {
         fs::current_path(m_was);
-        fs::remove_all(m_folder);
+        InScratchFolder::TearDown();
     }
     static NewFile write(const std::string& text)
     {
         return write_new_file("view", ".png", {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     }
 
-    fs::path m_folder;
     fs::path m_was;
 };
 

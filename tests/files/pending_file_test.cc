@@ -17,15 +17,15 @@ namespace fs = std::filesystem;
 using testing::file_contents;
 
 // A file replaced in a folder of its own, so that whatever is left beside it shows.
-class ReplacingAFile : public ::testing::Test {
+class ReplacingAFile : public testing::InScratchFolder {
 protected:
+    ReplacingAFile() : InScratchFolder("korvane-pending-file") {}
     void SetUp() override
     {
-        m_folder = testing::make_scratch_folder("korvane-pending-file");
-        ASSERT_FALSE(m_folder.empty());
+        InScratchFolder::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         std::ofstream(m_folder / "p.png") << "old";
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
     std::string open_and_write(PendingFile& file) const
     {
@@ -35,8 +35,6 @@ protected:
         return file.write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     }
     size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_folder), {})); }
-
-    fs::path m_folder;
 };
 
 TEST_F(ReplacingAFile, TheNameHoldsTheNewFileAndNothingElseIsLeft)
