@@ -215,11 +215,22 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     .globl korvane_escape_lanes
     .type korvane_escape_lanes, @function
 korvane_escape_lanes:
+    .cfi_startproc                      # so that debuggers and profilers unwind through it
     push    rbx
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset rbx, 0
     push    r12
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r12, 0
     push    r13
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r13, 0
     push    r14
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r14, 0
     push    r15
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r15, 0
     mov     r13, [rdi+LANES_C_AT]             # each lane's c
     mov     r14, [rdi+LANES_C_AT+8]
     mov     r15, [rdi+LANES_C_AT+16]
@@ -262,11 +273,22 @@ korvane_escape_lanes:
     fstp    tbyte ptr [rdi+LANES_ZI]          # zi0
     fstp    tbyte ptr [rdi+LANES_ZR]          # zr0: the stack is empty again
     pop     r15
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore r15
     pop     r14
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore r14
     pop     r13
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore r13
     pop     r12
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore r12
     pop     rbx
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore rbx
     ret
+    .cfi_endproc
     .size korvane_escape_lanes, .-korvane_escape_lanes
 
     .section .note.GNU-stack,"",@progbits
