@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -151,8 +152,19 @@ struct LaneStop {
 
 extern "C" int korvane_escape_lanes(EscapeLanes* lanes);
 
+// The kernel rounds as the plain loop does only while the x87 works to the 64-bit significand
+// and rounds to nearest, as every Linux thread starts: its control word's precision bits (8, 9)
+// 11 and its rounding bits (10, 11) 00.
+inline bool x87_rounds_extended_to_nearest()
+{
+    uint16_t control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return (control & 0x0F00u) == 0x0300u;
+}
+
 inline LaneStop run_escape_lanes(EscapeLanes& lanes)
 {
+    assert(x87_rounds_extended_to_nearest());
     const int stopped = korvane_escape_lanes(&lanes);
     return LaneStop{stopped >> 2, static_cast<LaneEnd>(stopped & 3)};
 }
