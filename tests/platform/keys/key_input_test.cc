@@ -44,7 +44,7 @@ private:
 };
 
 // What one wait for a key finds, with the bytes written before it.
-TEST(KeyInput, WaitForKeyHonoursTheDecodersDeadlineAndTheWakeUp)
+TEST(KeyInput, WaitForKeyHonoursTheTokenizersDeadlineAndTheWakeUp)
 {
     struct Case {
         const char* name;
