@@ -27,7 +27,7 @@ std::string_view hint_text(Hint hint)
 TerminalPlatform::TerminalPlatform()
     : m_session(STDIN_FILENO, STDOUT_FILENO),
       m_keys(STDIN_FILENO, m_signals.wake_fd()),
-      m_output(ask_picture_output(STDIN_FILENO, STDOUT_FILENO, m_keys))
+      m_output(ask_picture_output(STDOUT_FILENO, m_keys))
 {
 }
 

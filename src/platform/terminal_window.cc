@@ -25,13 +25,11 @@ WindowSize current_window(int output_fd, PixelSize cell)
     return window;
 }
 
-PictureOutput ask_picture_output(int input_fd, int output_fd, KeyInput& keys)
+PictureOutput ask_picture_output(int output_fd, KeyInput& keys)
 {
     const TerminalEnvironment environment = TerminalEnvironment::current();
     write_all(STDERR_FILENO, graphics_choice_warning(environment));
-    const TerminalQuery query = query_terminal(input_fd, output_fd, environment);
-    keys.take_bytes(query.keys);
-    return choose_picture_output(query.answers, environment);
+    return choose_picture_output(query_terminal(keys, output_fd, environment), environment);
 }
 
 }  // namespace korvane

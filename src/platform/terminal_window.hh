@@ -11,9 +11,10 @@ namespace korvane {
 // the window does not give them.
 WindowSize current_window(int output_fd, PixelSize cell);
 
-// Asks the terminal what it can show, before any key is read, so that its replies are not
-// taken for keys; the keys typed meanwhile go on to `keys`. A KORVANE_GRAPHICS that names no
-// way of showing a picture is warned about on standard error.
-PictureOutput ask_picture_output(int input_fd, int output_fd, KeyInput& keys);
+// Asks the terminal on output_fd what it can show and reads its answers from `keys` before any
+// key is read, so that its replies are not taken for keys; the keys typed meanwhile stay
+// there. A KORVANE_GRAPHICS that names no way of showing a picture is warned about on
+// standard error.
+PictureOutput ask_picture_output(int output_fd, KeyInput& keys);
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <span>
 
 #include "raster/escape_count.hh"
+#include "raster/escape_lanes_offsets.hh"
 
 namespace korvane {
 
@@ -60,19 +62,25 @@ struct EscapeLanes {
     uint8_t fresh_ci_is_double;  // every queued orbit's ci is a double
     const long double* c_at[size];
 };
-static_assert(offsetof(EscapeLanes, zr) == 0 && offsetof(EscapeLanes, zi) == 48 && offsetof(EscapeLanes, c) == 96 &&
-              sizeof(EscapeLanes::C) == 32 && offsetof(EscapeLanes::C, ci) == 16 && offsetof(EscapeLanes, checked_zr) == 192 &&
-              offsetof(EscapeLanes, checked_zi) == 240 && offsetof(EscapeLanes, n) == 288 &&
-              offsetof(EscapeLanes, limit) == 300 && offsetof(EscapeLanes, checkpoint) == 312 &&
-              offsetof(EscapeLanes, ci_double) == 328 && offsetof(EscapeLanes, ci_is_double) == 352 &&
-              offsetof(EscapeLanes, queue) == 360 && offsetof(EscapeLanes, results) == 368 &&
-              offsetof(EscapeLanes, places) == 376 && offsetof(EscapeLanes, queued) == 384 &&
-              offsetof(EscapeLanes, next) == 388 && offsetof(EscapeLanes, holds) == 392 &&
-              offsetof(EscapeLanes, fresh_limit) == 404 && offsetof(EscapeLanes, fresh_checkpoint) == 408 &&
-              offsetof(EscapeLanes, end_count) == 412 && offsetof(EscapeLanes, fresh_ci_is_double) == 416 &&
-              offsetof(EscapeLanes, c_at) == 424);
-static_assert(sizeof(Orbit) == 80 && offsetof(Orbit, zr) == 0 && offsetof(Orbit, zi) == 16 && offsetof(Orbit, cr) == 32 &&
-              offsetof(Orbit, ci) == 48 && offsetof(Orbit, n) == 64 && sizeof(Escape) == 8);
+// The kernel reads the structs at the offsets of escape_lanes_offsets.hh.
+static_assert(offsetof(EscapeLanes, zr) == LANES_ZR && offsetof(EscapeLanes, zi) == LANES_ZI &&
+              offsetof(EscapeLanes, checked_zr) == LANES_CHECKED_ZR && offsetof(EscapeLanes, checked_zi) == LANES_CHECKED_ZI &&
+              offsetof(EscapeLanes, n) == LANES_N && offsetof(EscapeLanes, limit) == LANES_LIMIT &&
+              offsetof(EscapeLanes, checkpoint) == LANES_CHECKPOINT && offsetof(EscapeLanes, ci_double) == LANES_CI_DOUBLE &&
+              offsetof(EscapeLanes, ci_is_double) == LANES_CI_IS_DOUBLE && offsetof(EscapeLanes, queue) == LANES_QUEUE &&
+              offsetof(EscapeLanes, results) == LANES_RESULTS && offsetof(EscapeLanes, places) == LANES_PLACES &&
+              offsetof(EscapeLanes, queued) == LANES_QUEUED && offsetof(EscapeLanes, next) == LANES_NEXT &&
+              offsetof(EscapeLanes, holds) == LANES_HOLDS && offsetof(EscapeLanes, fresh_limit) == LANES_FRESH_LIMIT &&
+              offsetof(EscapeLanes, fresh_checkpoint) == LANES_FRESH_CHECKPOINT &&
+              offsetof(EscapeLanes, end_count) == LANES_END_COUNT &&
+              offsetof(EscapeLanes, fresh_ci_is_double) == LANES_FRESH_CI_IS_DOUBLE &&
+              offsetof(EscapeLanes, c_at) == LANES_C_AT);
+static_assert(offsetof(EscapeLanes::C, ci) - offsetof(EscapeLanes::C, cr) == CI_AFTER_CR &&
+              offsetof(Orbit, ci) - offsetof(Orbit, cr) == CI_AFTER_CR);
+static_assert(sizeof(Orbit) == ORBIT_SIZE && offsetof(Orbit, zr) == ORBIT_ZR && offsetof(Orbit, zi) == ORBIT_ZI &&
+              offsetof(Orbit, cr) == ORBIT_CR && offsetof(Orbit, ci) == ORBIT_CI && offsetof(Orbit, n) == ORBIT_N);
+static_assert(sizeof(Escape) == ESCAPE_SIZE && offsetof(Escape, count) == ESCAPE_COUNT &&
+              offsetof(Escape, steps) == ESCAPE_STEPS);
 
 // Copied as bits, which takes a cycle or two; an x87 load and store take about ten.
 inline void copy(long double& to, const long double& from) { std::memcpy(&to, &from, sizeof to); }
@@ -144,8 +152,19 @@ struct LaneStop {
 
 extern "C" int korvane_escape_lanes(EscapeLanes* lanes);
 
+// The kernel rounds as the plain loop does only while the x87 works to the 64-bit significand
+// and rounds to nearest, as every Linux thread starts: its control word's precision bits (8, 9)
+// 11 and its rounding bits (10, 11) 00.
+inline bool x87_rounds_extended_to_nearest()
+{
+    uint16_t control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return (control & 0x0F00u) == 0x0300u;
+}
+
 inline LaneStop run_escape_lanes(EscapeLanes& lanes)
 {
+    assert(x87_rounds_extended_to_nearest());
     const int stopped = korvane_escape_lanes(&lanes);
     return LaneStop{stopped >> 2, static_cast<LaneEnd>(stopped & 3)};
 }

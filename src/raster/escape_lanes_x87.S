@@ -16,7 +16,7 @@
 # Otherwise the kernel returns at the first lane that stops, so that its caller can record
 # that pixel and give the lane a new one, or test for a stop and let the orbit go on.
 #
-# korvane_escape_lanes(EscapeLanes* lanes /* rdi */), the offsets below:
+# korvane_escape_lanes(EscapeLanes* lanes /* rdi */), at the offsets of escape_lanes_offsets.hh:
 #   returns 4 * lane + how that lane stopped (0 escaped, 1 at its limit, 2 repeated); on
 #   return every lane holds its orbit as far as it got, but an escaped lane's z is not kept.
 #
@@ -31,33 +31,11 @@
 
     .intel_syntax noprefix
 
-    .set ZR, 0                          # long double zr[3]
-    .set ZI, 48                         # long double zi[3]
-    .set C, 96                          # {long double cr, ci} c[3]
-    .set CHECKED_ZR, 192                # long double checked_zr[3]: z at the last checkpoint
-    .set CHECKED_ZI, 240                # long double checked_zi[3]
-    .set N, 288                         # uint32_t n[3]: steps taken so far
-    .set LIMIT, 300                     # uint32_t limit[3]
-    .set CHECKPOINT, 312                # uint32_t checkpoint[3]
-    .set CI_DOUBLE, 328                 # double ci_double[3]
-    .set CI_IS_DOUBLE, 352              # uint8_t ci_is_double[3]: 1 where ci_double is ci
-    .set QUEUE, 360                     # const Orbit*: the orbits waiting for a lane
-    .set RESULTS, 368                   # Escape*: {count, steps}
-    .set PLACES, 376                    # const uint32_t*: each queued orbit's place in results
-    .set QUEUED, 384                    # uint32_t: how many the queue holds
-    .set NEXT, 388                      # uint32_t: the next to take
-    .set HOLDS, 392                     # uint32_t holds[3]: each lane's orbit, by its place in the queue
-    .set FRESH_LIMIT, 404               # uint32_t: a queued orbit's limit
-    .set FRESH_CHECKPOINT, 408          # uint32_t: and its first checkpoint
-    .set END_COUNT, 412                 # uint32_t: max_iter + 1
-    .set FRESH_CI_IS_DOUBLE, 416        # uint8_t: 1 where every queued ci is a double
-    .set C_AT, 424                      # const long double* c_at[3]: each lane's cr, ci 16 bytes on
+#include "raster/escape_lanes_offsets.hh"
 
-    .set ORBIT_ZR, 0                    # struct Orbit
-    .set ORBIT_ZI, 16
-    .set ORBIT_CR, 32
-    .set ORBIT_CI, 48
-    .set ORBIT_N, 64
+    .if ORBIT_SIZE != 80
+    .error "an orbit's place in the queue is found as 5 * 16 bytes"
+    .endif
 
     .section .rodata
     .p2align 2
@@ -85,11 +63,11 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     fmul    st(0), st(\zi7)             # p = zr * zi
     fadd    st(0), st(0)                # p + p
     .ifc \loop, d
-    fadd    qword ptr [rdi+CI_DOUBLE+8*\k]  # zi' = (p + p) + ci
+    fadd    qword ptr [rdi+LANES_CI_DOUBLE+8*\k]  # zi' = (p + p) + ci
     .else
     test    cl, 1 << \k
     jnz     .Lci_double\k
-    fld     tbyte ptr [\c+16]
+    fld     tbyte ptr [\c+CI_AFTER_CR]
     faddp   st(1), st(0)                # zi' = (p + p) + ci
 .Lci_added\k:
     .endif
@@ -113,11 +91,11 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
 # lane's events, after which the step goes on in the loop it came from.
     .macro lane_exits k, n, event, c, zr, zi, zr7, zi7
 .Lci_double\k:
-    fadd    qword ptr [rdi+CI_DOUBLE+8*\k]  # zi' = (p + p) + ci
+    fadd    qword ptr [rdi+LANES_CI_DOUBLE+8*\k]  # zi' = (p + p) + ci
     jmp     .Lci_added\k
 .Lescaped\k:
-    mov     eax, [rdi+NEXT]
-    cmp     eax, [rdi+QUEUED]
+    mov     eax, [rdi+LANES_NEXT]
+    cmp     eax, [rdi+LANES_QUEUED]
     jae     .Lescaped_back\k
     fstp    st(0)                       # drop a
     mov     eax, \n                     # steps: the count
@@ -127,13 +105,13 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     jmp     .Ldrop
 
 .Levent\k:
-    cmp     \n, [rdi+CHECKPOINT+4*\k]
+    cmp     \n, [rdi+LANES_CHECKPOINT+4*\k]
     jb      .Llimit\k                   # short of the checkpoint: the limit
-    fld     tbyte ptr [rdi+CHECKED_ZR+16*\k]
+    fld     tbyte ptr [rdi+LANES_CHECKED_ZR+16*\k]
     fucomip st(0), st(\zr7)
     jne     .Lcheck\k
     jp      .Lcheck\k
-    fld     tbyte ptr [rdi+CHECKED_ZI+16*\k]
+    fld     tbyte ptr [rdi+LANES_CHECKED_ZI+16*\k]
     fucomip st(0), st(\zi7)
     jne     .Lcheck\k
     jp      .Lcheck\k
@@ -141,27 +119,27 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
     jmp     .Lstore
 .Lcheck\k:
     fld     st(\zr)
-    fstp    tbyte ptr [rdi+CHECKED_ZR+16*\k]
+    fstp    tbyte ptr [rdi+LANES_CHECKED_ZR+16*\k]
     fld     st(\zi)
-    fstp    tbyte ptr [rdi+CHECKED_ZI+16*\k]
-    mov     \event, [rdi+CHECKPOINT+4*\k]
+    fstp    tbyte ptr [rdi+LANES_CHECKED_ZI+16*\k]
+    mov     \event, [rdi+LANES_CHECKPOINT+4*\k]
     add     \event, \event              # the next checkpoint, twice as far
     jnc     .Lnext_checkpoint\k
     mov     \event, -1                  # beyond any n: none
 .Lnext_checkpoint\k:
-    mov     [rdi+CHECKPOINT+4*\k], \event
-    cmp     \event, [rdi+LIMIT+4*\k]
-    cmova   \event, [rdi+LIMIT+4*\k]
+    mov     [rdi+LANES_CHECKPOINT+4*\k], \event
+    cmp     \event, [rdi+LANES_LIMIT+4*\k]
+    cmova   \event, [rdi+LANES_LIMIT+4*\k]
     cmp     \n, \event
     jae     .Llimit\k
     cmp     cl, 7
     je      .Lbody\k\()d
     jmp     .Lbody\k\()x
 .Llimit\k:
-    cmp     \n, [rdi+END_COUNT]
+    cmp     \n, [rdi+LANES_END_COUNT]
     jb      .Llimit_back\k              # short of max_iter + 1: the caller's
-    mov     eax, [rdi+NEXT]
-    cmp     eax, [rdi+QUEUED]
+    mov     eax, [rdi+LANES_NEXT]
+    cmp     eax, [rdi+LANES_QUEUED]
     jae     .Llimit_back\k
     mov     eax, \n
     sub     eax, 1                      # steps: max_iter
@@ -174,42 +152,42 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
 # another: the escape is recorded and the lane takes the next orbit, at its first step in
 # the loop that suits every lane's ci.
 .Lended\k:
-    mov     rbx, [rdi+PLACES]
-    mov     r12d, [rdi+HOLDS+4*\k]
+    mov     rbx, [rdi+LANES_PLACES]
+    mov     r12d, [rdi+LANES_HOLDS+4*\k]
     mov     r12d, [rbx+4*r12]
-    mov     rbx, [rdi+RESULTS]
-    mov     [rbx+8*r12], \n
-    mov     [rbx+8*r12+4], eax
-    mov     r12d, [rdi+NEXT]
-    mov     [rdi+HOLDS+4*\k], r12d
+    mov     rbx, [rdi+LANES_RESULTS]
+    mov     [rbx+ESCAPE_SIZE*r12+ESCAPE_COUNT], \n
+    mov     [rbx+ESCAPE_SIZE*r12+ESCAPE_STEPS], eax
+    mov     r12d, [rdi+LANES_NEXT]
+    mov     [rdi+LANES_HOLDS+4*\k], r12d
     lea     eax, [r12+1]
-    mov     [rdi+NEXT], eax
+    mov     [rdi+LANES_NEXT], eax
     lea     r12, [r12+4*r12]
     shl     r12, 4                      # 80 bytes an orbit
-    add     r12, [rdi+QUEUE]
+    add     r12, [rdi+LANES_QUEUE]
     fld     tbyte ptr [r12+ORBIT_ZR]
     fstp    st(\zr7)                    # slot zr
     fld     tbyte ptr [r12+ORBIT_ZI]
     fstp    st(\zi7)                    # slot zi
     lea     \c, [r12+ORBIT_CR]          # c read where it is
-    mov     [rdi+C_AT+8*\k], \c
+    mov     [rdi+LANES_C_AT+8*\k], \c
     mov     \n, [r12+ORBIT_N]
-    mov     eax, [rdi+FRESH_LIMIT]
-    mov     [rdi+LIMIT+4*\k], eax
-    mov     eax, [rdi+FRESH_CHECKPOINT]
-    mov     [rdi+CHECKPOINT+4*\k], eax
+    mov     eax, [rdi+LANES_FRESH_LIMIT]
+    mov     [rdi+LANES_LIMIT+4*\k], eax
+    mov     eax, [rdi+LANES_FRESH_CHECKPOINT]
+    mov     [rdi+LANES_CHECKPOINT+4*\k], eax
     movaps  xmm0, [rip+no_checkpoint_z]
-    movups  [rdi+CHECKED_ZR+16*\k], xmm0
-    movups  [rdi+CHECKED_ZI+16*\k], xmm0
+    movups  [rdi+LANES_CHECKED_ZR+16*\k], xmm0
+    movups  [rdi+LANES_CHECKED_ZI+16*\k], xmm0
     next_event \k, \event
-    movzx   eax, byte ptr [rdi+FRESH_CI_IS_DOUBLE]
-    mov     [rdi+CI_IS_DOUBLE+\k], al
+    movzx   eax, byte ptr [rdi+LANES_FRESH_CI_IS_DOUBLE]
+    mov     [rdi+LANES_CI_IS_DOUBLE+\k], al
     and     cl, ~(1 << \k)
     test    al, al
     jz      .Lci_set\k
     or      cl, 1 << \k
-    fld     tbyte ptr [\c+16]
-    fstp    qword ptr [rdi+CI_DOUBLE+8*\k]
+    fld     tbyte ptr [\c+CI_AFTER_CR]
+    fstp    qword ptr [rdi+LANES_CI_DOUBLE+8*\k]
 .Lci_set\k:
     cmp     cl, 7
     je      .Lstart\k\()d
@@ -228,40 +206,51 @@ no_checkpoint_z:                        # a quiet NaN, equal to nothing
 
 # A lane's next event, the nearer of its limit and its checkpoint.
     .macro next_event k, event
-    mov     \event, [rdi+LIMIT+4*\k]
-    cmp     \event, [rdi+CHECKPOINT+4*\k]
-    cmova   \event, [rdi+CHECKPOINT+4*\k]
+    mov     \event, [rdi+LANES_LIMIT+4*\k]
+    cmp     \event, [rdi+LANES_CHECKPOINT+4*\k]
+    cmova   \event, [rdi+LANES_CHECKPOINT+4*\k]
     .endm
 
     .p2align 4
     .globl korvane_escape_lanes
     .type korvane_escape_lanes, @function
 korvane_escape_lanes:
+    .cfi_startproc                      # so that debuggers and profilers unwind through it
     push    rbx
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset rbx, 0
     push    r12
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r12, 0
     push    r13
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r13, 0
     push    r14
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r14, 0
     push    r15
-    mov     r13, [rdi+C_AT]             # each lane's c
-    mov     r14, [rdi+C_AT+8]
-    mov     r15, [rdi+C_AT+16]
-    mov     r8d, [rdi+N]                # n0
-    mov     r9d, [rdi+N+4]              # n1
-    mov     r10d, [rdi+N+8]             # n2
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r15, 0
+    mov     r13, [rdi+LANES_C_AT]             # each lane's c
+    mov     r14, [rdi+LANES_C_AT+8]
+    mov     r15, [rdi+LANES_C_AT+16]
+    mov     r8d, [rdi+LANES_N]                # n0
+    mov     r9d, [rdi+LANES_N+4]              # n1
+    mov     r10d, [rdi+LANES_N+8]             # n2
     next_event 0, r11d
     next_event 1, esi
     next_event 2, edx
-    movzx   ecx, byte ptr [rdi+CI_IS_DOUBLE]  # cl: bit k set where lane k's ci is a double
-    movzx   eax, byte ptr [rdi+CI_IS_DOUBLE+1]
+    movzx   ecx, byte ptr [rdi+LANES_CI_IS_DOUBLE]  # cl: bit k set where lane k's ci is a double
+    movzx   eax, byte ptr [rdi+LANES_CI_IS_DOUBLE+1]
     lea     ecx, [rcx+2*rax]
-    movzx   eax, byte ptr [rdi+CI_IS_DOUBLE+2]
+    movzx   eax, byte ptr [rdi+LANES_CI_IS_DOUBLE+2]
     lea     ecx, [rcx+4*rax]
-    fld     tbyte ptr [rdi+ZR]          # zr0
-    fld     tbyte ptr [rdi+ZI]          # zi0
-    fld     tbyte ptr [rdi+ZR+16]       # zr1
-    fld     tbyte ptr [rdi+ZI+16]       # zi1
-    fld     tbyte ptr [rdi+ZR+32]       # zr2
-    fld     tbyte ptr [rdi+ZI+32]       # zi2
+    fld     tbyte ptr [rdi+LANES_ZR]          # zr0
+    fld     tbyte ptr [rdi+LANES_ZI]          # zi0
+    fld     tbyte ptr [rdi+LANES_ZR+16]       # zr1
+    fld     tbyte ptr [rdi+LANES_ZI+16]       # zi1
+    fld     tbyte ptr [rdi+LANES_ZR+32]       # zr2
+    fld     tbyte ptr [rdi+LANES_ZI+32]       # zi2
 
     cmp     cl, 7
     je      .Lstep_d
@@ -274,21 +263,32 @@ korvane_escape_lanes:
 .Ldrop:
     fstp    st(0)                       # drop a
 .Lstore:
-    mov     [rdi+N], r8d
-    mov     [rdi+N+4], r9d
-    mov     [rdi+N+8], r10d
-    fstp    tbyte ptr [rdi+ZI+32]       # zi2
-    fstp    tbyte ptr [rdi+ZR+32]       # zr2
-    fstp    tbyte ptr [rdi+ZI+16]       # zi1
-    fstp    tbyte ptr [rdi+ZR+16]       # zr1
-    fstp    tbyte ptr [rdi+ZI]          # zi0
-    fstp    tbyte ptr [rdi+ZR]          # zr0: the stack is empty again
+    mov     [rdi+LANES_N], r8d
+    mov     [rdi+LANES_N+4], r9d
+    mov     [rdi+LANES_N+8], r10d
+    fstp    tbyte ptr [rdi+LANES_ZI+32]       # zi2
+    fstp    tbyte ptr [rdi+LANES_ZR+32]       # zr2
+    fstp    tbyte ptr [rdi+LANES_ZI+16]       # zi1
+    fstp    tbyte ptr [rdi+LANES_ZR+16]       # zr1
+    fstp    tbyte ptr [rdi+LANES_ZI]          # zi0
+    fstp    tbyte ptr [rdi+LANES_ZR]          # zr0: the stack is empty again
     pop     r15
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore r15
     pop     r14
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore r14
     pop     r13
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore r13
     pop     r12
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore r12
     pop     rbx
+    .cfi_adjust_cfa_offset -8
+    .cfi_restore rbx
     ret
+    .cfi_endproc
     .size korvane_escape_lanes, .-korvane_escape_lanes
 
     .section .note.GNU-stack,"",@progbits

@@ -375,5 +375,30 @@ INSTANTIATE_TEST_SUITE_P(Edges, KernelCheckpoints,
                          ::testing::Combine(::testing::ValuesIn(checkpoint_cases), ::testing::Range(0, EscapeLanes::size),
                                             ::testing::Bool()));
 
+// Runs the kernel with the x87 set to this control word, on an orbit that escapes at once.
+void run_with_control_word(uint16_t control)
+{
+    uint16_t saved = 0;
+    asm volatile("fnstcw %0" : "=m"(saved));
+    asm volatile("fldcw %0" : : "m"(control));
+    EscapeLanes lanes = lanes_beside(companions[0], 0, Orbit{2, 2, 2, 2, 0}, 30);
+    run_escape_lanes(lanes);
+    asm volatile("fldcw %0" : : "m"(saved));
+}
+
+// In a debug build the kernel refuses an x87 that would round otherwise than the plain loop.
+TEST(KernelLanesDeathTest, RefuseAnotherPrecisionOrRounding)
+{
+    struct Case {
+        const char* name;
+        uint16_t control;
+    };
+    const Case cases[] = {{"53-bit precision", 0x027F}, {"24-bit precision", 0x007F}, {"rounding up", 0x0B7F},
+                          {"rounding toward zero", 0x0F7F}};
+    for (const Case& c : cases)
+        EXPECT_DEBUG_DEATH(run_with_control_word(c.control), "x87_rounds_extended_to_nearest") << c.name;
+    EXPECT_TRUE(x87_rounds_extended_to_nearest());
+}
+
 }  // namespace
 }  // namespace korvane

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
+#include <variant>
 
 namespace korvane {
 
@@ -14,24 +16,34 @@ std::chrono::milliseconds KeyInput::now()
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
 }
 
-void KeyInput::queue(const InputEvents& events)
+PcChars pc_chars(KeyCode key)
 {
-    m_events.insert(m_events.end(), events.begin(), events.end());
+    if (key < 256)
+        return {{static_cast<uint8_t>(key), 0}, 1};
+    return {{0, static_cast<uint8_t>(key - 256)}, 2};
 }
 
-void KeyInput::take_bytes(std::span<const uint8_t> bytes)
+void KeyInput::queue(const InputTokens& tokens)
 {
-    InputEvents events;
-    for (uint8_t byte : bytes)
-        m_decoder.feed(byte, now(), events);
-    queue(events);
+    for (const InputToken& token : tokens) {
+        if (const InputEvent* event = std::get_if<InputEvent>(&token))
+            m_events.push_back(*event);
+        else if (m_replies)
+            m_replies->push_back(std::get<TerminalReply>(token));
+    }
+}
+
+// What a wait waits for: replies while someone waits for them, else an event.
+bool KeyInput::arrived() const
+{
+    return m_replies ? !m_replies->empty() : !m_events.empty();
 }
 
 // Reads what arrives within timeout_ms (-1: until something does) and decodes it. True when
 // the wake-up descriptor has input.
 bool KeyInput::gather(int timeout_ms, bool wakeable)
 {
-    InputEvents events;
+    InputTokens tokens;
     // A negative descriptor is left out of the poll.
     std::array<pollfd, 2> waits{{{m_fd, POLLIN, 0}, {wakeable ? m_wake_fd : -1, POLLIN, 0}}};
     const int ready = ::poll(waits.data(), waits.size(), timeout_ms);
@@ -40,28 +52,28 @@ bool KeyInput::gather(int timeout_ms, bool wakeable)
         const ssize_t n = ::read(m_fd, bytes, sizeof bytes);
         if (n > 0) {
             for (ssize_t i = 0; i < n; ++i)
-                m_decoder.feed(bytes[i], now(), events);
+                m_tokenizer.feed(bytes[i], now(), tokens);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             // End of input, or an input that can no longer be read (a hung-up terminal).
-            m_decoder.finish(events);
+            m_tokenizer.finish(tokens);
             m_ended = true;
         }
     } else if (ready < 0 && errno != EINTR) {
-        m_decoder.finish(events);
+        m_tokenizer.finish(tokens);
         m_ended = true;
     }
-    m_decoder.expire(now(), events);
-    queue(events);
+    m_tokenizer.expire(now(), tokens);
+    queue(tokens);
     return ready > 0 && waits[1].revents != 0;
 }
 
-// Until an event is queued or the input ends. Bytes held back for more are given up at the
-// decoder's deadline, so no wait outlasts it.
+// Until what is waited for has come or the input ends. Bytes held back for more are given up
+// at the tokenizer's deadline, so no wait outlasts it.
 KeyInput::Wait KeyInput::wait(bool wakeable, std::optional<Clock::time_point> until)
 {
-    while (m_events.empty() && !m_ended) {
+    while (!arrived() && !m_ended) {
         std::optional<std::chrono::milliseconds> left;
-        if (const auto deadline = m_decoder.deadline())
+        if (const auto deadline = m_tokenizer.deadline())
             left = *deadline - now();
         if (until) {
             const auto to_end = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
@@ -139,6 +151,15 @@ std::optional<InputEvent> KeyInput::take_event()
 KeyInput::Wait KeyInput::wait_for_event(std::chrono::milliseconds longest)
 {
     return wait(true, Clock::now() + longest);
+}
+
+std::vector<TerminalReply> KeyInput::wait_for_replies(Clock::time_point until)
+{
+    m_replies.emplace();
+    wait(false, until);
+    std::vector<TerminalReply> replies = std::move(*m_replies);
+    m_replies.reset();
+    return replies;
 }
 
 }  // namespace korvane

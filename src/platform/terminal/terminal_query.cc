@@ -1,12 +1,10 @@
 #include "platform/terminal/terminal_query.hh"
 
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "files/write_all.hh"
 
@@ -42,45 +40,39 @@ TerminalEnvironment TerminalEnvironment::current()
     return environment;
 }
 
-TerminalQuery query_terminal(int input_fd, int output_fd, const TerminalEnvironment& environment,
-                             std::chrono::milliseconds patience)
+std::string terminal_queries(bool ask_kitty, bool ask_cell_size)
 {
-    using Clock = std::chrono::steady_clock;
-    TerminalReplies replies;
+    std::string queries;
+    if (ask_kitty)
+        queries += "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";  // kitty graphics: may we send a 1x1 RGB image?
+    if (ask_cell_size)
+        queries += "\033[16t";  // report the cell size in pixels
+    queries += "\033[?1;1;0S";  // report the number of sixel colour registers
+    queries += "\033[?2;1;0S";  // report the largest sixel image
+    queries += "\033[c";        // primary device attributes
+    return queries;
+}
+
+TerminalAnswers query_terminal(KeyInput& input, int output_fd, const TerminalEnvironment& environment,
+                               std::chrono::milliseconds patience)
+{
+    TerminalAnswers answers;
     const PixelSize window_cell = cell_of_window(output_fd);
     const bool cell_known = window_cell.width > 0 && window_cell.height > 0;
 
     if (write_all(output_fd, terminal_queries(!environment.multiplexer, !cell_known))) {
-        const Clock::time_point deadline = Clock::now() + patience;
-        while (!replies.complete()) {
-            const Clock::time_point now = Clock::now();
-            if (now >= deadline)
-                break;
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-            pollfd input{input_fd, POLLIN, 0};
-            const int ready = ::poll(&input, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready < 0)
-                break;
-            if (ready == 0)
-                continue;
-            char bytes[256];
-            const ssize_t n = ::read(input_fd, bytes, sizeof bytes);
-            if (n <= 0) {
-                if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                    continue;
-                break;  // end of input: the key input finds it too
-            }
-            replies.feed(std::string_view(bytes, static_cast<size_t>(n)));
+        const KeyInput::Clock::time_point deadline = KeyInput::Clock::now() + patience;
+        while (!answers.complete()) {
+            const std::vector<TerminalReply> replies = input.wait_for_replies(deadline);
+            if (replies.empty())
+                break;  // the time is up, or the input has ended
+            for (const TerminalReply& reply : replies)
+                answers.add(reply);
         }
     }
-    replies.finish();
-
-    TerminalQuery query{replies.answers(), replies.take_keys()};
     if (cell_known)
-        query.answers.cell = window_cell;
-    return query;
+        answers.cell = window_cell;
+    return answers;
 }
 
 }  // namespace korvane

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "platform/terminal/terminal_replies.hh"
+#include "platform/keys/key_input.hh"
+#include "platform/terminal/terminal_answers.hh"
 
 namespace korvane {
 
@@ -18,14 +17,14 @@ struct TerminalEnvironment {
     static TerminalEnvironment current();
 };
 
-struct TerminalQuery {
-    TerminalAnswers answers;
-    std::vector<uint8_t> keys;  // bytes typed while the answers came, in order
-};
+// The queries, in the order they are asked; the device attributes last, since every terminal
+// answers them and answers in order.
+std::string terminal_queries(bool ask_kitty, bool ask_cell_size);
 
-// Asks the terminal once what it can show and reads its answers, for `patience` at most; the
-// device attributes, asked last, end the wait early. The input must be in raw mode.
-TerminalQuery query_terminal(int input_fd, int output_fd, const TerminalEnvironment& environment,
-                             std::chrono::milliseconds patience = std::chrono::milliseconds{200});
+// Asks the terminal on output_fd once what it can show and reads its answers from `input`, for
+// `patience` at most; the device attributes, asked last, end the wait early. Keys typed
+// meanwhile stay in `input`. Its terminal must be in raw mode.
+TerminalAnswers query_terminal(KeyInput& input, int output_fd, const TerminalEnvironment& environment,
+                               std::chrono::milliseconds patience = std::chrono::milliseconds{200});
 
 }  // namespace korvane

@@ -44,7 +44,7 @@ private:
 };
 
 // What one wait for a key finds, with the bytes written before it.
-TEST(KeyInput, WaitForKeyHonoursTheDecodersDeadlineAndTheWakeUp)
+TEST(KeyInput, WaitForKeyHonoursTheTokenizersDeadlineAndTheWakeUp)
 {
     struct Case {
         const char* name;
@@ -133,6 +133,43 @@ TEST(KeyInput, AWaitForAnEventEndsWithTheEventTheWakeUpOrTheTime)
         if (c.woken)
             wake.put("w");
         EXPECT_EQ(input.wait_for_event(200ms), c.result);
+    }
+}
+
+// The terminal's replies reach a wait for them, with the keys around them queued as ever; at
+// any other time they are no keys and are dropped.
+TEST(KeyInput, RepliesGoToTheirWaitAndNowhereElse)
+{
+    Pipe keys;
+    KeyInput input(keys.reading());
+    keys.put("a\033[6;16;8tb\033[?62;4c");
+    const auto soon = KeyInput::Clock::now() + 5s;
+    EXPECT_EQ(input.wait_for_replies(soon), (std::vector<TerminalReply>{CellSizeReport{{8, 16}}, DeviceAttributes{true}}));
+    EXPECT_EQ(input.take_event(), InputEvent('a'));
+    EXPECT_EQ(input.take_event(), InputEvent('b'));
+
+    keys.put("c\033[?62;4cd");
+    EXPECT_EQ(input.read_char(), 'c');
+    EXPECT_EQ(input.read_char(), 'd');
+    EXPECT_FALSE(input.key_waiting());
+
+    const auto start = KeyInput::Clock::now();
+    EXPECT_TRUE(input.wait_for_replies(start + 100ms).empty());
+    EXPECT_GE(KeyInput::Clock::now() - start, 100ms);
+    keys.close_writing();
+    EXPECT_TRUE(input.wait_for_replies(KeyInput::Clock::now() + 5s).empty());
+    EXPECT_EQ(input.take_event(), InputEvent(key_f10));
+}
+
+TEST(KeyInput, PcCharsAreTheCharacterOrZeroThenScanCode)
+{
+    struct Case {
+        KeyCode key;
+        std::vector<uint8_t> chars;
+    };
+    for (const Case& c : {Case{'a', {'a'}}, Case{233, {233}}, Case{key_alt_p, {0, 25}}, Case{key_f10, {0, 68}}}) {
+        const PcChars chars = pc_chars(c.key);
+        EXPECT_EQ(std::vector<uint8_t>(chars.begin(), chars.end()), c.chars) << c.key;
     }
 }
 

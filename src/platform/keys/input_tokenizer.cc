@@ -1,4 +1,4 @@
-#include "platform/keys/key_decoder.hh"
+#include "platform/keys/input_tokenizer.hh"
 
 #include <algorithm>
 #include <string_view>
@@ -14,6 +14,9 @@ constexpr uint8_t ctrl_at_scan_code = 3;  // the PC gave 0, 3 for Ctrl+@: a bare
 constexpr uint8_t max_sequence_length = 16;  // bytes after ESC [ or ESC O; a key needs at most 6
 constexpr uint16_t max_parameter = 999;
 constexpr uint16_t max_mouse_parameter = 9999;  // a cell's column or row
+constexpr uint8_t longest_reply = 62;  // bytes between ESC [ and the final; longer is typed, not answered
+constexpr int max_reply_number = 100000;  // a reply's number takes no digit beyond it
+constexpr std::string_view kitty_ok = "Gi=31;OK";  // the start of the answer to our query, whose image id is 31
 
 // What the PC's keyboard gave for a key alone and with Shift, Ctrl or Alt held;
 // 0 where that combination had no code of its own.
@@ -181,85 +184,80 @@ std::optional<MouseEvent> mouse_event(uint16_t code, uint16_t column, uint16_t r
 
 }  // namespace
 
-PcChars pc_chars(KeyCode key)
+void InputTokenizer::feed(uint8_t byte, std::chrono::milliseconds now, InputTokens& tokens)
 {
-    if (key < 256)
-        return {{static_cast<uint8_t>(key), 0}, 1};
-    return {{0, static_cast<uint8_t>(key - 256)}, 2};
-}
-
-void KeyDecoder::feed(uint8_t byte, std::chrono::milliseconds now, InputEvents& events)
-{
-    expire(now, events);
+    expire(now, tokens);
     m_last_byte = now;
     switch (m_state) {
-    case State::ground: start(byte, events); break;
-    case State::escape: escape_byte(byte, events); break;
+    case State::ground: start(byte, tokens); break;
+    case State::escape: escape_byte(byte, tokens); break;
     case State::csi:
-    case State::ss3: sequence_byte(byte, events); break;
-    case State::linux_function: linux_function_byte(byte, events); break;
-    case State::control_string: control_string_byte(byte); break;
-    case State::utf8: utf8_byte(byte, events); break;
-    case State::x10_mouse: x10_mouse_byte(byte, events); break;
+    case State::ss3: sequence_byte(byte, tokens); break;
+    case State::linux_function: linux_function_byte(byte, tokens); break;
+    case State::control_string: control_string_byte(byte, tokens); break;
+    case State::utf8: utf8_byte(byte, tokens); break;
+    case State::x10_mouse: x10_mouse_byte(byte, tokens); break;
     }
 }
 
-void KeyDecoder::expire(std::chrono::milliseconds now, InputEvents& events)
+void InputTokenizer::expire(std::chrono::milliseconds now, InputTokens& tokens)
 {
     if (pending() && now >= *deadline())
-        give_up(events);
+        give_up(tokens);
 }
 
-void KeyDecoder::finish(InputEvents& events)
+void InputTokenizer::finish(InputTokens& tokens)
 {
-    give_up(events);
+    give_up(tokens);
 }
 
-std::optional<std::chrono::milliseconds> KeyDecoder::deadline() const
+std::optional<std::chrono::milliseconds> InputTokenizer::deadline() const
 {
     if (!pending())
         return std::nullopt;
     return m_last_byte + escape_timeout;
 }
 
-void KeyDecoder::start(uint8_t byte, InputEvents& events)
+void InputTokenizer::start(uint8_t byte, InputTokens& tokens)
 {
     if (byte == escape)
         m_state = State::escape;
     else if (byte == 0)
-        events.push_back(scan_key(ctrl_at_scan_code));
+        tokens.push_back(scan_key(ctrl_at_scan_code));
     else if (byte == del)
-        events.push_back(pc_backspace);
+        tokens.push_back(pc_backspace);
     else if (byte < 0x80)
-        events.push_back(byte);  // the terminal is raw: control bytes are events like any other
+        tokens.push_back(byte);  // the terminal is raw: control bytes are events like any other
     else
         start_utf8(byte, false);
 }
 
-void KeyDecoder::escape_byte(uint8_t byte, InputEvents& events)
+void InputTokenizer::escape_byte(uint8_t byte, InputTokens& tokens)
 {
     if (byte == '[' || byte == 'O') {
         m_state = byte == '[' ? State::csi : State::ss3;
         m_sequence = {};
+        m_reply = {};
     } else if (byte == ']' || byte == '_') {
         m_state = State::control_string;
+        m_string = {byte == '_'};
     } else if (is_printable(byte)) {
         m_state = State::ground;
         if (const uint8_t scan_code = alt_scan_code(byte))
-            events.push_back(scan_key(scan_code));
+            tokens.push_back(scan_key(scan_code));
     } else if (byte >= 0x80) {
         start_utf8(byte, true);
     } else {
         // Before a control byte (another ESC too) the ESC stands alone.
-        events.push_back(escape);
-        restart(byte, events);
+        tokens.push_back(escape);
+        restart(byte, tokens);
     }
 }
 
-void KeyDecoder::sequence_byte(uint8_t byte, InputEvents& events)
+void InputTokenizer::sequence_byte(uint8_t byte, InputTokens& tokens)
 {
     if (!is_printable(byte)) {
-        restart(byte, events);
+        restart(byte, tokens);
         return;
     }
     Sequence& s = m_sequence;
@@ -276,10 +274,11 @@ void KeyDecoder::sequence_byte(uint8_t byte, InputEvents& events)
                                    : byte == '@'                  ? 6
                                                                   : 0;
     if (byte >= 0x40 || rxvt_modifier != 0) {
-        sequence_end(byte, rxvt_modifier, events);
+        sequence_end(byte, rxvt_modifier, tokens);
         return;
     }
 
+    reply_byte(byte);
     if (s.malformed)
         return;
     const uint8_t most_parameters = s.mouse ? 3 : 2;
@@ -300,7 +299,53 @@ void KeyDecoder::sequence_byte(uint8_t byte, InputEvents& events)
     }
 }
 
-void KeyDecoder::sequence_end(uint8_t final, uint16_t rxvt_modifier, InputEvents& events)
+// The same bytes read as a reply: numbers and semicolons, after a ? for a private one.
+void InputTokenizer::reply_byte(uint8_t byte)
+{
+    ReplyParameters& r = m_reply;
+    if (r.malformed)
+        return;
+    r.malformed = ++r.length > longest_reply;
+    if (byte == '?' && r.length == 1) {
+        r.is_private = true;
+    } else if (byte >= '0' && byte <= '9' && r.current < max_reply_number) {
+        r.current = r.current * 10 + (byte - '0');
+    } else if (byte == ';') {
+        end_number();
+    } else {
+        r.malformed = true;
+    }
+}
+
+void InputTokenizer::end_number()
+{
+    ReplyParameters& r = m_reply;
+    if (r.count < r.numbers.size())
+        r.numbers[r.count] = r.current;
+    r.sixel = r.sixel || (r.count >= 1 && r.current == 4);  // the device attributes' features follow their class
+    ++r.count;
+    r.current = 0;
+}
+
+// ESC [ ... final as one of the replies the program asks for, if it is one.
+std::optional<TerminalReply> InputTokenizer::reply_of(uint8_t final) const
+{
+    const ReplyParameters& r = m_reply;
+    if (r.malformed)
+        return std::nullopt;
+    const auto& n = r.numbers;
+    if (r.is_private && final == 'c')
+        return DeviceAttributes{r.sixel};
+    if (!r.is_private && final == 't' && r.count == 3 && n[0] == 6)
+        return CellSizeReport{{n[2], n[1]}};
+    if (r.is_private && final == 'S' && r.count == 4 && n[0] == 2)
+        return SixelLimitReport{n[1] == 0 ? std::optional<PixelSize>({n[2], n[3]}) : std::nullopt};
+    if (r.is_private && final == 'S' && r.count == 3 && n[0] == 1)
+        return SixelRegistersReport{n[1] == 0 ? std::optional<int>(n[2]) : std::nullopt};
+    return std::nullopt;
+}
+
+void InputTokenizer::sequence_end(uint8_t final, uint16_t rxvt_modifier, InputTokens& tokens)
 {
     const Sequence& s = m_sequence;
     const bool csi = m_state == State::csi;
@@ -314,12 +359,19 @@ void KeyDecoder::sequence_end(uint8_t final, uint16_t rxvt_modifier, InputEvents
         return;
     }
     m_state = State::ground;
+    if (csi) {
+        end_number();
+        if (const std::optional<TerminalReply> reply = reply_of(final)) {
+            tokens.push_back(*reply);
+            return;
+        }
+    }
     if (s.malformed)
         return;
     if (s.mouse) {
         if ((final == 'M' || final == 'm') && s.parameter_count == 3) {
             if (const auto event = mouse_event(s.parameters[0], s.parameters[1], s.parameters[2], final == 'm'))
-                events.push_back(*event);
+                tokens.push_back(*event);
         }
         return;
     }
@@ -330,11 +382,11 @@ void KeyDecoder::sequence_end(uint8_t final, uint16_t rxvt_modifier, InputEvents
     else if (final != '~' && number == 1)
         key = find_key(letter_keys, [&](const LetterKey& k) { return k.final == final; });
     if (key)
-        events.push_back(scan_key(modified_scan_code(*key, rxvt_modifier != 0 ? rxvt_modifier : s.parameters[1])));
+        tokens.push_back(scan_key(modified_scan_code(*key, rxvt_modifier != 0 ? rxvt_modifier : s.parameters[1])));
 }
 
 // Each byte is 32 more than its number; a release says no button, as the report cannot tell which.
-void KeyDecoder::x10_mouse_byte(uint8_t byte, InputEvents& events)
+void InputTokenizer::x10_mouse_byte(uint8_t byte, InputTokens& tokens)
 {
     m_x10[m_x10_count++] = byte;
     if (m_x10_count < m_x10.size())
@@ -345,30 +397,39 @@ void KeyDecoder::x10_mouse_byte(uint8_t byte, InputEvents& events)
     const uint16_t code = m_x10[0] - 32u;
     const bool released = (code & 3u) == 3 && (code & 96u) == 0;
     if (const auto event = mouse_event(code, m_x10[1] - 32u, m_x10[2] - 32u, released))
-        events.push_back(*event);
+        tokens.push_back(*event);
 }
 
-void KeyDecoder::linux_function_byte(uint8_t byte, InputEvents& events)
+void InputTokenizer::linux_function_byte(uint8_t byte, InputTokens& tokens)
 {
     if (!is_printable(byte)) {
-        restart(byte, events);
+        restart(byte, tokens);
         return;
     }
     m_state = State::ground;
     if (const PcKey* key = find_key(linux_function_keys, [&](const LetterKey& k) { return k.final == byte; }))
-        events.push_back(scan_key(key->plain));
+        tokens.push_back(scan_key(key->plain));
 }
 
-void KeyDecoder::control_string_byte(uint8_t byte)
+void InputTokenizer::control_string_byte(uint8_t byte, InputTokens& tokens)
 {
-    // Its end, ESC \, then reads as Alt+\, which has no code.
-    if (byte == bell)
-        m_state = State::ground;
-    else if (byte == escape)
-        m_state = State::escape;
+    ControlString& string = m_string;
+    if (byte == bell || byte == escape) {
+        // Its end, ESC \, then reads as Alt+\, which has no code.
+        m_state = byte == escape ? State::escape : State::ground;
+        if (string.application && string.graphics)
+            tokens.push_back(KittyGraphicsReply{string.length == kitty_ok.size() && string.matches_ok});
+        return;
+    }
+    if (string.length == 0)
+        string.graphics = byte == 'G';
+    if (string.length < kitty_ok.size()) {
+        string.matches_ok = string.matches_ok && byte == kitty_ok[string.length];
+        ++string.length;
+    }
 }
 
-void KeyDecoder::start_utf8(uint8_t lead, bool alt)
+void InputTokenizer::start_utf8(uint8_t lead, bool alt)
 {
     // C0, C1 and F5..FF begin nothing; the rest say how many continuation bytes follow.
     uint8_t length = 0;
@@ -386,10 +447,10 @@ void KeyDecoder::start_utf8(uint8_t lead, bool alt)
     m_state = State::utf8;
 }
 
-void KeyDecoder::utf8_byte(uint8_t byte, InputEvents& events)
+void InputTokenizer::utf8_byte(uint8_t byte, InputTokens& tokens)
 {
     if ((byte & 0xC0) != 0x80) {
-        restart(byte, events);  // cut short: the byte is not swallowed
+        restart(byte, tokens);  // cut short: the byte is not swallowed
         return;
     }
     m_utf8.code_point = (m_utf8.code_point << 6) | (byte & 0x3F);
@@ -398,22 +459,22 @@ void KeyDecoder::utf8_byte(uint8_t byte, InputEvents& events)
     m_state = State::ground;
     // Three and four bytes carry 0x800 and above, or are overlong: never a key of ours.
     if (!m_utf8.alt && m_utf8.length == 2 && m_utf8.code_point <= 0xFF)
-        events.push_back(static_cast<KeyCode>(m_utf8.code_point));
+        tokens.push_back(static_cast<KeyCode>(m_utf8.code_point));
 }
 
 // Drops what is held and reads the byte as the start of something new.
-void KeyDecoder::restart(uint8_t byte, InputEvents& events)
+void InputTokenizer::restart(uint8_t byte, InputTokens& tokens)
 {
     m_state = State::ground;
-    start(byte, events);
+    start(byte, tokens);
 }
 
-void KeyDecoder::give_up(InputEvents& events)
+void InputTokenizer::give_up(InputTokens& tokens)
 {
     if (m_state == State::escape)
-        events.push_back(escape);
+        tokens.push_back(escape);
     else if (m_state == State::ss3 && m_sequence.length == 0)
-        events.push_back(scan_key(alt_scan_code('O')));  // ESC O alone was Alt+Shift+O
+        tokens.push_back(scan_key(alt_scan_code('O')));  // ESC O alone was Alt+Shift+O
     m_state = State::ground;
 }
 

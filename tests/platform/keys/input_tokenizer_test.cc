@@ -1,16 +1,38 @@
-#include "platform/keys/key_decoder.hh"
+#include "platform/keys/input_tokenizer.hh"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <variant>
 #include <string>
 #include <vector>
 
 namespace korvane {
+
+// Tokens as a failing case shows them.
+void PrintTo(const InputEvent& event, std::ostream* out)
+{
+    if (event.mouse)
+        *out << "mouse " << int(event.mouse->kind) << ' ' << int(event.mouse->button) << " at " << event.mouse->column
+             << ',' << event.mouse->row;
+    else
+        *out << "key " << event.key;
+}
+void PrintTo(const DeviceAttributes& r, std::ostream* out) { *out << "sixel " << r.sixel; }
+void PrintTo(const CellSizeReport& r, std::ostream* out) { *out << r.cell.width << 'x' << r.cell.height; }
+void PrintTo(const SixelLimitReport& r, std::ostream* out)
+{
+    if (r.limit)
+        *out << r.limit->width << 'x' << r.limit->height;
+}
+void PrintTo(const SixelRegistersReport& r, std::ostream* out) { *out << r.registers.value_or(-1); }
+void PrintTo(const KittyGraphicsReply& r, std::ostream* out) { *out << "ok " << r.ok; }
+
 namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
-using Keys = InputEvents;
+using Tokens = InputTokens;
 
 constexpr KeyCode esc = 27;
 constexpr KeyCode alt_p = 281;
@@ -18,14 +40,14 @@ constexpr KeyCode up = 328;
 constexpr KeyCode f1 = 315;
 constexpr KeyCode f10 = 324;
 
-Keys decode(const std::string& bytes)
+Tokens tokenize(const std::string& bytes)
 {
-    KeyDecoder decoder;
-    Keys keys;
+    InputTokenizer tokenizer;
+    Tokens tokens;
     for (const char byte : bytes)
-        decoder.feed(static_cast<uint8_t>(byte), 0ms, keys);
-    decoder.finish(keys);
-    return keys;
+        tokenizer.feed(static_cast<uint8_t>(byte), 0ms, tokens);
+    tokenizer.finish(tokens);
+    return tokens;
 }
 
 bool is_key(KeyCode key)
@@ -33,14 +55,26 @@ bool is_key(KeyCode key)
     return (key >= 1 && key <= 255) || (key >= 257 && key <= 511);
 }
 
-// Octal escapes for ESC: a hex escape would swallow the letters and digits after it.
-TEST(KeyDecoder, DecodesBytesIntoKeys)
+MouseEvent mouse(MouseEvent::Kind kind, MouseEvent::Button button, int column, int row)
 {
+    return MouseEvent{kind, button, column, row};
+}
+
+// Keys, the mouse's SGR reports (ESC [ < button ; column ; row, M pressed or moved, m
+// released) at 1-based cells and the old reports of three bytes, each 32 more than its
+// number, and the replies to our queries. Octal escapes for ESC: a hex escape would swallow
+// the letters and digits after it.
+TEST(InputTokenizer, TurnsBytesIntoKeysMouseEventsAndReplies)
+{
+    using Kind = MouseEvent::Kind;
+    using Button = MouseEvent::Button;
     struct Case {
         const char* name;
         std::string bytes;
-        Keys keys;
+        Tokens tokens;
     };
+    const DeviceAttributes sixel{true};
+    const DeviceAttributes no_sixel{false};
     const Case cases[] = {
         {"printable characters", "aZ~ ", {'a', 'Z', '~', ' '}},
         {"control bytes are themselves", "\r\n\t\x03\x08", {13, 10, 9, 3, 8}},
@@ -92,7 +126,7 @@ TEST(KeyDecoder, DecodesBytesIntoKeys)
         {"overlong forms are not characters", "\xc0\xa1\xe0\x80\xa1\xf0\x80\x80\xa1x", {'x'}},
         {"bytes that begin nothing", "\xf5\xf8\xffx", {'x'}},
 
-        {"device attributes reply", "\033[?62;4cx", {'x'}},
+        {"device attributes reply", "\033[?62;4cx", {DeviceAttributes{true}, 'x'}},
         {"bracketed paste mark", "\033[200~x", {'x'}},
         {"too many parameters", "\033[1;5;2Ax", {'x'}},
         {"a number beyond any key", "\033[99999999999999999999~x", {'x'}},
@@ -101,30 +135,9 @@ TEST(KeyDecoder, DecodesBytesIntoKeys)
         {"unknown finals", "\033[J\033OM\033O~\033[2A\033[[Zx", {'x'}},
         {"a control byte cuts a sequence short", "\033[1;5\r\033[[\tx", {13, 9, 'x'}},
         {"a colour reply ended by ESC \\", "\033]11;rgb:0000/0000/0000\033\\x", {'x'}},
-        {"a graphics reply ended by BEL", "\033_Gi=31;OK\ax", {'x'}},
+        {"a graphics reply ended by BEL", "\033_Gi=31;OK\ax", {KittyGraphicsReply{true}, 'x'}},
         {"unfinished sequences at the end", "\033[1;", {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
-}
 
-MouseEvent mouse(MouseEvent::Kind kind, MouseEvent::Button button, int column, int row)
-{
-    return MouseEvent{kind, button, column, row};
-}
-
-// SGR reports (ESC [ < button ; column ; row, M pressed or moved, m released) at 1-based
-// cells, and the old reports of three bytes, each 32 more than its number.
-TEST(KeyDecoder, DecodesMouseReports)
-{
-    using Kind = MouseEvent::Kind;
-    using Button = MouseEvent::Button;
-    struct Case {
-        const char* name;
-        std::string bytes;
-        Keys events;
-    };
-    const Case cases[] = {
         {"a left press and release", "\033[<0;10;5M\033[<0;10;5m",
          {mouse(Kind::press, Button::left, 9, 4), mouse(Kind::release, Button::left, 9, 4)}},
         {"the middle and right buttons", "\033[<1;1;1M\033[<2;80;24M",
@@ -148,82 +161,102 @@ TEST(KeyDecoder, DecodesMouseReports)
          {mouse(Kind::press, Button::left, 0, 0), mouse(Kind::release, Button::none, 1, 0),
           mouse(Kind::wheel_up, Button::none, 0, 0), 'x'}},
         {"an old report cut off at the end", "\033[M !", {}},
+
+        {"a VT340's attributes list sixel", "\033[?63;1;2;4;6;9;15;16;22;28c", {sixel}},
+        {"without 4, no sixel", "\033[?64;1;2;6;9;15;16;17;18;21;22;28c", {no_sixel}},
+        {"14 is not 4", "\033[?62;14;40c", {no_sixel}},
+        {"the first number is the class, not a feature", "\033[?4c", {no_sixel}},
+        {"a multiplexer with sixel", "\033[?1;2;4c", {sixel}},
+        {"attributes with nothing in them", "\033[?c\033[?;4c", {no_sixel, sixel}},
+        {"kitty graphics", "\033_Gi=31;OK\033\\\033[?62;22c", {KittyGraphicsReply{true}, no_sixel}},
+        {"kitty's refusal is a reply too", "\033_Gi=31;ENOTSUPPORTED:no\033\\", {KittyGraphicsReply{false}}},
+        {"a string that is no graphics reply", "\033_i=31;OK\033\\\033]Gi=31;OK\ax", {'x'}},
+        {"the cell size", "\033[6;13;6t", {CellSizeReport{{6, 13}}}},
+        {"the largest sixel image", "\033[?2;0;1000;800S", {SixelLimitReport{PixelSize{1000, 800}}}},
+        {"the largest sixel image, refused", "\033[?2;3;0;0S", {SixelLimitReport{}}},
+        {"the colour registers", "\033[?1;0;256S", {SixelRegistersReport{256}}},
+        {"the colour registers, refused", "\033[?1;3;0S", {SixelRegistersReport{}}},
+        {"numbers up to 999999", "\033[6;999999;0001t\033[6;1000000;1tx", {CellSizeReport{{1, 999999}}, 'x'}},
+        {"62 bytes of a reply and no more", "\033[?"s + std::string(60, '0') + "4c\033[?" + std::string(61, '0') + "4cx",
+         {no_sixel, 'x'}},
+        {"keys before the replies", "ab\033[A\033[?63;4c", {'a', 'b', up, sixel}},
+        {"keys between them", "\033[6;13;6tx\033[15~\033[1;5Ay\033[?63;4c",
+         {CellSizeReport{{6, 13}}, 'x', scan_key(63), scan_key(141), 'y', sixel}},
+        {"keys behind them", "\033[?63;4cq\033", {sixel, 'q', esc}},
+        {"Alt with a key, and Escape", "\033x\033\033[?63;4c", {scan_key(45), esc, sixel}},
+        {"reports that were not asked for", "\033[8;24;80t\033[4;768;1024t\033[?2;0;1;1;1S\033[62;4cx", {'x'}},
+        {"replies cut short by a control byte", "\033[?62;4\r\033_Gi=31;OK", {13}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(decode(c.bytes), c.events) << c.name;
+        EXPECT_EQ(tokenize(c.bytes), c.tokens) << c.name;
 }
 
-TEST(KeyDecoder, TimeBetweenBytes)
+TEST(InputTokenizer, TimeBetweenBytes)
 {
     struct Case {
         const char* name;
         std::string before;
         std::chrono::milliseconds gap;
         std::string after;
-        Keys keys;
+        Tokens tokens;
     };
     const Case cases[] = {
         {"ESC then p within the timeout is Alt+P", "\033", 10ms, "p", {alt_p}},
         {"ESC then p after the timeout is ESC and p", "\033", 60ms, "p", {esc, 'p'}},
         {"a sequence in two parts within the timeout", "\033[", 10ms, "A", {up}},
         {"an unfinished sequence does not swallow a later key", "\033[1;", 60ms, "A", {'A'}},
+        {"a reply in two parts within the timeout", "k\033[?63;1", 10ms, "c", {'k', DeviceAttributes{false}}},
+        {"a string in two parts within the timeout", "\033_Gi=31;O", 10ms, "K\033\\", {KittyGraphicsReply{true}}},
+        {"the rest of a reply after the timeout is typed", "\033[?63;", 60ms, "4c", {'4', 'c'}},
     };
     for (const Case& c : cases) {
-        KeyDecoder decoder;
-        Keys keys;
+        InputTokenizer tokenizer;
+        Tokens tokens;
         const auto start = 1000ms;
         for (const char byte : c.before)
-            decoder.feed(static_cast<uint8_t>(byte), start, keys);
+            tokenizer.feed(static_cast<uint8_t>(byte), start, tokens);
         for (const char byte : c.after)
-            decoder.feed(static_cast<uint8_t>(byte), start + c.gap, keys);
-        decoder.finish(keys);
-        EXPECT_EQ(keys, c.keys) << c.name;
+            tokenizer.feed(static_cast<uint8_t>(byte), start + c.gap, tokens);
+        tokenizer.finish(tokens);
+        EXPECT_EQ(tokens, c.tokens) << c.name;
     }
 }
 
-TEST(KeyDecoder, LoneEscapeExpiresAtItsDeadline)
+TEST(InputTokenizer, LoneEscapeExpiresAtItsDeadline)
 {
-    KeyDecoder decoder;
-    Keys keys;
-    EXPECT_FALSE(decoder.pending());
-    EXPECT_EQ(decoder.deadline(), std::nullopt);
+    InputTokenizer tokenizer;
+    Tokens tokens;
+    EXPECT_FALSE(tokenizer.pending());
+    EXPECT_EQ(tokenizer.deadline(), std::nullopt);
 
-    decoder.feed(27, 1000ms, keys);
-    EXPECT_TRUE(decoder.pending());
-    EXPECT_EQ(decoder.deadline(), 1050ms);
+    tokenizer.feed(27, 1000ms, tokens);
+    EXPECT_TRUE(tokenizer.pending());
+    EXPECT_EQ(tokenizer.deadline(), 1050ms);
 
-    decoder.expire(1049ms, keys);
-    EXPECT_TRUE(keys.empty());
-    decoder.expire(*decoder.deadline(), keys);
-    EXPECT_EQ(keys, Keys{esc});
-    EXPECT_FALSE(decoder.pending());
-    EXPECT_EQ(decoder.deadline(), std::nullopt);
+    tokenizer.expire(1049ms, tokens);
+    EXPECT_TRUE(tokens.empty());
+    tokenizer.expire(*tokenizer.deadline(), tokens);
+    EXPECT_EQ(tokens, Tokens{esc});
+    EXPECT_FALSE(tokenizer.pending());
+    EXPECT_EQ(tokenizer.deadline(), std::nullopt);
 }
 
-// Whatever two bytes follow nothing, ESC, ESC [ or ESC O: never a 0, a 256 or a code beyond 511.
-TEST(KeyDecoder, EveryShortInputGivesOnlyKeys)
+// Whatever two bytes follow nothing, ESC, ESC [ or ESC O: never a 0, a 256 or a code beyond
+// 511 (or a reply: ESC [ ? c is the device attributes).
+TEST(InputTokenizer, EveryShortInputGivesOnlyKeys)
 {
     for (const std::string& prefix : {""s, "\033"s, "\033["s, "\033O"s}) {
         for (int first = 0; first < 256; ++first) {
             for (int second = 0; second < 256; ++second) {
-                const Keys keys = decode(prefix + static_cast<char>(first) + static_cast<char>(second));
-                for (const InputEvent& event : keys)
-                    ASSERT_TRUE(!event.mouse && is_key(event.key))
-                        << event.key << " from " << prefix.size() << ' ' << first << ' ' << second;
+                const Tokens tokens = tokenize(prefix + static_cast<char>(first) + static_cast<char>(second));
+                for (const InputToken& token : tokens) {
+                    const auto* event = std::get_if<InputEvent>(&token);
+                    ASSERT_TRUE(event ? !event->mouse && is_key(event->key) : first == '?' && second == 'c')
+                        << ::testing::PrintToString(token) << " from " << prefix.size() << ' ' << first << ' '
+                        << second;
+                }
             }
         }
-    }
-}
-
-TEST(KeyDecoder, PcCharsAreTheCharacterOrZeroThenScanCode)
-{
-    struct Case {
-        KeyCode key;
-        std::vector<uint8_t> chars;
-    };
-    for (const Case& c : {Case{'a', {'a'}}, Case{233, {233}}, Case{alt_p, {0, 25}}, Case{f10, {0, 68}}}) {
-        const PcChars chars = pc_chars(c.key);
-        EXPECT_EQ(std::vector<uint8_t>(chars.begin(), chars.end()), c.chars) << c.key;
     }
 }
 
