@@ -16,7 +16,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 for file in bin/korvane bin/korvane-render share/man/man1/korvane.1.gz share/man/man1/korvane-render.1.gz \
   share/doc/korvane/README.md share/doc/korvane/docs/behaviour.md share/doc/korvane/docs/images/plot0.png \
-  share/bash-completion/completions/korvane \
+  share/doc/korvane/copyright share/doc/korvane/changelog.gz share/bash-completion/completions/korvane \
   share/bash-completion/completions/korvane-render share/zsh/site-functions/_korvane \
   share/zsh/site-functions/_korvane-render; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
