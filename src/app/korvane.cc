@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     if (arguments.help)
         return print(usage);
     if (arguments.version)
-        return print("korvane 1.1\n");
+        return print("korvane " KORVANE_VERSION "\n");
 
     const auto platform = open_platform();
     try {

@@ -156,7 +156,7 @@ int main(int argc, char** argv)
     if (options.help)
         return print(render_usage()) ? 0 : 1;
     if (options.version)
-        return print("korvane-render 1.1\n") ? 0 : 1;
+        return print("korvane-render " KORVANE_VERSION "\n") ? 0 : 1;
     if (!options.join.empty()) {
         const JoinOutcome joined = join_bands(options.join, options.parts);
         if (!joined.error.empty())

@@ -11,7 +11,8 @@ void print_title(PageContext& pages)
     Platform& console = pages.platform;
     console.clear_screen();
     console.write("\n\n\n");
-    console.write("/* Korvane 1.1: the Mandelbrot set, plotted by following its contour lines   \n"
+    console.write("/* Korvane " KORVANE_VERSION
+                  ": the Mandelbrot set, plotted by following its contour lines   \n"
                   "   on a 16 colour screen, or by a complete scan of every point.              */\n");
     console.write("\n");
     console.write("   This program's object is to form a full and recognizable Mandelbrot plot\n");

@@ -53,7 +53,11 @@ wait_until() {
   done
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# The window's size in pixels is the font's, whatever fonts the machine has: 100 x 40 cells of
+# 10 x 21 pixels (kitty at 13 points with DejaVu Sans Mono) are already taller than a 1024 x 768
+# screen, and a window cut off by the screen's edge shows only part of the picture. The screen
+# is large enough for cells of 40 x 100 pixels, and costs only its memory.
+Xvfb -displayfd 3 -screen 0 4096x4096x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 server=$!
 wait_until "the X server" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"

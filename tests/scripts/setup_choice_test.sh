@@ -44,6 +44,8 @@ fi
 grep -q -- '-DKORVANE_TESTS=OFF -DKORVANE_BENCHMARKS=OFF' "$root/scripts/run" ||
   fail "scripts/run does not leave the tests and benchmarks out"
 grep -q 'scripts/setup" run$' "$root/scripts/run" || fail "scripts/run does not set up for running only"
+# The README's korvane-render examples run from the same build folder.
+grep -q -- '--target korvane korvane-render ' "$root/scripts/run" || fail "scripts/run does not build both programs"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "setup's choice: all checks passed"
