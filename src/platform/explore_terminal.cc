@@ -1,5 +1,6 @@
 #include "platform/explore_terminal.hh"
 
+#include "base/signal_answers.hh"
 #include "platform/pictures/window_notice.hh"
 #include "platform/terminal_window.hh"
 
