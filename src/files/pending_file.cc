@@ -146,7 +146,10 @@ std::string PendingFile::open(const std::string& name)
         if (S_ISDIR(existing.st_mode))
             return "cannot write " + name + ": it is a folder";
         if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)) {
-            m_fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            // A pipe's open waits for a reader, as long as no signal stops the work.
+            do
+                m_fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            while (m_fd < 0 && errno == EINTR && stopped_by_signal() == 0);
             if (m_fd < 0)
                 return failed(errno);
             m_owns_fd = true;
