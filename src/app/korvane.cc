@@ -117,10 +117,16 @@ int main(int argc, char** argv)
         return print("korvane 1.1\n");
 
     const auto platform = open_platform();
+    int status = 0;
     try {
         ProgramFlow flow(*platform);
         flow.run();
     } catch (const ProgramExit& exit) {
-        return exit.status;
+        status = exit.status;
     }
+    if (platform->output_failed()) {
+        complain("cannot write to standard output");
+        return 1;
+    }
+    return status;
 }
