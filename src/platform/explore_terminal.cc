@@ -11,7 +11,7 @@ constexpr int status_rows = 1;
 }
 
 ExploreTerminal::ExploreTerminal(int input_fd, int output_fd)
-    : m_output_fd(output_fd), m_session(input_fd, output_fd), m_keys(input_fd, m_signals.wake_fd()),
+    : m_output_fd(output_fd), m_session(input_fd, output_fd, TerminalSession::SuspendKey::stops), m_keys(input_fd, m_signals.wake_fd()),
       m_output(ask_picture_output(input_fd, output_fd, m_keys))
 {
     m_session.report_mouse();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SIGTSTP at every phase of a run, korvane started from a shell with job control: it gives
 # the terminal back and stops; fg (SIGCONT) makes it take the terminal again and redraw, and
-# the run then goes on to a normal end with status 0. The explorer as well.
+# the run then goes on to a normal end with status 0. The explorer as well, stopped by Ctrl+Z too.
 . "$(dirname "$0")/tmux_driver.sh" "$1"
 . "$(dirname "$0")/robust_driver.sh"
 
@@ -69,9 +69,9 @@ for phase in $phases; do
   finish_phase "$phase"
 done
 
-# The explorer stopped with its picture, its keys (?) or its command (w) on the screen: the
-# shell gets the terminal, and fg brings back what was there, colours and all; the keys work
-# again.
+# The explorer stopped by SIGTSTP or by the terminal's suspend key, Ctrl+Z, with its picture, its
+# keys (?) or its command (w) on the screen: the shell gets the terminal, and fg brings back
+# what was there, colours and all; the keys work again.
 status_says() { visible | grep -v '^$' | tail -n 1 | grep -qF -- "$1"; }
 screen() { t capture-pane -p -e -t e2e; }
 # The same screen twice in a row, kept in $work/screen.
@@ -82,7 +82,7 @@ settled() {
   return 1
 }
 as_before() { screen | cmp -s - "$work/screen"; }
-for how in TSTP; do
+for how in TSTP C-z; do
   for shown in picture ? w; do
     echo "--- the explorer stopped by $how with its $shown shown"
     launch_korvane_in_shell --explore
