@@ -53,7 +53,7 @@ void ExploreTerminal::redraw()
     {
         // The library's worker threads are started in here: they must never take these signals.
         DeferredSignals deferred;
-        bytes += m_output.presenter->redraw();
+        bytes += m_output.presenter->redraw(m_area);
     }
     bytes += status_bytes(m_status);
     if (m_notice_shown)

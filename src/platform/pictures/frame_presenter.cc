@@ -55,10 +55,10 @@ void FramePresenter::screen_cleared()
     forget_drawn();
 }
 
-std::string FramePresenter::redraw()
+std::string FramePresenter::redraw(const ScreenArea& area)
 {
     screen_cleared();
-    if (m_shown.empty() || m_area.columns <= 0 || m_area.rows <= 0)
+    if (area != m_area || m_shown.empty() || area.columns <= 0 || area.rows <= 0)
         return {};
     std::optional<std::string> bytes =
         draw(IndexedImage{m_shown_size.width, m_shown_size.height, m_shown, m_shown_palette}, m_area);
