@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -20,6 +19,7 @@
 #include "base/console_sink.hh"
 #include "base/band_palette.hh"
 #include "base/palette.hh"
+#include "base/signal_actions.hh"
 #include "files/band_note.hh"
 #include "files/band_spool.hh"
 #include "files/pending_file.hh"
@@ -32,25 +32,6 @@ namespace korvane {
 namespace {
 
 std::atomic<bool> stop_requested{false};
-volatile std::sig_atomic_t stop_signal = 0;
-
-extern "C" void request_stop(int signal)
-{
-    stop_signal = signal;
-    stop_requested = true;
-}
-
-// SIGINT and SIGTERM stop the render, unless the run was started to ignore them (as a
-// script's background jobs ignore SIGINT): then they are not ours to take.
-void take_stop_signals()
-{
-    for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction current {};
-        ::sigaction(signal, nullptr, &current);
-        if (current.sa_handler != SIG_IGN)
-            std::signal(signal, request_stop);
-    }
-}
 
 // A bar of how far a render has come and how long is left, on a watched standard error.
 class Progress {
@@ -227,13 +208,8 @@ Timed timed_render(const FreeRenderSettings& settings, RowSink& sink)
     return timed;
 }
 
-int status_after_stop()
-{
-    return 128 + (stop_signal != 0 ? static_cast<int>(stop_signal) : SIGINT);
-}
-
-// 0 when the render finished; else, having said why, the exit status: 1 for a failed write,
-// 128 + the signal that stopped it.
+// 0 when the render finished; else, having said why, 1 (a signal's stop, unsaid, then ends
+// the run as the signal would).
 int status_of(const Timed& timed, const BandSink& sink)
 {
     sink.clear_progress();
@@ -241,7 +217,7 @@ int status_of(const Timed& timed, const BandSink& sink)
         complain(sink.error());
         return 1;
     }
-    return timed.result.finished ? 0 : status_after_stop();
+    return timed.result.finished ? 0 : 1;
 }
 
 // True when nothing went wrong; else it is said.
@@ -349,11 +325,8 @@ int compare_free(const FreeRenderSettings& contour_settings, std::span<const Rgb
                : 1;
 }
 
-}  // namespace
-
-int render_free(const RenderOptions& options)
+int run_free(const RenderOptions& options)
 {
-    take_stop_signals();
     // The workers' allocations of a band's size (deflated rows, zlib's state) are freed again
     // on the next band; glibc would raise its mmap threshold past them and keep them in every
     // worker's arena, a few MiB per thread, so a tall picture would need more than a short one.
@@ -442,6 +415,18 @@ int render_free(const RenderOptions& options)
                             static_cast<double>(peak_memory_bytes()) / (1024.0 * 1024.0));
     }
     return print(text, PendingFile::is_standard_output(options.png)) ? 0 : 1;
+}
+
+}  // namespace
+
+// SIGINT and SIGTERM stop the render rather than end the program: the render's flag is set,
+// the waits on the way out are cut short, the unfinished file goes, and the run ends as the
+// signal would have ended it, without a word.
+int render_free(const RenderOptions& options)
+{
+    const TakenStops stops(stop_requested);
+    const int status = run_free(options);
+    return stops.signal() != 0 ? 128 + stops.signal() : status;
 }
 
 }  // namespace korvane

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/explore_options.hh"
+#include "app/korvane_signals.hh"
 #include "control/program_exit.hh"
 #include "explore/explorer_flow.hh"
 #include "files/write_all.hh"
@@ -91,6 +92,7 @@ int explore(const std::vector<std::string>& arguments)
 int main(int argc, char** argv)
 {
     using namespace korvane;
+    answer_korvane_signals();
     // Read before anything touches the terminal, so that a refused argument leaves it as it was.
     const std::vector<std::string> all(argv + 1, argv + argc);
     if (const auto at = std::ranges::find(all, "--explore"); at != all.end()) {
@@ -115,10 +117,16 @@ int main(int argc, char** argv)
         return print("korvane " KORVANE_VERSION "\n");
 
     const auto platform = open_platform();
+    int status = 0;
     try {
         ProgramFlow flow(*platform);
         flow.run();
     } catch (const ProgramExit& exit) {
-        return exit.status;
+        status = exit.status;
     }
+    if (platform->output_failed()) {
+        complain("cannot write to standard output");
+        return 1;
+    }
+    return status;
 }

@@ -1,6 +1,5 @@
 // korvane-render: plots without interaction, for scripts, pictures and measurement.
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "app/plot_render.hh"
 #include "app/render_messages.hh"
 #include "app/render_options.hh"
+#include "app/render_signals.hh"
 #include "files/pending_file.hh"
 #include "files/standard_streams.hh"
 #include "base/console_sink.hh"
@@ -141,11 +141,7 @@ int render_comparison(const RenderOptions& options)
 int main(int argc, char** argv)
 {
     using namespace korvane;
-    // A reader that goes away early, or a file past its size limit, gets an error from write,
-    // not a silent death; other signals that end the run take the unfinished files with them.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-    remove_pending_files_on_signals();
+    answer_render_signals();
 
     const ParsedOptions parsed = parse_render_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {

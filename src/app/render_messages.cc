@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "base/signal_actions.hh"
+
 namespace korvane {
 
 void complain(const std::string& message)
 {
-    std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
+    // A run that a signal stopped ends as the signal says, without a word for what it cut short.
+    if (stopped_by_signal() == 0)
+        std::fprintf(stderr, "korvane-render: %s\n", message.c_str());
 }
 
 bool print(const std::string& text, bool to_standard_error)

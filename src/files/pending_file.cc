@@ -8,12 +8,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "base/signal_actions.hh"
 #include "files/write_all.hh"
 
 namespace korvane {
@@ -77,8 +77,17 @@ mode_t new_file_mode()
 static_assert(std::atomic<const char*>::is_always_lock_free);
 std::array<std::atomic<const char*>, 8> pending_temporaries{};
 
+// Before a signal ends the program.
+void remove_pending_temporaries() noexcept
+{
+    for (auto& slot : pending_temporaries)
+        if (const char* path = slot.load())
+            ::unlink(path);
+}
+
 void remember(const char* path)
 {
+    add_signal_action(SignalMoment::ending, remove_pending_temporaries);
     for (auto& slot : pending_temporaries) {
         const char* empty = nullptr;
         if (slot.compare_exchange_strong(empty, path))
@@ -92,16 +101,6 @@ void forget(const char* path)
         const char* expected = path;
         slot.compare_exchange_strong(expected, nullptr);
     }
-}
-
-// The handler is reset as it runs, so the signal raised again, once it returns, ends the
-// program as it would have.
-void remove_pending_temporaries(int signal)
-{
-    for (auto& slot : pending_temporaries)
-        if (const char* path = slot.load())
-            ::unlink(path);
-    ::raise(signal);
 }
 
 }  // namespace
@@ -147,7 +146,10 @@ std::string PendingFile::open(const std::string& name)
         if (S_ISDIR(existing.st_mode))
             return "cannot write " + name + ": it is a folder";
         if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)) {
-            m_fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            // A pipe's open waits for a reader, as long as no signal stops the work.
+            do
+                m_fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            while (m_fd < 0 && errno == EINTR && stopped_by_signal() == 0);
             if (m_fd < 0)
                 return failed(errno);
             m_owns_fd = true;
@@ -209,21 +211,6 @@ std::string PendingFile::commit()
     }
     m_target.clear();
     return {};
-}
-
-void remove_pending_files_on_signals()
-{
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
-        struct sigaction current {};
-        ::sigaction(signal, nullptr, &current);
-        if (current.sa_handler == SIG_IGN)  // as nohup leaves it: the signal is not ours to take
-            continue;
-        struct sigaction removal {};
-        removal.sa_handler = remove_pending_temporaries;
-        sigemptyset(&removal.sa_mask);
-        removal.sa_flags = SA_RESETHAND;
-        ::sigaction(signal, &removal, nullptr);
-    }
 }
 
 }  // namespace korvane

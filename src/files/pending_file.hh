@@ -17,6 +17,7 @@ namespace korvane {
 // point at is replaced, or made where it is missing. A pipe or a character device, and "-"
 // (standard output), are written in place as the bytes come. A folder is refused.
 // Opened early, so that a name that cannot be written fails before the work that fills it.
+// A signal that ends the program removes the unfinished new files first.
 class PendingFile final : public ByteOutput {
 public:
     PendingFile() = default;
@@ -43,9 +44,5 @@ private:
     bool m_owns_fd = false;  // not standard output
     mode_t m_mode = 0;
 };
-
-// On a signal that ends the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM, unless ignored), the
-// temporary files of every PendingFile are removed before the signal takes its course.
-void remove_pending_files_on_signals();
 
 }  // namespace korvane

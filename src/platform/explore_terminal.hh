@@ -24,6 +24,9 @@ public:
 
 private:
     void clear();
+    void redraw();
+    std::string status_bytes(std::string_view status) const;
+    std::string text_bytes(const std::vector<std::string>& lines) const;
 
     int m_output_fd;
     TerminalSignals m_signals;  // first, so that no signal finds the terminal changed and unguarded
@@ -37,6 +40,7 @@ private:
     WindowSize m_window;
     ScreenArea m_area;
     std::string m_status;  // as drawn; empty after a clear
+    std::vector<std::string> m_text;  // shown over the picture, until the next frame
     bool m_notice_shown = false;
 };
 

@@ -4,15 +4,16 @@
 
 #include <unistd.h>
 
-
 namespace korvane {
 
 HeadlessPlatform::HeadlessPlatform() : m_keys(STDIN_FILENO) {}
 
 void HeadlessPlatform::write(std::string_view text)
 {
-    // A reader that has gone away loses the text; the run itself goes on to its end.
-    write_all(STDOUT_FILENO, text);
+    // After a failed write the rest is lost too, rather than written after a gap; the run
+    // itself goes on to its end.
+    if (!m_output_failed && !write_all(STDOUT_FILENO, text))
+        m_output_failed = true;
 }
 
 video_config HeadlessPlatform::query_video_config()

@@ -21,10 +21,12 @@ public:
     void show_picture(const IndexedImage&) override {}
     void tick() override {}
     void show_hint(Hint) override {}
+    bool output_failed() const override { return m_output_failed; }
 
 private:
     KeyInput m_keys;
     int16_t m_mode = text_mode;
+    bool m_output_failed = false;
 };
 
 }  // namespace korvane

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
-
 #include "platform/explore_terminal.hh"
 #include "platform/headless_platform.hh"
 #include "platform/terminal_platform.hh"
@@ -14,8 +12,6 @@ namespace {
 
 bool on_a_terminal()
 {
-    // A reader that goes away early makes writes fail, not the program die.
-    std::signal(SIGPIPE, SIG_IGN);
     return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
 }
 

@@ -66,6 +66,9 @@ public:
     // Holds until the next hint or the next mode set. Nothing of the picture or the console
     // output changes with it.
     virtual void show_hint(Hint hint) = 0;
+    // True once console output could not be written (a full disk, a reader gone): the run goes
+    // on to its end, and then fails.
+    virtual bool output_failed() const { return false; }
 
     virtual ~Platform() = default;
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "base/signal_answers.hh"
 #include "platform/pictures/window_notice.hh"
 #include "platform/terminal_window.hh"
 

@@ -50,6 +50,28 @@ if [ -w /dev/full ]; then
   [ "$(cat "$work/err")" = "korvane: cannot write to standard output" ] || fail "a failed write says '$(cat "$work/err")'"
 fi
 
+# A run whose output cannot be written goes to its end, then says so in one line with status
+# 1: at its first write, or midway (the keys show the information page, then a stopped plot's
+# report, 1.8 kB in all). Where a small file system of our own can be mounted, a full disk too.
+keys='\033OQ \r   '
+full_disk() {
+  unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs "$1" && printf x >"$1/fill" || exit 77
+    printf "$3" | "$2" >"$1/out"' sh "$work/small" "$korvane" "$keys"
+}
+mkdir "$work/small"
+while IFS=';' read -r what command; do
+  eval "$command" 2>"$work/err"
+  actual=$?
+  [ "$what" = "a full disk" ] && [ "$actual" = 77 ] && continue
+  [ "$actual" = 1 ] || fail "$what gives status $actual, not 1"
+  [ "$(cat "$work/err")" = "korvane: cannot write to standard output" ] || fail "$what says '$(cat "$work/err")'"
+done <<'CASES'
+a full device;printf "$keys" | "$korvane" >/dev/full
+a closed standard output;printf "$keys" | "$korvane" >&-
+a file past its size limit midway;(ulimit -f 1 && printf "$keys" | "$korvane" >"$work/limited")
+a full disk;full_disk
+CASES
+
 # No argument: the title page, as always (end of input then ends the run).
 "$korvane" </dev/null >"$work/out" 2>"$work/err"
 grep -q "F10 to exit" "$work/out" || fail "no argument does not show the title page"

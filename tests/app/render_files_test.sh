@@ -138,5 +138,58 @@ for signal in TERM HUP; do
   [ -z "$(ls -A "$work/signal-$signal")" ] || fail "SIG$signal left $(ls -A "$work/signal-$signal")"
 done 2>/dev/null  # the shell's notice of a job ended by a signal
 
+# A signal while the output blocks, in the open of a pipe that no one reads or in a write to one
+# that is full, ends the run at once with 128 + the signal, no file and no word: a free view
+# (which takes SIGINT and SIGTERM as a stop of its work), a classic render and a join alike.
+# Job control, so that a run in the background has SIGINT as one in the foreground would.
+in_call() { [ "$(cut -d' ' -f1 "/proc/$1/syscall" 2>/dev/null)" = "$2" ]; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
+# Polls until the condition holds: 20 s at most.
+wait_for() {
+  for _ in $(seq 400); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+mkfifo "$work/blocking"
+"$render" --size 2000x2000 --rows 0:1000 --png "$work/top.png" >/dev/null &&
+  "$render" --size 2000x2000 --rows 1000:2000 --png "$work/bottom.png" >/dev/null || fail "the bands to join"
+set -m
+# waits in (257 openat, 1 write); signal; arguments (the target is the pipe or standard output)
+while read -r call signal arguments; do
+  arguments=${arguments//BLOCKING/$work/blocking}
+  arguments=${arguments//BANDS/$work/top.png $work/bottom.png}
+  out=/dev/null
+  if [ "$call" = 1 ]; then
+    exec 3<>"$work/blocking"  # a reader that takes nothing
+    out=$work/blocking
+  fi
+  # shellcheck disable=SC2086
+  "$render" $arguments >"$out" 2>"$work/err" &
+  pid=$!
+  wait_for in_call "$pid" "$call" || fail "$arguments: never waited in system call $call"
+  kill -"$signal" "$pid"
+  if ! wait_for gone "$pid"; then
+    fail "$arguments: SIG$signal did not end it"
+    kill -KILL "$pid"
+  fi
+  wait "$pid"
+  status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "$arguments: SIG$signal gave status $status"
+  [ -s "$work/err" ] && fail "$arguments: SIG$signal said $(cat "$work/err")"
+  leftovers "$work"
+  exec 3<&-
+done 2>/dev/null <<'CASES'  # the shell's notices of jobs ended by a signal
+257 INT --size 64x64 --png BLOCKING
+257 TERM --size 64x64 --png BLOCKING
+1 INT --size 2000x2000 --png -
+1 TERM --size 2000x2000 --png BLOCKING
+257 TERM --plot 0 --png BLOCKING
+257 TERM --join BLOCKING BANDS
+1 TERM --join - BANDS
+CASES
+set +m
+
 [ "$failures" -eq 0 ] && echo "all korvane-render file cases pass"
 exit $((failures > 0))

@@ -35,7 +35,7 @@ std::string FramePresenter::frame_in(const IndexedImage& picture, const ScreenAr
         m_shown_palette.assign(picture.palette.begin(), picture.palette.end());
     }
     const PixelSize size{picture.width, picture.height};
-    if (!m_shown.empty() && size == m_shown_size && std::ranges::equal(picture.pixels, m_shown))
+    if (m_on_screen && size == m_shown_size && std::ranges::equal(picture.pixels, m_shown))
         return {};
     std::optional<std::string> bytes = draw(picture, area);
     if (!bytes) {
@@ -44,14 +44,28 @@ std::string FramePresenter::frame_in(const IndexedImage& picture, const ScreenAr
     }
     m_shown.assign(picture.pixels.begin(), picture.pixels.end());
     m_shown_size = size;
+    m_on_screen = true;
     return std::move(*bytes);
 }
 
 void FramePresenter::screen_cleared()
 {
-    m_shown.clear();
+    m_on_screen = false;
     m_notice_shown = false;
     forget_drawn();
+}
+
+std::string FramePresenter::redraw(const ScreenArea& area)
+{
+    screen_cleared();
+    if (area != m_area || m_shown.empty() || area.columns <= 0 || area.rows <= 0)
+        return {};
+    std::optional<std::string> bytes =
+        draw(IndexedImage{m_shown_size.width, m_shown_size.height, m_shown, m_shown_palette}, m_area);
+    if (!bytes)
+        return {};
+    m_on_screen = true;
+    return std::move(*bytes);
 }
 
 std::optional<int> FramePresenter::spare_row_below(const WindowSize& window) const

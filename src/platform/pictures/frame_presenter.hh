@@ -36,6 +36,9 @@ public:
     std::string frame_in(const IndexedImage& picture, const ScreenArea& area);
     // The screen has been cleared: the next frame draws everything again.
     void screen_cleared();
+    // The bytes that draw the picture last drawn in the area again, all of it, on a screen that
+    // came back empty (after a stop); nothing where none was drawn there.
+    std::string redraw(const ScreenArea& area);
     // The row of cells right below the classic picture, where the window has one to spare for
     // a line of text; none where it has not, or where no picture fits.
     std::optional<int> spare_row_below(const WindowSize& window) const;
@@ -54,9 +57,10 @@ protected:
     virtual void forget_drawn() = 0;
 
 private:
-    std::vector<uint8_t> m_shown;  // the picture as last drawn; empty when nothing is
+    std::vector<uint8_t> m_shown;  // the picture as last drawn; empty when nothing was
     std::vector<Rgb> m_shown_palette;
     PixelSize m_shown_size;
+    bool m_on_screen = false;  // and still there, all of it
     ScreenArea m_area;
     bool m_notice_shown = false;
 };

@@ -65,11 +65,18 @@ void write_all(std::string_view bytes) noexcept
     korvane::write_all(record.output_fd, bytes);
 }
 
-termios raw_mode_of(const termios& saved)
+termios raw_mode_of(const termios& saved, TerminalSession::SuspendKey suspend_key)
 {
     termios raw = saved;
     // Each key as it comes, unechoed; Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V are keys like any other.
     raw.c_lflag &= ~tcflag_t{ECHO | ICANON | ISIG | IEXTEN};
+    // Or the suspend key (the shell's, Ctrl+Z unless it was set otherwise) sends SIGTSTP, the
+    // terminal's signals for the other two keys off.
+    if (suspend_key == TerminalSession::SuspendKey::stops) {
+        raw.c_lflag |= ISIG;
+        raw.c_cc[VINTR] = _POSIX_VDISABLE;
+        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    }
     // Enter stays 13 and Ctrl+J 10; Ctrl+S and Ctrl+Q are keys; all eight bits come through.
     raw.c_iflag &= ~tcflag_t{IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT};
     raw.c_cc[VMIN] = 1;
@@ -97,12 +104,12 @@ void pop()
 
 }  // namespace
 
-TerminalSession::TerminalSession(int input_fd, int output_fd)
+TerminalSession::TerminalSession(int input_fd, int output_fd, SuspendKey suspend_key)
 {
     record.input_fd = input_fd;
     record.output_fd = output_fd;
     if (::tcgetattr(input_fd, &record.saved) == 0) {
-        record.raw = raw_mode_of(record.saved);
+        record.raw = raw_mode_of(record.saved, suspend_key);
         record.raw_mode.store(true);
         ::tcsetattr(input_fd, TCSANOW, &record.raw);
     }

@@ -12,7 +12,11 @@ namespace korvane {
 // functions below. One session at a time.
 class TerminalSession {
 public:
-    TerminalSession(int input_fd, int output_fd);
+    // Whether the terminal's suspend key (Ctrl+Z) comes as a key, or stops the program as it
+    // does in the shell.
+    enum class SuspendKey : bool { read, stops };
+
+    TerminalSession(int input_fd, int output_fd, SuspendKey suspend_key = SuspendKey::read);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

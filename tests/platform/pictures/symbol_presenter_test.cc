@@ -115,6 +115,23 @@ TEST_F(Frames, DrawsOnlyTheRowsThatChanged)
     EXPECT_EQ(cursor_moves(presenter.frame(picture(), wider)).size(), 37u) << "a new window is drawn whole";
 }
 
+// After a stop the screen comes back empty: the picture last drawn is drawn whole again, also
+// where text over it had cleared it, but only in the area it was drawn in.
+TEST_F(Frames, RedrawsTheLastPictureWholeInItsArea)
+{
+    const ScreenArea area = SymbolPresenter::layout_for(window);
+    presenter.frame_in(picture(), area);
+    std::fill(pixels.begin(), pixels.begin() + 100 * 640, 14);
+    presenter.frame_in(picture(), area);
+    presenter.screen_cleared();
+
+    const std::string again = presenter.redraw(area);
+    EXPECT_EQ(presenter.frame_in(picture(), area), "") << "the picture is on the screen again";
+    presenter.screen_cleared();
+    EXPECT_EQ(again, presenter.frame_in(picture(), area)) << "all of it";
+    EXPECT_EQ(presenter.redraw(cells(0, 0, 10, 10)), "") << "nothing was drawn there";
+}
+
 // Four pixels across a cell and as many down as keep them square: 8 x 16 cells where the
 // terminal does not say.
 TEST(SymbolPresenter, AFillingAreaTracesAFewPixelsACellWithSquarePixels)
