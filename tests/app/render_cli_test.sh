@@ -110,16 +110,20 @@ status=$?
 grep -q "standard output" "$work/err" || fail "--png - --diff-png - does not say why: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "--png - --diff-png - wrote to standard output"
 
-# A PNG path that cannot be written: status 1, a message, no file left behind.
+# A PNG path that cannot be written: status 1, a message that says why, no file left behind.
 mkdir "$work/readonly" && chmod a-w "$work/readonly"
-targets=("$work/missing/dir/p.png" "$work" "/proc/version")
-[ "$(id -u)" -ne 0 ] && targets+=("$work/readonly/p.png")  # root writes anywhere
-for target in "${targets[@]}"; do
+while IFS='|' read -r target says; do
+  [ "$target" = "$work/readonly/p.png" ] && [ "$(id -u)" -eq 0 ] && continue  # root writes anywhere
   "$render" --png "$target" >"$work/out" 2>"$work/err"
   status=$?
   [ "$status" -eq 1 ] || fail "--png $target exits with $status, not 1"
-  [ -s "$work/err" ] || fail "--png $target gives no message"
-done
+  grep -q -- "$says" "$work/err" || fail "--png $target does not say '$says': $(cat "$work/err")"
+done <<CASES
+$work/missing/dir/p.png|No such file or directory
+$work|it is a folder
+/proc/version|/proc takes no new files
+$work/readonly/p.png|Permission denied
+CASES
 [ -z "$(ls -A "$work/readonly")" ] || fail "something was left in the read-only folder"
 
 # A good PNG: exactly one pixel per raster pixel, indexed, nothing else left in the folder.
