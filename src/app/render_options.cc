@@ -74,6 +74,8 @@ std::string set_file(std::string_view flag, const std::string& value, RenderOpti
 {
     if (value.empty())
         return std::string(flag) + " needs a file name";
+    if (std::string fault = forgotten_value_fault(flag, value); !fault.empty())
+        return fault;
     options.*file = value;
     return {};
 }

@@ -125,7 +125,9 @@ done <<'CASES'
 --plot 3 --join out.png a.png b.png c.png|alone
 a.png b.png|unknown argument 'a.png'
 --size 10x10 --rows 0:5 --compare|leave out --compare
+--join --json a.png b.png c.png|./--json names a file
 CASES
+[ -e ./--json ] && fail "a file named --json was made"
 "$render" --join missing/out.png a.png b.png c.png 2>err
 status=$?
 [ "$status" -eq 1 ] || fail "an output that cannot be written gives status $status, not 1"

@@ -101,7 +101,12 @@ extra|extra
 --size 10x10 --rows 0:11|past the picture's 10 rows
 --plot 3 --rows 0:10|free views
 --size 10x10 --rows 0:5 --supersample 2|--supersample
+--png --json|'--json' is a flag, not a file name: give --png its file (./--json names
+--png=--json|./--json
+--compare --diff-png --json|./--json
+--palette --json|./--json
 CASES
+[ -e "$work/--json" ] && fail "a file named --json was made"
 
 # Two pictures cannot share standard output.
 "$render" --compare --png - --diff-png - >"$work/out" 2>"$work/err"
