@@ -1,6 +1,7 @@
 #include "app/band_join.hh"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "files/band_note.hh"
@@ -24,35 +25,36 @@ std::string rows_of(const Part& part)
     return "rows " + std::to_string(part.band.first_row) + ":" + std::to_string(part.band.end_row);
 }
 
-// The PNG a picture of this palette is written as, or its bands.
-PngFormat format_of(const PictureBand& band, std::span<const Rgb> palette)
+// The PNG a picture of this part's is written as, or its bands.
+PngFormat format_of(const Part& part)
 {
-    return PngFormat{static_cast<int>(band.width), static_cast<int>(band.height), palette, std::nullopt};
+    return PngFormat{static_cast<int>(part.band.width), static_cast<int>(part.band.height), part.palette,
+                     std::nullopt};
 }
 
 // Opens a part and reads its band from its note: an empty string, or why it is refused.
 std::string open_part(PngRowReader& reader, Part& part)
 {
-    if (std::string error = reader.open(part.path); !error.empty())
+    if (std::string error = reader.open(part.path, band_note_key); !error.empty())
         return error;
     const PngHeading& heading = reader.heading();
-    const PngText* note = nullptr;
-    for (const PngText& text : heading.notes)
-        if (text.key == band_note_key)
-            note = &text;
-    if (note == nullptr)
+    if (!heading.indexed || heading.bit_depth < 4 || heading.interlaced)
+        return "it is " + heading.kind + ", not a band: --rows makes them indexed";
+    if (!heading.note)
         return "it is not a band made with --rows: it has no note of its rows";
     part.palette = heading.palette;
-    if (std::string error = read_band_note(note->text, part.palette, part.band); !error.empty())
+    if (std::string error = read_band_note(*heading.note, part.palette, part.band); !error.empty())
         return error;
+    const PictureBand& band = part.band;
     // Its rows go into the joined picture as they are stored, so they must be stored as the
     // whole picture's would be.
-    const PngFormat format = format_of(part.band, part.palette);
-    if (!heading.indexed || heading.bit_depth != format.bit_depth() || heading.interlaced)
-        return "it is not stored as korvane-render stores a band";
-    if (heading.width != part.band.width || heading.height != part.band.end_row - part.band.first_row)
+    const PngFormat format = format_of(part);
+    if (heading.bit_depth != format.bit_depth())
+        return "it is " + heading.kind + ", and korvane-render stores a band of its note's picture as a " +
+               std::to_string(format.bit_depth()) + "-bit indexed PNG";
+    if (heading.width != band.width || heading.height != band.end_row - band.first_row)
         return "it is " + std::to_string(heading.width) + "x" + std::to_string(heading.height) +
-               " pixels, not the " + rows_of(part) + " of a picture " + std::to_string(part.band.width) +
+               " pixels, not the " + rows_of(part) + " of a picture " + std::to_string(band.width) +
                " wide that its note gives";
     return {};
 }
@@ -124,6 +126,24 @@ JoinOutcome write_failed(const std::string& error)
     return JoinOutcome{1, error};
 }
 
+// Reads the part's rows, each into row behind its filter byte, giving them to take; it stops
+// when take says false. An empty string, or what is wrong with the part.
+std::string read_rows(const Part& part, std::span<uint8_t> row, const std::function<bool()>& take)
+{
+    // A part changed since it was first opened fails the reader's checks, unless it is another
+    // band of the same shape.
+    PngRowReader reader;
+    if (std::string error = reader.open(part.path); !error.empty())
+        return error;
+    for (uint32_t y = part.band.first_row; y < part.band.end_row; ++y) {
+        if (std::string error = reader.read_row(row.subspan(1)); !error.empty())
+            return error;
+        if (!take())
+            return {};
+    }
+    return reader.finish();
+}
+
 }  // namespace
 
 JoinOutcome join_bands(const std::string& out, std::span<const std::string> parts)
@@ -146,11 +166,12 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
         return refused(last.path, "it ends at row " + std::to_string(last.band.end_row - 1) +
                                       ", and no part has rows " + std::to_string(last.band.end_row) + " to " +
                                       std::to_string(picture.height - 1));
+    const PngFormat format = format_of(checked.front());
+    std::vector<uint8_t> row(format.row_bytes());
 
     PendingFile file;
     if (std::string error = file.open(out); !error.empty())
         return write_failed(error);
-    const PngFormat format = format_of(picture, checked.front().palette);
     PngWriter png(format, file);
     if (std::string error = png.begin(); !error.empty())
         return write_failed(error);
@@ -158,23 +179,20 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
     // joined file is the one that render writes.
     const TileGrid grid(picture.width, picture.height);
     BandCompressor compressor;
-    std::vector<uint8_t> row(format.row_bytes());  // the filter byte stays 0: none
-    // A part changed since it was checked fails the reader's checks, unless it is another
-    // band of the same shape.
+    std::string write_error;
+    uint32_t y = 0;
+    const auto take_row = [&] {
+        compressor.add(row);  // its filter byte stays 0: none
+        if (y + 1 == picture.height || grid.piece_of_row(y + 1) != grid.piece_of_row(y))
+            write_error = png.add(compressor.take());
+        ++y;
+        return write_error.empty();
+    };
     for (const Part& part : checked) {
-        PngRowReader reader;
-        if (std::string error = reader.open(part.path); !error.empty())
+        if (std::string error = read_rows(part, row, take_row); !error.empty())
             return refused(part.path, error);
-        for (uint32_t y = part.band.first_row; y < part.band.end_row; ++y) {
-            if (std::string error = reader.read_row(std::span(row).subspan(1)); !error.empty())
-                return refused(part.path, error);
-            compressor.add(row);
-            if (y + 1 == picture.height || grid.piece_of_row(y + 1) != grid.piece_of_row(y))
-                if (std::string error = png.add(compressor.take()); !error.empty())
-                    return write_failed(error);
-        }
-        if (std::string error = reader.finish(); !error.empty())
-            return refused(part.path, error);
+        if (!write_error.empty())
+            return write_failed(write_error);
     }
     if (std::string error = png.finish(); !error.empty())
         return write_failed(error);
