@@ -1,5 +1,8 @@
 #include "app/band_join.hh"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -144,10 +147,27 @@ std::string read_rows(const Part& part, std::span<uint8_t> row, const std::funct
     return reader.finish();
 }
 
+// The file the name leads to, or standard output's for "-": whether it is the same file
+// as the part, which a join into it would replace.
+bool same_file(const std::string& output, const std::string& part)
+{
+    struct stat ours {};
+    struct stat theirs {};
+    const bool found = PendingFile::is_standard_output(output) ? ::fstat(STDOUT_FILENO, &ours) == 0
+                                                                : ::stat(output.c_str(), &ours) == 0;
+    return found && ::stat(part.c_str(), &theirs) == 0 && ours.st_dev == theirs.st_dev &&
+           ours.st_ino == theirs.st_ino;
+}
+
 }  // namespace
 
 JoinOutcome join_bands(const std::string& out, std::span<const std::string> parts)
 {
+    for (const std::string& path : parts)
+        if (same_file(out, path))
+            return refused(path, "it is also the join's output " +
+                                     (PendingFile::is_standard_output(out) ? std::string("(standard output)") : out) +
+                                     ", which the join would replace");
     std::vector<Part> checked;
     for (const std::string& path : parts) {
         Part part{path, {}, {}};

@@ -131,12 +131,19 @@ whole.png|whole.png|no note of its rows
 a.png missing.png c.png|missing.png|cannot read it
 a.png flipped.png c.png|flipped.png|damaged
 a.png edited.png c.png|edited.png|band note is damaged
+a.png b.png c.png|b.png|also the join's output b.png, which the join would replace|b.png
+a.png b.png c.png|b.png|also the join's output ./b.png|./b.png
+a.png b.png c.png|b.png|also the join's output b-link.png|b-link.png
+a.png b.png c.png|b.png|also the join's output b-second-name.png|b-second-name.png
 a.png grey.png c.png|grey.png|it is a 16-bit grey PNG, not a band
 a.png pipe.png c.png|pipe.png|it is a pipe, not a regular file
 CASES
-# A part through a pipe.
+# A part through a pipe, and standard output that is a part.
 printf x | "$render" --join out.png a.png /dev/stdin c.png 2>err
 [ $? -eq 2 ] && grep -q "/dev/stdin: it is a pipe, not a regular file" err || fail "a piped part: $(cat err)"
+"$render" --join - a.png b.png c.png >>b.png 2>err
+[ $? -eq 2 ] && grep -q "b.png: it is also the join's output (standard output)" err || fail "a join into a part on standard output: $(cat err)"
+cmp -s b.png b.kept || fail "a join into a part on standard output changed it"
 
 # A band with hundreds of compressed text chunks, each 7.9 MB inflated, costs the join no more
 # memory than the band without them: only the note is read of them. Peak memory in KiB, of a
