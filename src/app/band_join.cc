@@ -186,8 +186,13 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
         return refused(last.path, "it ends at row " + std::to_string(last.band.end_row - 1) +
                                       ", and no part has rows " + std::to_string(last.band.end_row) + " to " +
                                       std::to_string(picture.height - 1));
+    // Every part's data read whole and checked (CRC, adler32, nothing short or more) before a
+    // byte goes out, to standard output too.
     const PngFormat format = format_of(checked.front());
     std::vector<uint8_t> row(format.row_bytes());
+    for (const Part& part : checked)
+        if (std::string error = read_rows(part, row, [] { return true; }); !error.empty())
+            return refused(part.path, error);
 
     PendingFile file;
     if (std::string error = file.open(out); !error.empty())

@@ -135,7 +135,12 @@ a.png b.png c.png|b.png|also the join's output b.png, which the join would repla
 a.png b.png c.png|b.png|also the join's output ./b.png|./b.png
 a.png b.png c.png|b.png|also the join's output b-link.png|b-link.png
 a.png b.png c.png|b.png|also the join's output b-second-name.png|b-second-name.png
-a.png grey.png c.png|grey.png|it is a 16-bit grey PNG, not a band
+a.png flipped.png c.png|flipped.png|damaged|-
+a.png crc.png c.png|crc.png|damaged: .*CRC|-
+a.png short.png c.png|short.png|damaged|-
+a.png long.png c.png|long.png|damaged|-
+a.png twice.png c.png|twice.png|goes on after its end|-
+a.png grey.png c.png|grey.png|it is a 16-bit grey PNG, not a band|-
 a.png pipe.png c.png|pipe.png|it is a pipe, not a regular file
 CASES
 # A part through a pipe, and standard output that is a part.
