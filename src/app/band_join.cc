@@ -7,10 +7,14 @@
 #include <functional>
 #include <vector>
 
+#include "app/free_options.hh"
+#include "app/supersampler.hh"
 #include "files/band_note.hh"
 #include "files/pending_file.hh"
+#include "files/png_band.hh"
 #include "files/png_row_reader.hh"
 #include "files/png_writer.hh"
+#include "plots/free_view.hh"
 #include "strategies/free_render.hh"
 
 namespace korvane {
@@ -20,7 +24,8 @@ namespace {
 struct Part {
     std::string path;
     PictureBand band;
-    std::vector<Rgb> palette;
+    std::vector<Rgb> palette;  // an indexed band's; a truecolour one has none
+    std::string noted_palette;  // what its note records of the palette
 };
 
 std::string rows_of(const Part& part)
@@ -31,8 +36,10 @@ std::string rows_of(const Part& part)
 // The PNG a picture of this part's is written as, or its bands.
 PngFormat format_of(const Part& part)
 {
-    return PngFormat{static_cast<int>(part.band.width), static_cast<int>(part.band.height), part.palette,
+    PngFormat format{static_cast<int>(part.band.width), static_cast<int>(part.band.height), part.palette,
                      std::nullopt};
+    format.truecolour = part.band.supersample > 1;
+    return format;
 }
 
 // Opens a part and reads its band from its note: an empty string, or why it is refused.
@@ -41,20 +48,31 @@ std::string open_part(PngRowReader& reader, Part& part)
     if (std::string error = reader.open(part.path, band_note_key); !error.empty())
         return error;
     const PngHeading& heading = reader.heading();
-    if (!heading.indexed || heading.bit_depth < 4 || heading.interlaced)
-        return "it is " + heading.kind + ", not a band: --rows makes them indexed";
+    const bool as_bands_are = !heading.interlaced && ((heading.indexed && heading.bit_depth >= 4) ||
+                                                      (heading.truecolour && heading.bit_depth == 8));
+    if (!as_bands_are)
+        return "it is " + heading.kind + ", not a band: --rows makes them indexed, or 8-bit truecolour supersampled";
     if (!heading.note)
         return "it is not a band made with --rows: it has no note of its rows";
-    part.palette = heading.palette;
-    if (std::string error = read_band_note(*heading.note, part.palette, part.band); !error.empty())
+    if (std::string error = read_band_note(*heading.note, part.band, part.noted_palette); !error.empty())
         return error;
+    part.palette = heading.palette;
+    if (heading.indexed && part.noted_palette != palette_record(part.palette))
+        return "its palette is not the one its band note records";
     const PictureBand& band = part.band;
+    const uint64_t factor = band.supersample;
+    if (factor > most_supersample || band.width * factor > largest_free_side ||
+        band.height * factor > largest_free_side)
+        return "its band note gives a picture that korvane-render does not make: " + std::to_string(band.width) + "x" +
+               std::to_string(band.height) + " supersampled " + std::to_string(band.supersample) + " times";
     // Its rows go into the joined picture as they are stored, so they must be stored as the
     // whole picture's would be.
     const PngFormat format = format_of(part);
-    if (heading.bit_depth != format.bit_depth())
-        return "it is " + heading.kind + ", and korvane-render stores a band of its note's picture as a " +
-               std::to_string(format.bit_depth()) + "-bit indexed PNG";
+    if (heading.truecolour != format.truecolour || heading.bit_depth != format.bit_depth())
+        return "it is " + heading.kind + ", and korvane-render stores a band of its note's picture as " +
+               (format.truecolour ? std::string("an 8-bit truecolour") : "a " + std::to_string(format.bit_depth()) +
+                                                                       "-bit indexed") +
+               " PNG";
     if (heading.width != band.width || heading.height != band.end_row - band.first_row)
         return "it is " + std::to_string(heading.width) + "x" + std::to_string(heading.height) +
                " pixels, not the " + rows_of(part) + " of a picture " + std::to_string(band.width) +
@@ -71,7 +89,8 @@ bool same_colours(std::span<const Rgb> a, std::span<const Rgb> b)
 
 bool same_picture(const Part& a, const Part& b)
 {
-    return a.band.width == b.band.width && a.band.height == b.band.height && same_colours(a.palette, b.palette) &&
+    return a.band.width == b.band.width && a.band.height == b.band.height && a.noted_palette == b.noted_palette &&
+           same_colours(a.palette, b.palette) && a.band.supersample == b.band.supersample &&
            a.band.view == b.band.view;
 }
 
@@ -81,7 +100,9 @@ std::string first_difference(const Part& part, const Part& first)
 {
     if (part.band.width != first.band.width || part.band.height != first.band.height)
         return "size";
-    if (!same_colours(part.palette, first.palette))
+    if (part.band.supersample != first.band.supersample)
+        return "supersample";
+    if (part.noted_palette != first.noted_palette || !same_colours(part.palette, first.palette))
         return "palette";
     const std::string& ours = part.band.view;
     const std::string& theirs = first.band.view;
@@ -129,6 +150,24 @@ JoinOutcome write_failed(const std::string& error)
     return JoinOutcome{1, error};
 }
 
+// The rows of each piece that the whole picture's render compresses apart, in order: the
+// pieces of its traced rows, as the supersampler turns them into output rows.
+std::vector<uint32_t> piece_rows(const PictureBand& picture)
+{
+    const uint32_t factor = picture.supersample;
+    const uint32_t traced_height = picture.height * factor;
+    const TileGrid grid(picture.width * factor, traced_height);
+    std::vector<uint32_t> rows;
+    for (uint32_t first = 0; first < traced_height;) {
+        uint32_t end = first + 1;
+        while (end < traced_height && grid.piece_of_row(end) == grid.piece_of_row(first))
+            ++end;
+        Supersampler::piece_rows(factor, first, end, rows);
+        first = end;
+    }
+    return rows;
+}
+
 // Reads the part's rows, each into row behind its filter byte, giving them to take; it stops
 // when take says false. An empty string, or what is wrong with the part.
 std::string read_rows(const Part& part, std::span<uint8_t> row, const std::function<bool()>& take)
@@ -170,7 +209,7 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
                                      ", which the join would replace");
     std::vector<Part> checked;
     for (const std::string& path : parts) {
-        Part part{path, {}, {}};
+        Part part{path, {}, {}, {}};
         PngRowReader reader;
         if (std::string error = open_part(reader, part); !error.empty())
             return refused(path, error);
@@ -202,17 +241,27 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
         return write_failed(error);
     // The rows are compressed in the pieces the whole picture's render compresses, so that the
     // joined file is the one that render writes.
-    const TileGrid grid(picture.width, picture.height);
+    const std::vector<uint32_t> pieces = piece_rows(picture);
+    size_t piece = 0;
+    uint32_t rows_in_piece = 0;
     BandCompressor compressor;
     std::string write_error;
-    uint32_t y = 0;
-    const auto take_row = [&] {
-        compressor.add(row);  // its filter byte stays 0: none
-        if (y + 1 == picture.height || grid.piece_of_row(y + 1) != grid.piece_of_row(y))
+    // The piece in hand once it is full, and the empty ones after it.
+    const auto finish_pieces = [&] {
+        while (write_error.empty() && piece < pieces.size() && rows_in_piece == pieces[piece]) {
             write_error = png.add(compressor.take());
-        ++y;
+            ++piece;
+            rows_in_piece = 0;
+        }
         return write_error.empty();
     };
+    const auto take_row = [&] {
+        filter_row(format, row);
+        compressor.add(row);
+        ++rows_in_piece;
+        return finish_pieces();
+    };
+    finish_pieces();
     for (const Part& part : checked) {
         if (std::string error = read_rows(part, row, take_row); !error.empty())
             return refused(part.path, error);

@@ -185,8 +185,6 @@ std::string check_combination(const RenderOptions& options)
         return "--rows is for free views: give --size, --window, --center or --julia";
     if (options.rows && options.compare)
         return "--rows makes a band of a picture; leave out --compare";
-    if (options.rows && options.free.supersample)
-        return "--rows makes a band of an indexed picture, as the join takes them; leave out --supersample";
     if (is_free_run(free)) {
         if (std::string fault = free_combination_fault(free); !fault.empty())
             return fault;

@@ -35,6 +35,10 @@ done <<'CASES'
 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 701x403 --logged|0 200 403
 --plot 30 --size 600x400 --scan|0 7 400
 --size 1x5|0 1 2 3 4 5
+--plot 12 --size 500x350 --supersample 2|0 175 350
+--plot 12 --size 500x350 --supersample 3 --palette fire --bands 64|0 1 11 100 101 349 350
+--plot 12 --size 700x120 --supersample 4 --logged|0 8 9 10 64 120
+--julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 37x23 --supersample 3|0 1 2 3 13 23
 CASES
 
 # Bands and the join through standard output.
@@ -60,7 +64,8 @@ assert j['rows'] == [450, 700] and j['height'] == 700 and j['width'] == 1000, j
   "$render" $view --max-iter 1000 --rows 300:450 --png limit.png >/dev/null &&
     "$render" --plot 12 --size 1000x701 --rows 300:450 --png size.png >/dev/null &&
     "$render" $view --logged --rows 300:450 --png logged.png >/dev/null &&
-    "$render" $view --scan --rows 300:450 --png scan.png >/dev/null
+    "$render" $view --scan --rows 300:450 --png scan.png >/dev/null &&
+    "$render" $view --supersample 2 --rows 300:450 --png supersampled.png >/dev/null
 } || fail "the bands of other pictures"
 head -c 2000 b.png >cut.png
 echo "not a picture" >text.png
@@ -142,6 +147,7 @@ a.png long.png c.png|long.png|damaged|-
 a.png twice.png c.png|twice.png|goes on after its end|-
 a.png grey.png c.png|grey.png|it is a 16-bit grey PNG, not a band|-
 a.png pipe.png c.png|pipe.png|it is a pipe, not a regular file
+a.png supersampled.png c.png|supersampled.png|another picture than a.png: its supersample differs
 CASES
 # A part through a pipe, and standard output that is a part.
 printf x | "$render" --join out.png a.png /dev/stdin c.png 2>err

@@ -100,7 +100,6 @@ extra|extra
 --size 10x10 --rows 0:65536|--rows
 --size 10x10 --rows 0:11|past the picture's 10 rows
 --plot 3 --rows 0:10|free views
---size 10x10 --rows 0:5 --supersample 2|--supersample
 --png --json|'--json' is a flag, not a file name: give --png its file (./--json names
 --png=--json|./--json
 --compare --diff-png --json|./--json
