@@ -62,7 +62,7 @@ int TemporaryFile::open(const std::string& folder, mode_t mode)
 
 int TemporaryFile::sync() const
 {
-    return ::fsync(m_fd) == 0 ? 0 : errno;
+    return ::fsync(m_fd) == 0 || errno == EINVAL ? 0 : errno;  // EINVAL: nothing to flush there
 }
 
 int TemporaryFile::name_hidden()
