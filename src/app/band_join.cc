@@ -1,12 +1,20 @@
 #include "app/band_join.hh"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 #include <vector>
 
+#include "app/free_options.hh"
+#include "app/supersampler.hh"
 #include "files/band_note.hh"
 #include "files/pending_file.hh"
+#include "files/png_band.hh"
 #include "files/png_row_reader.hh"
 #include "files/png_writer.hh"
+#include "plots/free_view.hh"
 #include "strategies/free_render.hh"
 
 namespace korvane {
@@ -16,7 +24,8 @@ namespace {
 struct Part {
     std::string path;
     PictureBand band;
-    std::vector<Rgb> palette;
+    std::vector<Rgb> palette;  // an indexed band's; a truecolour one has none
+    std::string noted_palette;  // what its note records of the palette
 };
 
 std::string rows_of(const Part& part)
@@ -24,35 +33,49 @@ std::string rows_of(const Part& part)
     return "rows " + std::to_string(part.band.first_row) + ":" + std::to_string(part.band.end_row);
 }
 
-// The PNG a picture of this palette is written as, or its bands.
-PngFormat format_of(const PictureBand& band, std::span<const Rgb> palette)
+// The PNG a picture of this part's is written as, or its bands.
+PngFormat format_of(const Part& part)
 {
-    return PngFormat{static_cast<int>(band.width), static_cast<int>(band.height), palette, std::nullopt};
+    PngFormat format{static_cast<int>(part.band.width), static_cast<int>(part.band.height), part.palette,
+                     std::nullopt};
+    format.truecolour = part.band.supersample > 1;
+    return format;
 }
 
 // Opens a part and reads its band from its note: an empty string, or why it is refused.
 std::string open_part(PngRowReader& reader, Part& part)
 {
-    if (std::string error = reader.open(part.path); !error.empty())
+    if (std::string error = reader.open(part.path, band_note_key); !error.empty())
         return error;
     const PngHeading& heading = reader.heading();
-    const PngText* note = nullptr;
-    for (const PngText& text : heading.notes)
-        if (text.key == band_note_key)
-            note = &text;
-    if (note == nullptr)
+    const bool as_bands_are = !heading.interlaced && ((heading.indexed && heading.bit_depth >= 4) ||
+                                                      (heading.truecolour && heading.bit_depth == 8));
+    if (!as_bands_are)
+        return "it is " + heading.kind + ", not a band: --rows makes them indexed, or 8-bit truecolour supersampled";
+    if (!heading.note)
         return "it is not a band made with --rows: it has no note of its rows";
-    part.palette = heading.palette;
-    if (std::string error = read_band_note(note->text, part.palette, part.band); !error.empty())
+    if (std::string error = read_band_note(*heading.note, part.band, part.noted_palette); !error.empty())
         return error;
+    part.palette = heading.palette;
+    if (heading.indexed && part.noted_palette != palette_record(part.palette))
+        return "its palette is not the one its band note records";
+    const PictureBand& band = part.band;
+    const uint64_t factor = band.supersample;
+    if (factor > most_supersample || band.width * factor > largest_free_side ||
+        band.height * factor > largest_free_side)
+        return "its band note gives a picture that korvane-render does not make: " + std::to_string(band.width) + "x" +
+               std::to_string(band.height) + " supersampled " + std::to_string(band.supersample) + " times";
     // Its rows go into the joined picture as they are stored, so they must be stored as the
     // whole picture's would be.
-    const PngFormat format = format_of(part.band, part.palette);
-    if (!heading.indexed || heading.bit_depth != format.bit_depth() || heading.interlaced)
-        return "it is not stored as korvane-render stores a band";
-    if (heading.width != part.band.width || heading.height != part.band.end_row - part.band.first_row)
+    const PngFormat format = format_of(part);
+    if (heading.truecolour != format.truecolour || heading.bit_depth != format.bit_depth())
+        return "it is " + heading.kind + ", and korvane-render stores a band of its note's picture as " +
+               (format.truecolour ? std::string("an 8-bit truecolour") : "a " + std::to_string(format.bit_depth()) +
+                                                                       "-bit indexed") +
+               " PNG";
+    if (heading.width != band.width || heading.height != band.end_row - band.first_row)
         return "it is " + std::to_string(heading.width) + "x" + std::to_string(heading.height) +
-               " pixels, not the " + rows_of(part) + " of a picture " + std::to_string(part.band.width) +
+               " pixels, not the " + rows_of(part) + " of a picture " + std::to_string(band.width) +
                " wide that its note gives";
     return {};
 }
@@ -66,7 +89,8 @@ bool same_colours(std::span<const Rgb> a, std::span<const Rgb> b)
 
 bool same_picture(const Part& a, const Part& b)
 {
-    return a.band.width == b.band.width && a.band.height == b.band.height && same_colours(a.palette, b.palette) &&
+    return a.band.width == b.band.width && a.band.height == b.band.height && a.noted_palette == b.noted_palette &&
+           same_colours(a.palette, b.palette) && a.band.supersample == b.band.supersample &&
            a.band.view == b.band.view;
 }
 
@@ -76,7 +100,9 @@ std::string first_difference(const Part& part, const Part& first)
 {
     if (part.band.width != first.band.width || part.band.height != first.band.height)
         return "size";
-    if (!same_colours(part.palette, first.palette))
+    if (part.band.supersample != first.band.supersample)
+        return "supersample";
+    if (part.noted_palette != first.noted_palette || !same_colours(part.palette, first.palette))
         return "palette";
     const std::string& ours = part.band.view;
     const std::string& theirs = first.band.view;
@@ -124,13 +150,66 @@ JoinOutcome write_failed(const std::string& error)
     return JoinOutcome{1, error};
 }
 
+// The rows of each piece that the whole picture's render compresses apart, in order: the
+// pieces of its traced rows, as the supersampler turns them into output rows.
+std::vector<uint32_t> piece_rows(const PictureBand& picture)
+{
+    const uint32_t factor = picture.supersample;
+    const uint32_t traced_height = picture.height * factor;
+    const TileGrid grid(picture.width * factor, traced_height);
+    std::vector<uint32_t> rows;
+    for (uint32_t first = 0; first < traced_height;) {
+        uint32_t end = first + 1;
+        while (end < traced_height && grid.piece_of_row(end) == grid.piece_of_row(first))
+            ++end;
+        Supersampler::piece_rows(factor, first, end, rows);
+        first = end;
+    }
+    return rows;
+}
+
+// Reads the part's rows, each into row behind its filter byte, giving them to take; it stops
+// when take says false. An empty string, or what is wrong with the part.
+std::string read_rows(const Part& part, std::span<uint8_t> row, const std::function<bool()>& take)
+{
+    // A part changed since it was first opened fails the reader's checks, unless it is another
+    // band of the same shape.
+    PngRowReader reader;
+    if (std::string error = reader.open(part.path); !error.empty())
+        return error;
+    for (uint32_t y = part.band.first_row; y < part.band.end_row; ++y) {
+        if (std::string error = reader.read_row(row.subspan(1)); !error.empty())
+            return error;
+        if (!take())
+            return {};
+    }
+    return reader.finish();
+}
+
+// The file the name leads to, or standard output's for "-": whether it is the same file
+// as the part, which a join into it would replace.
+bool same_file(const std::string& output, const std::string& part)
+{
+    struct stat ours {};
+    struct stat theirs {};
+    const bool found = PendingFile::is_standard_output(output) ? ::fstat(STDOUT_FILENO, &ours) == 0
+                                                                : ::stat(output.c_str(), &ours) == 0;
+    return found && ::stat(part.c_str(), &theirs) == 0 && ours.st_dev == theirs.st_dev &&
+           ours.st_ino == theirs.st_ino;
+}
+
 }  // namespace
 
 JoinOutcome join_bands(const std::string& out, std::span<const std::string> parts)
 {
+    for (const std::string& path : parts)
+        if (same_file(out, path))
+            return refused(path, "it is also the join's output " +
+                                     (PendingFile::is_standard_output(out) ? std::string("(standard output)") : out) +
+                                     ", which the join would replace");
     std::vector<Part> checked;
     for (const std::string& path : parts) {
-        Part part{path, {}, {}};
+        Part part{path, {}, {}, {}};
         PngRowReader reader;
         if (std::string error = open_part(reader, part); !error.empty())
             return refused(path, error);
@@ -146,35 +225,48 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
         return refused(last.path, "it ends at row " + std::to_string(last.band.end_row - 1) +
                                       ", and no part has rows " + std::to_string(last.band.end_row) + " to " +
                                       std::to_string(picture.height - 1));
+    // Every part's data read whole and checked (CRC, adler32, nothing short or more) before a
+    // byte goes out, to standard output too.
+    const PngFormat format = format_of(checked.front());
+    std::vector<uint8_t> row(format.row_bytes());
+    for (const Part& part : checked)
+        if (std::string error = read_rows(part, row, [] { return true; }); !error.empty())
+            return refused(part.path, error);
 
     PendingFile file;
     if (std::string error = file.open(out); !error.empty())
         return write_failed(error);
-    const PngFormat format = format_of(picture, checked.front().palette);
     PngWriter png(format, file);
     if (std::string error = png.begin(); !error.empty())
         return write_failed(error);
     // The rows are compressed in the pieces the whole picture's render compresses, so that the
     // joined file is the one that render writes.
-    const TileGrid grid(picture.width, picture.height);
+    const std::vector<uint32_t> pieces = piece_rows(picture);
+    size_t piece = 0;
+    uint32_t rows_in_piece = 0;
     BandCompressor compressor;
-    std::vector<uint8_t> row(format.row_bytes());  // the filter byte stays 0: none
-    // A part changed since it was checked fails the reader's checks, unless it is another
-    // band of the same shape.
-    for (const Part& part : checked) {
-        PngRowReader reader;
-        if (std::string error = reader.open(part.path); !error.empty())
-            return refused(part.path, error);
-        for (uint32_t y = part.band.first_row; y < part.band.end_row; ++y) {
-            if (std::string error = reader.read_row(std::span(row).subspan(1)); !error.empty())
-                return refused(part.path, error);
-            compressor.add(row);
-            if (y + 1 == picture.height || grid.piece_of_row(y + 1) != grid.piece_of_row(y))
-                if (std::string error = png.add(compressor.take()); !error.empty())
-                    return write_failed(error);
+    std::string write_error;
+    // The piece in hand once it is full, and the empty ones after it.
+    const auto finish_pieces = [&] {
+        while (write_error.empty() && piece < pieces.size() && rows_in_piece == pieces[piece]) {
+            write_error = png.add(compressor.take());
+            ++piece;
+            rows_in_piece = 0;
         }
-        if (std::string error = reader.finish(); !error.empty())
+        return write_error.empty();
+    };
+    const auto take_row = [&] {
+        filter_row(format, row);
+        compressor.add(row);
+        ++rows_in_piece;
+        return finish_pieces();
+    };
+    finish_pieces();
+    for (const Part& part : checked) {
+        if (std::string error = read_rows(part, row, take_row); !error.empty())
             return refused(part.path, error);
+        if (!write_error.empty())
+            return write_failed(write_error);
     }
     if (std::string error = png.finish(); !error.empty())
         return write_failed(error);

@@ -117,12 +117,22 @@ std::string read_supersample(std::string_view flag, const std::string& value, st
     return {};
 }
 
+std::string forgotten_value_fault(std::string_view flag, const std::string& value)
+{
+    if (!value.starts_with("--"))
+        return {};
+    return std::string(flag) + " '" + value + "' is a flag, not a file name: give " + std::string(flag) +
+           " its file (./" + value + " names a file of that name)";
+}
+
 std::string read_palette(std::string_view flag, const std::string& value, std::optional<BandPalette>& palette)
 {
     if (const BandPalette* built_in = built_in_palette(value)) {
         palette = *built_in;
         return {};
     }
+    if (std::string fault = forgotten_value_fault(flag, value); !fault.empty())
+        return fault;
     const std::string named = std::string(flag) + " '" + value + "'";
     std::error_code error;
     if (std::filesystem::is_directory(value, error))

@@ -38,6 +38,9 @@ std::string read_size(std::string_view flag, const std::string& value,
 // --bands N, 2..255; --supersample K, 2..4.
 std::string read_bands(std::string_view flag, const std::string& value, std::optional<uint16_t>& bands);
 std::string read_supersample(std::string_view flag, const std::string& value, std::optional<uint32_t>& factor);
+// A file flag's value that begins with "--" is a flag whose value was forgotten before it
+// (--png --json): the one-line message that says so, else an empty string.
+std::string forgotten_value_fault(std::string_view flag, const std::string& value);
 // --palette: a built-in palette's name, else a palette file, read there and then.
 std::string read_palette(std::string_view flag, const std::string& value, std::optional<BandPalette>& palette);
 

@@ -247,7 +247,7 @@ std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& optio
     lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia_re, view.julia_im) : "julia none\n";
     lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, options.scan ? "scan" : "contour",
                          options.logged ? "logged" : "cyclic");
-    const PictureBand band{view.width, view.height, rows->first, rows->end, lines};
+    const PictureBand band{view.width, view.height, rows->first, rows->end, lines, options.free.supersample.value_or(1)};
     return {PngText{std::string(band_note_key), band_note(band, palette)}};
 }
 
@@ -342,11 +342,14 @@ int run_free(const RenderOptions& options)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::optional<RowRange> rows =
         options.rows ? std::optional(RowRange{options.rows->first, options.rows->second}) : std::nullopt;
+    // A band of a supersampled picture is traced as the whole picture's traced rows of it.
+    const std::optional<RowRange> traced_rows =
+        rows ? std::optional(RowRange{rows->first * factor, rows->end * factor}) : std::nullopt;
     FreeRenderSettings settings{traced_view_of(request), options.scan,
                                 options.logged ? ColorScheme::logged : ColorScheme::cyclic,
                                 options.threads_given ? static_cast<unsigned>(options.threads) : cores,
                                 // Inside points at limits beyond the classic ones would take too long.
-                                options.cycle_check || view.max_iter > highest_max_iter, bands, rows};
+                                options.cycle_check || view.max_iter > highest_max_iter, bands, traced_rows};
     if (options.compare)
         return compare_free(settings, colors, options);
 

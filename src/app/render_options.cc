@@ -74,6 +74,8 @@ std::string set_file(std::string_view flag, const std::string& value, RenderOpti
 {
     if (value.empty())
         return std::string(flag) + " needs a file name";
+    if (std::string fault = forgotten_value_fault(flag, value); !fault.empty())
+        return fault;
     options.*file = value;
     return {};
 }
@@ -183,8 +185,6 @@ std::string check_combination(const RenderOptions& options)
         return "--rows is for free views: give --size, --window, --center or --julia";
     if (options.rows && options.compare)
         return "--rows makes a band of a picture; leave out --compare";
-    if (options.rows && options.free.supersample)
-        return "--rows makes a band of an indexed picture, as the join takes them; leave out --supersample";
     if (is_free_run(free)) {
         if (std::string fault = free_combination_fault(free); !fault.empty())
             return fault;

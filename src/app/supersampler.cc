@@ -1,5 +1,6 @@
 #include "app/supersampler.hh"
 
+#include <algorithm>
 #include <cassert>
 
 namespace korvane {
@@ -44,12 +45,27 @@ Supersampler::SharedRow Supersampler::shared(std::span<const uint8_t> traced, ui
     return part;
 }
 
+Supersampler::OwnRows Supersampler::own_rows(uint32_t factor, uint32_t first_row, uint32_t end_row)
+{
+    const uint32_t first = (first_row + factor - 1) / factor;
+    return OwnRows{first, std::max(first, end_row / factor)};
+}
+
+void Supersampler::piece_rows(uint32_t factor, uint32_t first_row, uint32_t end_row, std::vector<uint32_t>& rows)
+{
+    // As join gives them: the row shared with the band above if this band completes it, then
+    // its own; the row it shares with the band below is completed there.
+    const OwnRows own = own_rows(factor, first_row, end_row);
+    if (first_row % factor != 0 && own.first * factor <= end_row)
+        rows.push_back(1);
+    rows.push_back(own.end - own.first);
+}
+
 CompressedBand Supersampler::encode(std::span<const uint8_t> traced, uint32_t first_row, uint32_t rows) const
 {
     const uint32_t end = first_row + rows;
     // The output rows wholly in the band, and the traced rows above and below them.
-    const uint32_t own_first = (first_row + m_factor - 1) / m_factor;
-    const uint32_t own_end = std::max(own_first, end / m_factor);
+    const auto [own_first, own_end] = own_rows(m_factor, first_row, end);
     SharedRows shared_rows;
     if (first_row % m_factor != 0)
         shared_rows.top = shared(traced, first_row, first_row, std::min(end, own_first * m_factor));

@@ -29,6 +29,12 @@ public:
     // go into the picture, the row it completes of those it shares with the band above first.
     std::vector<CompressedBand> join(CompressedBand own, uint32_t first_row);
 
+    // How many output rows each of the pieces that join gives for the band of traced rows
+    // [first_row, end_row) holds, in order (its own may be none), appended to rows: a join of
+    // the picture's bands compresses its rows in the same pieces, so that it writes the whole
+    // render's file. A factor of 1 gives the band's own rows.
+    static void piece_rows(uint32_t factor, uint32_t first_row, uint32_t end_row, std::vector<uint32_t>& rows);
+
 private:
     // What some of the traced rows of one output row add to it, channel by channel.
     struct SharedRow {
@@ -40,6 +46,13 @@ private:
         SharedRow top;
         SharedRow bottom;
     };
+
+    // The output rows wholly in a band of traced rows, [first, end).
+    struct OwnRows {
+        uint32_t first = 0;
+        uint32_t end = 0;
+    };
+    static OwnRows own_rows(uint32_t factor, uint32_t first_row, uint32_t end_row);
 
     void add_rows(std::span<const uint8_t> traced, uint32_t rows, std::span<uint32_t> sums) const;
     void average(std::span<const uint32_t> sums, uint8_t* out) const;

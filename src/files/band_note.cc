@@ -18,19 +18,13 @@ std::string hex_digest(std::string_view bytes)
     return hex.data();
 }
 
-std::string palette_line(std::span<const Rgb> palette)
-{
-    std::string colours;
-    for (const Rgb& colour : palette)
-        colours += {static_cast<char>(colour.red), static_cast<char>(colour.green), static_cast<char>(colour.blue)};
-    return "palette " + std::to_string(palette.size()) + " " + hex_digest(colours) + "\n";
-}
-
 // What the bands of one picture share: everything but their rows.
 std::string picture_lines(const PictureBand& band, std::span<const Rgb> palette)
 {
-    return "size " + std::to_string(band.width) + "x" + std::to_string(band.height) + "\n" + palette_line(palette) +
-           band.view;
+    const std::string supersample =
+        band.supersample != 1 ? "supersample " + std::to_string(band.supersample) + "\n" : std::string();
+    return "size " + std::to_string(band.width) + "x" + std::to_string(band.height) + "\n" + "palette " +
+           palette_record(palette) + "\n" + supersample + band.view;
 }
 
 // The line that begins at, without its newline; at moves past it. False at the end.
@@ -59,6 +53,14 @@ bool read_pair(std::string_view text, char between, uint32_t& first, uint32_t& s
 
 }  // namespace
 
+std::string palette_record(std::span<const Rgb> palette)
+{
+    std::string colours;
+    for (const Rgb& colour : palette)
+        colours += {static_cast<char>(colour.red), static_cast<char>(colour.green), static_cast<char>(colour.blue)};
+    return std::to_string(palette.size()) + " " + hex_digest(colours);
+}
+
 std::string band_note(const PictureBand& band, std::span<const Rgb> palette)
 {
     const std::string picture = picture_lines(band, palette);
@@ -66,7 +68,7 @@ std::string band_note(const PictureBand& band, std::span<const Rgb> palette)
            std::to_string(band.end_row) + "\n" + picture;
 }
 
-std::string read_band_note(std::string_view note, std::span<const Rgb> palette, PictureBand& band)
+std::string read_band_note(std::string_view note, PictureBand& band, std::string& palette)
 {
     constexpr const char* damaged = "its band note is damaged";
     size_t at = 0;
@@ -82,10 +84,19 @@ std::string read_band_note(std::string_view note, std::span<const Rgb> palette, 
     std::string_view size;
     std::string_view colours;
     if (!next_line(note, at, size) || !size.starts_with("size ") ||
-        !read_pair(size.substr(5), 'x', band.width, band.height) || !next_line(note, at, colours))
+        !read_pair(size.substr(5), 'x', band.width, band.height) || !next_line(note, at, colours) ||
+        !colours.starts_with("palette "))
         return damaged;
-    if (std::string(colours) + "\n" != palette_line(palette))
-        return "its palette is not the one its band note records";
+    palette = colours.substr(8);
+    band.supersample = 1;
+    std::string_view line;
+    if (size_t next = at; next_line(note, next, line) && line.starts_with("supersample ")) {
+        const std::string_view factor = line.substr(12);
+        const auto [end, error] = std::from_chars(factor.data(), factor.data() + factor.size(), band.supersample);
+        if (error != std::errc() || end != factor.data() + factor.size() || band.supersample < 2)
+            return damaged;
+        at = next;
+    }
     band.view = note.substr(at);
     if (band.width == 0 || band.first_row >= band.end_row || band.end_row > band.height)
         return "its band note gives rows " + std::to_string(band.first_row) + ":" + std::to_string(band.end_row) +

@@ -19,15 +19,21 @@ struct PictureBand {
     uint32_t first_row = 0;  // the band's rows of it, [first_row, end_row)
     uint32_t end_row = 0;
     std::string view;  // what else makes the picture, in lines "name value" that each end in a newline
+    // Traced at this many times the size each way and averaged down to truecolour; 1: indexed.
+    uint32_t supersample = 1;
 };
 
 // The note of a band of a picture in this palette: a digest of the picture, the band's rows,
-// then the picture's size, its palette's digest and the view's lines. The bands of one
-// picture share all but their rows, and the digest tells a note changed by hand.
+// then the picture's size, its palette's digest, its supersampling (unless 1) and the view's
+// lines. The bands of one picture share all but their rows, and the digest tells a note
+// changed by hand.
 std::string band_note(const PictureBand& band, std::span<const Rgb> palette);
 
-// Reads a note back into band, for a PNG of this palette: an empty string, or what is wrong
-// with it.
-std::string read_band_note(std::string_view note, std::span<const Rgb> palette, PictureBand& band);
+// Reads a note back into band, and what it records of the palette (palette_record gives it):
+// an empty string, or what is wrong with it.
+std::string read_band_note(std::string_view note, PictureBand& band, std::string& palette);
+
+// What a note records of a palette: its size and digest.
+std::string palette_record(std::span<const Rgb> palette);
 
 }  // namespace korvane

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "base/signal_actions.hh"
+#include "files/temporary_file.hh"
 #include "files/write_all.hh"
 
 namespace korvane {
@@ -65,13 +66,6 @@ bool put_in_place(const std::string& temporary, const std::string& target)
     return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
-mode_t new_file_mode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // The temporary files that a signal must remove: plain pointers that its handler reads without
 // a lock. A file beyond the last slot is still removed on every other way out.
 static_assert(std::atomic<const char*>::is_always_lock_free);
@@ -115,10 +109,13 @@ void PendingFile::abandon()
     if (m_fd >= 0 && m_owns_fd)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());  // before it is forgotten, so that no signal can leave it
-        forget(m_temporary.c_str());
-        m_temporary.clear();
+    if (m_file) {
+        if (const std::string& hidden = m_file->hidden_name(); !hidden.empty()) {
+            ::unlink(hidden.c_str());  // before it is forgotten, so that no signal can leave it
+            forget(hidden.c_str());
+            m_file->let_go_of_name();
+        }
+        m_file.reset();
     }
     m_target.clear();
 }
@@ -142,6 +139,7 @@ std::string PendingFile::open(const std::string& name)
         return "not a file name: '" + name + "'";
 
     struct stat existing {};
+    mode_t mode = 0;
     if (::stat(name.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
             return "cannot write " + name + ": it is a folder";
@@ -163,25 +161,30 @@ std::string PendingFile::open(const std::string& name)
         if (!real)
             return failed(errno);
         m_target = real.get();
-        m_mode = existing.st_mode & 0777;
+        mode = existing.st_mode & 0777;
     } else if (errno == ENOENT) {
         m_target = end_of_links(name);
-        m_mode = new_file_mode();
+        mode = new_file_mode();
     } else {
         return failed(errno);
     }
 
-    m_temporary = folder_of(m_target) + "/.korvane-XXXXXX";
-    m_fd = ::mkstemp(m_temporary.data());
-    if (m_fd < 0) {
-        m_temporary.clear();
-        return failed(errno);
+    const std::string folder = folder_of(m_target);
+    m_file.emplace();
+    if (const int error = m_file->open(folder, mode); error != 0) {
+        // A folder that is there but makes no files, as /proc, says there is no such file.
+        struct stat entry {};
+        if (error == ENOENT && ::stat(folder.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode)) {
+            abandon();
+            return "cannot write " + m_name + ": " + folder +
+                   " takes no new files, and the picture is written to a new one there first";
+        }
+        return failed(error);
     }
-    m_owns_fd = true;
-    remember(m_temporary.c_str());
-    // mkstemp makes the file 0600; the picture gets what the file it replaces had.
-    if (::fchmod(m_fd, m_mode) != 0)
-        return failed(errno);
+    if (!m_file->hidden_name().empty())
+        remember(m_file->hidden_name().c_str());
+    m_fd = m_file->fd();
+    m_owns_fd = false;  // the temporary file's own
     return {};
 }
 
@@ -198,18 +201,33 @@ std::string PendingFile::commit()
 {
     if (m_fd < 0)
         return "cannot write " + m_name + ": it is not open";
-    if (m_owns_fd && ::close(m_fd) != 0) {
+    if (!m_file) {
+        const bool closed = !m_owns_fd || ::close(m_fd) == 0;
         m_fd = -1;
-        return failed(errno);
+        return closed ? std::string() : failed(errno);
     }
     m_fd = -1;
-    if (!m_temporary.empty()) {
-        if (!put_in_place(m_temporary, m_target))
-            return failed(errno);
-        forget(m_temporary.c_str());
-        m_temporary.clear();
-    }
+    // On the disk before it takes the name, and the folder after, so that a power cut once
+    // the run has said it is done finds the new file whole under it.
+    const bool had_name = !m_file->hidden_name().empty();
+    if (const int error = m_file->sync(); error != 0)
+        return failed(error);
+    if (const int error = m_file->name_hidden(); error != 0)
+        return failed(error);
+    const std::string& hidden = m_file->hidden_name();
+    if (!had_name)
+        remember(hidden.c_str());
+    if (const int error = m_file->close(); error != 0)
+        return failed(error);
+    if (!put_in_place(hidden, m_target))
+        return failed(errno);
+    forget(hidden.c_str());
+    m_file->let_go_of_name();
+    m_file.reset();
+    const std::string folder = folder_of(m_target);
     m_target.clear();
+    if (const int error = sync_folder(folder); error != 0)
+        return failed(error);
     return {};
 }
 

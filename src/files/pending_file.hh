@@ -3,17 +3,20 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "files/byte_output.hh"
+#include "files/temporary_file.hh"
 
 namespace korvane {
 
 // Where a picture goes, so that nothing is ever left half-written under a file's name.
-// A regular file (or a name not yet taken) gets a new file beside it that commit puts in its
-// place, keeping the old file's permissions (a new one gets 0666 less the umask); until then, and
-// for good unless committed, the file is not there. Links are followed and kept: what they
+// A regular file (or a name not yet taken) gets a new file beside it, without a name where the
+// file system allows (TemporaryFile), that commit flushes to the disk and puts in its place,
+// keeping the old file's permissions (a new one gets 0666 less the umask), then flushes the
+// folder; until then, and for good unless committed, the file is not there. Links are followed and kept: what they
 // point at is replaced, or made where it is missing. A pipe or a character device, and "-"
 // (standard output), are written in place as the bytes come. A folder is refused.
 // Opened early, so that a name that cannot be written fails before the work that fills it.
@@ -37,12 +40,11 @@ private:
     std::string failed(int error);
     void abandon();
 
-    std::string m_name;       // as given, for messages
-    std::string m_target;     // what commit replaces; empty when written in place
-    std::string m_temporary;  // the file that becomes it
+    std::string m_name;                 // as given, for messages
+    std::string m_target;               // what commit replaces; empty when written in place
+    std::optional<TemporaryFile> m_file;  // the file that becomes it
     int m_fd = -1;
-    bool m_owns_fd = false;  // not standard output
-    mode_t m_mode = 0;
+    bool m_owns_fd = false;  // a pipe or a device opened for it
 };
 
 }  // namespace korvane

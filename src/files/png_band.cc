@@ -15,28 +15,19 @@ namespace korvane {
 
 namespace {
 
-// Packs a row as PNG stores it, behind the filter byte. Palette rows gain nothing from the
-// filters (0: none); truecolour rows take each byte less the one a pixel to its left (1: sub),
-// so that the flat runs between the edges become runs of zeros.
+// Packs a row as PNG stores it, behind the filter byte, and filters it.
 void pack_row(std::span<const uint8_t> row, const PngFormat& format, std::vector<uint8_t>& packed)
 {
-    packed[0] = 0;
-    if (format.truecolour) {
-        packed[0] = 1;
-        std::copy_n(row.begin(), 3, packed.begin() + 1);
-        for (size_t i = 3; i < row.size(); ++i)
-            packed[1 + i] = static_cast<uint8_t>(row[i] - row[i - 3]);
-        return;
-    }
-    if (format.bit_depth() == 8) {
+    if (format.truecolour || format.bit_depth() == 8) {
         std::copy(row.begin(), row.end(), packed.begin() + 1);
-        return;
+    } else {
+        for (size_t x = 0; x < row.size(); x += 2) {
+            const auto high = static_cast<uint8_t>((row[x] & 0x0F) << 4);
+            const auto low = static_cast<uint8_t>(x + 1 < row.size() ? row[x + 1] & 0x0F : 0);
+            packed[1 + x / 2] = high | low;
+        }
     }
-    for (size_t x = 0; x < row.size(); x += 2) {
-        const auto high = static_cast<uint8_t>((row[x] & 0x0F) << 4);
-        const auto low = static_cast<uint8_t>(x + 1 < row.size() ? row[x + 1] & 0x0F : 0);
-        packed[1 + x / 2] = high | low;
-    }
+    filter_row(format, packed);
 }
 
 // Runs deflate over what is in its input, appending everything it gives back.
@@ -68,6 +59,17 @@ void free_state(voidpf /*opaque*/, voidpf memory)
 }
 
 }  // namespace
+
+void filter_row(const PngFormat& format, std::span<uint8_t> row)
+{
+    // Palette rows gain nothing from the filters (0: none); truecolour rows take each byte less
+    // the one a pixel to its left (1: sub), so that the flat runs between the edges become runs
+    // of zeros. From the right, so that each byte is taken from its neighbour's own value.
+    row[0] = format.truecolour ? 1 : 0;
+    if (format.truecolour)
+        for (size_t i = row.size() - 1; i > 3; --i)
+            row[i] = static_cast<uint8_t>(row[i] - row[i - 3]);
+}
 
 CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels)
 {

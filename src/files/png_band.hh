@@ -24,6 +24,10 @@ struct CompressedBand {
 // format.width pixels a row. Pure and thread-safe.
 CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels);
 
+// A row as PNG stores it, its filter byte then its packed pixels, filtered in place as
+// compress_band filters its rows, so that rows read back from a file compress as they were.
+void filter_row(const PngFormat& format, std::span<uint8_t> row);
+
 // A band compressed as its rows come, one at a time, as compress_band compresses them: the
 // same rows give the same bytes. Each row as PNG stores it, its filter byte and then its
 // packed pixels.

@@ -20,7 +20,7 @@ void write_band(const std::string& path, std::span<const uint8_t> pixels, uint32
                 RowRange rows, std::span<const Rgb> palette)
 {
     const PngFormat format{static_cast<int>(width), static_cast<int>(rows.end - rows.first), palette, std::nullopt};
-    const PictureBand band{width, height, rows.first, rows.end, "limit 64\n"};
+    const PictureBand band{width, height, rows.first, rows.end, "limit 64\n", 1};
     const std::vector<PngText> notes = {{std::string(band_note_key), band_note(band, palette)}};
     PendingFile file;
     ASSERT_EQ(file.open(path), "");

@@ -232,10 +232,10 @@ assert abs((j['window'][0] + j['window'][1]) / 2 + 0.75) < 1e-15, j
 assert j['julia'] is None and j['points_calculated'] < 300 * 200, j
 " || fail "the JSON: $(cat "$work/view.json")"
 
-# Waits until the render in the background has opened its PNG, and so taken its signals.
+# Waits until the render in the background ($pid) has opened its PNG, and so taken its signals.
 started() {
   for _ in $(seq 200); do
-    [ -n "$(ls -A "$work" | grep '^\.korvane')" ] && return 0
+    ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$work/" && return 0
     sleep 0.05
   done
   return 1

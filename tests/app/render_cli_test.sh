@@ -100,8 +100,12 @@ extra|extra
 --size 10x10 --rows 0:65536|--rows
 --size 10x10 --rows 0:11|past the picture's 10 rows
 --plot 3 --rows 0:10|free views
---size 10x10 --rows 0:5 --supersample 2|--supersample
+--png --json|'--json' is a flag, not a file name: give --png its file (./--json names
+--png=--json|./--json
+--compare --diff-png --json|./--json
+--palette --json|./--json
 CASES
+[ -e "$work/--json" ] && fail "a file named --json was made"
 
 # Two pictures cannot share standard output.
 "$render" --compare --png - --diff-png - >"$work/out" 2>"$work/err"
@@ -110,16 +114,20 @@ status=$?
 grep -q "standard output" "$work/err" || fail "--png - --diff-png - does not say why: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "--png - --diff-png - wrote to standard output"
 
-# A PNG path that cannot be written: status 1, a message, no file left behind.
+# A PNG path that cannot be written: status 1, a message that says why, no file left behind.
 mkdir "$work/readonly" && chmod a-w "$work/readonly"
-targets=("$work/missing/dir/p.png" "$work" "/proc/version")
-[ "$(id -u)" -ne 0 ] && targets+=("$work/readonly/p.png")  # root writes anywhere
-for target in "${targets[@]}"; do
+while IFS='|' read -r target says; do
+  [ "$target" = "$work/readonly/p.png" ] && [ "$(id -u)" -eq 0 ] && continue  # root writes anywhere
   "$render" --png "$target" >"$work/out" 2>"$work/err"
   status=$?
   [ "$status" -eq 1 ] || fail "--png $target exits with $status, not 1"
-  [ -s "$work/err" ] || fail "--png $target gives no message"
-done
+  grep -q -- "$says" "$work/err" || fail "--png $target does not say '$says': $(cat "$work/err")"
+done <<CASES
+$work/missing/dir/p.png|No such file or directory
+$work|it is a folder
+/proc/version|/proc takes no new files
+$work/readonly/p.png|Permission denied
+CASES
 [ -z "$(ls -A "$work/readonly")" ] || fail "something was left in the read-only folder"
 
 # A good PNG: exactly one pixel per raster pixel, indexed, nothing else left in the folder.

@@ -122,13 +122,37 @@ if unshare -rm true 2>/dev/null; then
   fi
 fi
 
-# A signal during the work: the process ends as the signal says, with no file and no temporary.
-for signal in TERM HUP; do
+# A file replaced, or made, is flushed to the disk before it takes the name, and its folder
+# after, so that a power cut once the run has said it is done finds it whole. Seen in the calls
+# the program makes, where strace can follow it.
+mkdir "$work/synced"
+printf old >"$work/synced/old.png"
+for target in old.png new.png; do
+  if strace -f -qq -o "$work/calls" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
+    "$render" "${cheap[@]}" --png "$work/synced/$target" >/dev/null 2>&1; then
+    calls=$(grep -oE '(fsync|fdatasync|renameat2|renameat|rename)\(' "$work/calls" | tr -d '(' | tr '\n' ' ')
+    case "$calls" in
+      *sync\ rename*\ *sync\ ) ;;
+      *) fail "--png $target is not flushed before it is put in place and its folder after: $calls" ;;
+    esac
+    cmp -s "$work/synced/$target" "$work/expected.png" || fail "the flushed $target does not hold the picture"
+  elif ! strace -o /dev/null true 2>/dev/null; then
+    echo "note: strace cannot follow a program here; the flushing is not seen"
+    break
+  else
+    fail "--png $target under strace"
+  fi
+done
+leftovers "$work/synced"
+
+# A signal during the work: the process ends as the signal says, with no file and no temporary,
+# SIGKILL too (the file being written has no name until it is whole).
+for signal in TERM HUP KILL; do
   mkdir "$work/signal-$signal"
   "$render" --plot 0 --scan --max-iter 131072 --png "$work/signal-$signal/p.png" >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 300); do
-    find "$work/signal-$signal" -name '.korvane-*' | grep -q . && break
+  for _ in $(seq 300); do  # until the file is open
+    ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$work/signal-$signal/" && break
     sleep 0.1
   done
   kill -"$signal" "$pid"

@@ -45,7 +45,8 @@ std::vector<uint8_t> by_hand(const SplitCase& c, const std::vector<uint8_t>& tra
 }
 
 // Bands of every height, the rows an output row shares with the next split every way, and the
-// bands encoded out of order as the pool may: the picture is the average of every block.
+// bands encoded out of order as the pool may: the picture is the average of every block, in the
+// pieces piece_rows tells.
 TEST(Supersampler, BandsOfAnyHeightAverageToEveryBlocksMean)
 {
     const SplitCase cases[] = {
@@ -84,14 +85,21 @@ TEST(Supersampler, BandsOfAnyHeightAverageToEveryBlocksMean)
         MemoryOutput memory;
         PngWriter png(format, memory);
         ASSERT_EQ(png.begin(), "");
-        for (size_t i = 0; i < bands.size(); ++i)
-            for (const CompressedBand& part : supersampler.join(std::move(encoded[i]), bands[i].first))
+        std::vector<uint32_t> piece_rows;
+        std::vector<uint32_t> foretold;  // as a join of the picture's bands would compress them
+        for (size_t i = 0; i < bands.size(); ++i) {
+            for (const CompressedBand& part : supersampler.join(std::move(encoded[i]), bands[i].first)) {
+                piece_rows.push_back(static_cast<uint32_t>(part.rows));
                 ASSERT_EQ(png.add(part), "");
+            }
+            Supersampler::piece_rows(c.factor, bands[i].first, bands[i].first + bands[i].second, foretold);
+        }
         ASSERT_EQ(png.finish(), "");
         const testing::ReadPng read = testing::read_png(memory.bytes());
         ASSERT_EQ(read.error, "");
         EXPECT_EQ(read.color_type, PNG_COLOR_TYPE_RGB);
         EXPECT_EQ(read.pixels, by_hand(c, traced, palette));
+        EXPECT_EQ(piece_rows, foretold);
     }
 }
 

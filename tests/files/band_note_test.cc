@@ -18,20 +18,27 @@ std::vector<Rgb> palette_of(size_t colours, uint8_t shade = 0)
     return palette;
 }
 
-const PictureBand band{4000, 3000, 750, 1500, "window -2 1 -1.25 1.25\nlimit 256\n"};
+const PictureBand band{4000, 3000, 750, 1500, "window -2 1 -1.25 1.25\nlimit 256\n", 1};
 
 TEST(BandNote, ReadsBackAsItWasWritten)
 {
-    for (const size_t colours : {size_t{2}, size_t{16}, size_t{256}}) {
-        const std::vector<Rgb> palette = palette_of(colours);
-        PictureBand read;
-        ASSERT_EQ(read_band_note(band_note(band, palette), palette, read), "") << colours << " colours";
-        EXPECT_EQ(read.width, band.width);
-        EXPECT_EQ(read.height, band.height);
-        EXPECT_EQ(read.first_row, band.first_row);
-        EXPECT_EQ(read.end_row, band.end_row);
-        EXPECT_EQ(read.view, band.view);
-    }
+    for (const uint32_t supersample : {1u, 3u})
+        for (const size_t colours : {size_t{2}, size_t{16}, size_t{256}}) {
+            SCOPED_TRACE(::testing::Message() << colours << " colours, supersampled " << supersample);
+            const std::vector<Rgb> palette = palette_of(colours);
+            PictureBand written = band;
+            written.supersample = supersample;
+            PictureBand read;
+            std::string noted;
+            ASSERT_EQ(read_band_note(band_note(written, palette), read, noted), "");
+            EXPECT_EQ(noted, palette_record(palette));
+            EXPECT_EQ(read.width, band.width);
+            EXPECT_EQ(read.height, band.height);
+            EXPECT_EQ(read.first_row, band.first_row);
+            EXPECT_EQ(read.end_row, band.end_row);
+            EXPECT_EQ(read.supersample, supersample);
+            EXPECT_EQ(read.view, band.view);
+        }
 }
 
 // The bands of one picture differ in their rows alone.
@@ -77,7 +84,10 @@ TEST(BandNote, ANoteChangedOrNotOfThisPictureIsRefused)
     };
     for (const Case& c : cases) {
         PictureBand read;
-        const std::string error = read_band_note(c.note, c.palette, read);
+        std::string noted;
+        std::string error = read_band_note(c.note, read, noted);
+        if (error.empty() && noted != palette_record(c.palette))
+            error = "of another palette";
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": '" << error << "'";
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +55,19 @@ TEST_F(InAFolderOfItsOwn, EachFileTakesTheNextFreeNameAndNothingIsOverwritten)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_folder))
         ++files;
     EXPECT_EQ(files, 3u) << "no temporary file is left";
+}
+
+// The file is written where no other process can know the name of: one that planted a file
+// under a name made of the pid, as a stale one would be, stops no save.
+TEST_F(InAFolderOfItsOwn, AFilePlantedUnderAGuessableNameStopsNothing)
+{
+    const std::string pid = std::to_string(::getpid());
+    for (const std::string& planted : {".view-" + pid + ".tmp", ".korvane-" + pid + ".tmp"})
+        std::ofstream(planted) << "planted";
+    const NewFile file = write("one");
+    EXPECT_EQ(file.error, "");
+    EXPECT_EQ(file_contents("view-0001.png"), "one");
+    EXPECT_EQ(file_contents(".view-" + pid + ".tmp"), "planted");
 }
 
 TEST_F(InAFolderOfItsOwn, AFolderThatCannotBeWrittenLeavesNothing)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,6 +45,22 @@ TEST_F(ReplacingAFile, TheNameHoldsTheNewFileAndNothingElseIsLeft)
     PendingFile file;
     ASSERT_EQ(open_and_write(file), "");
     EXPECT_EQ(file_contents(m_folder / "p.png"), "old") << "the old file stays until the commit";
+    ASSERT_EQ(file.commit(), "");
+    EXPECT_EQ(file_contents(m_folder / "p.png"), "new");
+    EXPECT_EQ(entries(), 1U);
+}
+
+// Where the file system makes files without names, the new file has none until the commit, so
+// that a process killed before it leaves nothing.
+TEST_F(ReplacingAFile, TheNewFileHasNoNameUntilTheCommit)
+{
+    const int unnamed = ::open(m_folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (unnamed < 0)
+        GTEST_SKIP() << "this file system makes no file without a name";
+    ::close(unnamed);
+    PendingFile file;
+    ASSERT_EQ(open_and_write(file), "");
+    EXPECT_EQ(entries(), 1U);
     ASSERT_EQ(file.commit(), "");
     EXPECT_EQ(file_contents(m_folder / "p.png"), "new");
     EXPECT_EQ(entries(), 1U);

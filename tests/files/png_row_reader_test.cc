@@ -70,7 +70,7 @@ TEST(PngRowReader, GivesTheHeaderNotesAndRowsAsWritten)
         const std::string path = file_of(picture.bytes, "rows.png");
 
         PngRowReader reader;
-        ASSERT_EQ(reader.open(path), "");
+        ASSERT_EQ(reader.open(path, "korvane-band"), "");
         const PngHeading& heading = reader.heading();
         EXPECT_EQ(heading.width, uint32_t(width));
         EXPECT_EQ(heading.height, 9u);
@@ -80,11 +80,8 @@ TEST(PngRowReader, GivesTheHeaderNotesAndRowsAsWritten)
         EXPECT_EQ(heading.row_bytes, picture.format.row_bytes() - 1);
         ASSERT_EQ(heading.palette.size(), palette.size());
         EXPECT_EQ(heading.palette.back().blue, palette.back().blue);
-        ASSERT_EQ(heading.notes.size(), notes.size());
-        for (size_t i = 0; i < notes.size(); ++i) {
-            EXPECT_EQ(heading.notes[i].key, notes[i].key);
-            EXPECT_EQ(heading.notes[i].text, notes[i].text);
-        }
+        EXPECT_EQ(heading.kind, heading.bit_depth == 8 ? "an 8-bit indexed PNG" : "a 4-bit indexed PNG");
+        EXPECT_EQ(heading.note, notes.front().text) << "the note asked for, and no other";
 
         std::vector<uint8_t> pixels;
         EXPECT_EQ(read_all(path, pixels), "");
@@ -153,7 +150,7 @@ TEST(PngRowReader, RefusesWhatIsNotAWholeSoundPng)
     std::vector<uint8_t> pixels;
     EXPECT_NE(read_all(::testing::TempDir() + "/no such picture.png", pixels).find("cannot read it"),
               std::string::npos);
-    EXPECT_NE(read_all(::testing::TempDir(), pixels).find("cannot read it"), std::string::npos) << "a folder";
+    EXPECT_NE(read_all(::testing::TempDir(), pixels).find("a folder, not a regular file"), std::string::npos);
 }
 
 }  // namespace
