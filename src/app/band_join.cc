@@ -226,12 +226,14 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
                                       ", and no part has rows " + std::to_string(last.band.end_row) + " to " +
                                       std::to_string(picture.height - 1));
     // Every part's data read whole and checked (CRC, adler32, nothing short or more) before a
-    // byte goes out, to standard output too.
+    // byte goes out where it cannot be taken back. A file is made without a name and named only
+    // once it is whole, so there the one read that joins the parts checks them too.
     const PngFormat format = format_of(checked.front());
     std::vector<uint8_t> row(format.row_bytes());
-    for (const Part& part : checked)
-        if (std::string error = read_rows(part, row, [] { return true; }); !error.empty())
-            return refused(part.path, error);
+    if (PendingFile::writes_in_place(out))
+        for (const Part& part : checked)
+            if (std::string error = read_rows(part, row, [] { return true; }); !error.empty())
+                return refused(part.path, error);
 
     PendingFile file;
     if (std::string error = file.open(out); !error.empty())

@@ -126,6 +126,13 @@ std::string PendingFile::failed(int error)
     return "cannot write " + m_name + ": " + std::strerror(error);
 }
 
+bool PendingFile::writes_in_place(const std::string& name)
+{
+    struct stat existing {};
+    return is_standard_output(name) ||
+           (::stat(name.c_str(), &existing) == 0 && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode)));
+}
+
 std::string PendingFile::open(const std::string& name)
 {
     abandon();

@@ -35,6 +35,9 @@ public:
 
     // Standard output carries these bytes: anything else meant for it goes elsewhere.
     static bool is_standard_output(const std::string& name) { return name == "-"; }
+    // Its bytes reach their reader as they are written (standard output, a pipe, a device),
+    // so that what is written cannot be taken back.
+    static bool writes_in_place(const std::string& name);
 
 private:
     std::string failed(int error);
