@@ -126,12 +126,8 @@ void ExplorerFlow::follow_window()
     const TraceSize traced{static_cast<uint32_t>(area.picture.width), static_cast<uint32_t>(area.picture.height)};
     if (!m_state) {
         ExploreView view = m_start.view;
-        if (m_start.fit) {
-            const ExploreView fitted = fitted_view(*m_start.fit, traced, view.max_iter);
-            view.center_re = fitted.center_re;
-            view.center_im = fitted.center_im;
-            view.span = fitted.span;
-        }
+        if (m_start.fit)
+            view.place = fitted_view(*m_start.fit, traced, view.max_iter).place;
         m_state.emplace(view, traced, m_start.preset);
         m_traced_view = view;
     }

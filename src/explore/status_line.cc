@@ -13,8 +13,9 @@ namespace {
 // Enough significant digits that neighbouring pixels read differently, and no more.
 int digits_for(const ExploreView& view, TraceSize size)
 {
-    const long double step = view.span / std::max(size.width, 2u);
-    const long double largest = std::max({std::fabs(view.center_re), std::fabs(view.center_im), view.span});
+    const ViewPlace& place = view.place;
+    const long double step = place.span / std::max(size.width, 2u);
+    const long double largest = std::max({std::fabs(place.center_re), std::fabs(place.center_im), place.span});
     const int digits = static_cast<int>(std::ceil(std::log10(largest / step))) + 1;
     return std::clamp(digits, 4, 21);
 }
@@ -29,8 +30,9 @@ std::string status_line(const StatusFacts& facts)
     if (view.julia)
         line += format_text("Julia %.6Lg%+.6Lgi  ", view.julia_re, view.julia_im);
     const int digits = digits_for(view, facts.size);
-    line += format_text("%.*Lg %+.*Lgi  span %.3Lg  zoom %.3Lg  limit %u  %s%s", digits, view.center_re, digits,
-                        view.center_im, view.span, facts.zoom, view.max_iter, view.scan ? "scan" : "contour",
+    const ViewPlace& place = view.place;
+    line += format_text("%.*Lg %+.*Lgi  span %.3Lg  zoom %.3Lg  limit %u  %s%s", digits, place.center_re, digits,
+                        place.center_im, place.span, facts.zoom, view.max_iter, view.scan ? "scan" : "contour",
                         view.colors == ColorScheme::logged ? " logged" : "");
     if (view.bands != classic_bands || view.palette != 0)
         line += format_text("  %u bands of %s", unsigned{view.bands}, built_in_palettes()[view.palette].name.c_str());

@@ -70,11 +70,12 @@ wait_for_status "saved korvane-0001.png"
 keys q
 expect_exit 0
 
-# The last words on the normal screen: the command that renders the view.
+# The last words on the normal screen: the command that renders the view, its centre as it
+# was after two zooms about it.
 command=$(everything | grep '^korvane-render ' | tail -n 1)
 [ -n "$command" ] || fail "no korvane-render command was printed"
 case "$command" in
-*" --span 0.8"*" --max-iter 256 --bands 32 --palette fire --png korvane-view.png") ;;
+"korvane-render --center -0.5,0 --span 0.8"*" --max-iter 256 --bands 32 --palette fire --png korvane-view.png") ;;
 *) fail "the command is not the last view's: $command" ;;
 esac
 render_printed "$render" "$command" "$work/rendered.png" || fail "korvane-render refused: $command"

@@ -118,6 +118,25 @@ TEST(ExploreState, AClickCentresOnItsPointAndTheWheelKeepsItsPointInPlace)
     }
 }
 
+// A zoom about the centre moves it by nothing: its digits stay as they were, also in the
+// printed command.
+TEST(ExploreState, ZoomingAboutTheCentreLeavesItsDigitsAlone)
+{
+    constexpr TraceSize terminal{400, 312};  // 100 x 39 cells of 4 x 8: no step is exact
+    constexpr PicturePoint its_middle{199.5L, 155.5L};
+    const Action actions[] = {act(Command::zoom_in), act(Command::zoom_out), Action{Command::zoom_about, its_middle, 2},
+                              Action{Command::zoom_to, its_middle, 2}, Action{Command::zoom_to, its_middle, 0.5L}};
+    const plot_preset& row = preset_table[0];
+    ExploreState state(fitted_view(FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, terminal, 256), terminal, 0);
+    milliseconds now{0};
+    for (const Action& action : actions) {
+        state.apply(action, now += 1s);
+        EXPECT_EQ(state.view().place.center_re, -0.5L) << static_cast<int>(action.command);
+        EXPECT_EQ(state.view().place.center_im, 0) << static_cast<int>(action.command);
+    }
+    EXPECT_NE(render_command(state.view(), terminal, "a.png").find("--center -0.5,0 "), std::string::npos);
+}
+
 TEST(ExploreState, ZoomingStopsWithAMessageWhereExtendedPrecisionEnds)
 {
     ExploreState state = plot_zero_state();
@@ -159,7 +178,7 @@ TEST(ExploreState, TheJuliaKeySwitchesToTheSetOfThePointAndBack)
         EXPECT_EQ(state.view().julia_re, point.cr);
         EXPECT_EQ(state.view().julia_im, point.ci);
         EXPECT_EQ(state.view().max_iter, 512u);
-        EXPECT_EQ(state.view().center_re, 0);
+        EXPECT_EQ(state.view().place.center_re, 0);
         EXPECT_NEAR(static_cast<double>(state.zoom()), 1, 1e-12);
         state.apply(act(Command::zoom_in), 3s);
         state.apply(act(Command::julia), 4s);

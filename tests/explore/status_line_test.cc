@@ -20,9 +20,9 @@ TEST(StatusLine, TellsTheViewAndWhatItsTraceCameTo)
     finished.counters = FreeCounters{122880, 1000, 5000000};
     finished.seconds = 0.0214;
     StatusFacts deep = plot_zero();
-    deep.view.center_re = -0.743643887037158704752L;
-    deep.view.center_im = 0.131825904205311970493L;
-    deep.view.span = 3e-12L;
+    deep.view.place.center_re = -0.743643887037158704752L;
+    deep.view.place.center_im = 0.131825904205311970493L;
+    deep.view.place.span = 3e-12L;
     deep.zoom = 1.07e12L;
     deep.view.max_iter = 4096;
     deep.view.scan = true;
