@@ -139,10 +139,13 @@ bool ExplorerFlow::take(const InputEvent& event)
 {
     using Kind = MouseEvent::Kind;
     if (m_text_shown && (!event.mouse || (event.mouse->kind != Kind::motion && event.mouse->kind != Kind::release))) {
-        // The text goes, and the key, click or wheel step with it: none acts on a picture not seen.
+        // The text goes. A key that takes the command away acts too, but Escape; a key that
+        // takes the keys away, and a click or wheel step, do nothing else: the keys are read
+        // to be tried, and the pointer was aimed at a picture not seen.
         m_text_shown = false;
         m_redraw = true;
-        return event.key != key_f10;
+        if (!m_command_shown || event.mouse || event.key == key_escape)
+            return event.key != key_f10;
     }
     if (!m_state)
         return command_of_key(event.key) != Command::quit;
@@ -159,9 +162,13 @@ bool ExplorerFlow::act(Action action)
     switch (action.command) {
     case Command::none: return true;
     case Command::quit: return false;
-    case Command::help: show_text(help_lines); return true;
+    case Command::help:
+        show_text(help_lines);
+        m_command_shown = false;
+        return true;
     case Command::write_command:
         show_text(wrapped(render_command(m_state->view(), size(), command_png), std::max(m_area.columns, 20)));
+        m_command_shown = true;
         return true;
     case Command::save:
         if (m_outcome) {

@@ -188,6 +188,17 @@ TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
     EXPECT_EQ(shown, render_command(by_state({}), size, "korvane-view.png"));
 }
 
+// The command is read and then left for the next thing to do: the key that takes it away acts
+// too, but Escape, which only takes it away.
+TEST(ExplorerFlowOnThreads, AKeyTakesTheCommandAwayAndActs)
+{
+    ScriptedScreen screen({{'w'}, {'+', ""}, {'w'}, {key_escape, ""}, {'w'}, {key_left, ""}, {'q'}});
+    ExplorerFlow flow(screen, plot_zero_start());
+    const std::string command = flow.run();
+    EXPECT_EQ(screen.texts.size(), 3u);
+    EXPECT_EQ(command, render_command(by_state({Command::zoom_in, Command::pan_left}), size, "korvane-view.png"));
+}
+
 TEST(ExplorerFlowOnThreads, SaveWritesThePictureUnderANewName)
 {
     namespace fs = std::filesystem;
