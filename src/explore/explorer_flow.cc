@@ -261,7 +261,7 @@ void ExplorerFlow::show_text(const std::vector<std::string>& lines)
     m_text_shown = true;
 }
 
-std::string ExplorerFlow::status() const
+std::vector<std::string> ExplorerFlow::status() const
 {
     StatusFacts facts;
     facts.view = m_traced_view;
@@ -277,7 +277,7 @@ std::string ExplorerFlow::status() const
     if (m_difference)
         facts.differing = m_difference->pixels;
     facts.message = m_message;
-    return status_line(facts);
+    return status_lines(facts, m_area.columns, ExploreScreen::status_rows);
 }
 
 void ExplorerFlow::present(bool at_once)

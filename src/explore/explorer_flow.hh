@@ -46,7 +46,7 @@ private:
     void save();
     void show_text(const std::vector<std::string>& lines);
     void present(bool at_once);
-    std::string status() const;
+    std::vector<std::string> status() const;
     FreeRenderSettings settings_for(bool scan) const;
     TraceSize size() const { return m_state->size(); }
 

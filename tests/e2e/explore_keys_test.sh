@@ -8,10 +8,6 @@
 render=$(realpath "$2")
 same=$(realpath "$3")
 
-# Each frame ends with the status line; a whole picture's tells its points.
-status_says() { visible | grep -v '^$' | tail -n 1 | grep -qF -- "$1"; }
-wait_for_status() { wait_until "'$1' on the status line" status_says "$1"; }
-whole() { status_says " points ("; }
 
 cd "$work" || exit 1
 launch_korvane --explore
@@ -31,22 +27,22 @@ wait_until "the picture as it was" as_before
 # Keys that change one thing, and back (- is no key, the next word on the same view): the
 # limit, the last preset and the next, the Julia set of the centre (no pointer is known), the
 # complete scan, and the difference between the contour plot and the scan seen from either
-# side, the line cut at the window's width.
+# side, told in brief to fit the window's width.
 while read -r key expected; do
   [ "$key" = - ] || keys "$key"
   wait_for_status "$expected"
 done <<'CASES'
 ] zoom 1  limit 512  contour
 [ zoom 1  limit 256  contour
-P 0.095 +0.095i  span 0.0128  zoom 249  limit 1024  contour
+P 0.095 +0.095i  span 0.0132  zoom 243  limit 1024  contour
 p -0.5 +0i  span 3.2  zoom 1  limit 256  contour
 j Julia -0.5+0i  0 +0i  span 4  zoom 1  limit 256  contour
 j -0.5 +0i  span 3.2  zoom 1  limit 256  contour
-d differs from the s
-t limit 256  scan  124800 points (100.0%)
-- differs from the c
+d pixels differ
+t limit 256  scan
+- pixels differ
 t limit 256  contour
-- differs from the s
+- pixels differ
 CASES
 keys d
 wait_until "the comparison gone" eval 'whole && ! status_says "differs"'

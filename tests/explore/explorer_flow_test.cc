@@ -46,17 +46,19 @@ public:
         return std::nullopt;
     }
     void wake() override {}
-    Clock::time_point present(const IndexedImage& picture, std::string_view status, bool) override
+    Clock::time_point present(const IndexedImage& picture, const std::vector<std::string>& status, bool) override
     {
         last_picture.assign(picture.pixels.begin(), picture.pixels.end());
-        last_status = status;
+        last_status.clear();
+        for (const std::string& line : status)
+            last_status += (last_status.empty() ? "" : "\n") + line;
         m_presented = true;
         return Clock::now() + 5ms;
     }
     void show_text(const std::vector<std::string>& lines) override { texts.push_back(lines); }
 
-    // 40 x 30 cells of 4 x 8 pixels.
-    ScreenArea area{0, 0, 40, 15, {160, 120}, {4, 8}};
+    // 160 x 60 cells of 1 x 2 pixels: wide enough for the status in full.
+    ScreenArea area{0, 0, 160, 60, {160, 120}, {1, 2}};
     std::vector<uint8_t> last_picture;
     std::string last_status;
     std::vector<std::vector<std::string>> texts;
