@@ -60,6 +60,12 @@ struct ViewPlace {
     bool operator==(const ViewPlace&) const = default;
 };
 
+// The explorer's colours unless it is told others: a gradient in many bands, smooth where the
+// escape counts change slowly and traced in light along the filaments. Fifteen bands of vga,
+// korvane-render's colours, cycle once every fifteen counts and turn a deep view to confetti.
+inline constexpr uint16_t explorer_bands = most_bands;
+inline constexpr size_t explorer_palette = 1;  // ocean, of built_in_palettes()
+
 // What the explorer shows: its place, the limit, and how it is drawn. The window follows from
 // the place and the picture's size as korvane-render's --center and --span give it, so that
 // the printed command renders the same picture.
@@ -70,8 +76,8 @@ struct ExploreView {
     long double julia_re = 0;
     long double julia_im = 0;
     ColorScheme colors = ColorScheme::cyclic;
-    uint16_t bands = classic_bands;
-    size_t palette = 0;  // of built_in_palettes()
+    uint16_t bands = explorer_bands;
+    size_t palette = explorer_palette;  // of built_in_palettes()
     bool scan = false;
 
     bool operator==(const ExploreView&) const = default;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The explorer in tmux, in block symbols, driven by keys as a person types them: zoom in
-# twice, pan, go back, another palette and more bands, save. The saved picture is korvane-render's picture of the command
+# twice, pan, go back, another palette and fewer bands, save. The saved picture is korvane-render's picture of the command
 # printed at the end, pixel for pixel; the terminal is given back as it was.
 #   explore_keys_test.sh KORVANE KORVANE_RENDER PNG_SAME_PIXELS
 . "$(dirname "$0")/tmux_driver.sh" "$1"
@@ -13,7 +13,8 @@ cd "$work" || exit 1
 launch_korvane --explore
 wait_for_graphics
 wait_until "the first picture" whole
-status_says "-0.5 +0i  span 3.2  zoom 1  limit 256  contour" || fail "the first view is not plot 0's"
+status_says "-0.5 +0i  span 3.2  zoom 1  limit 256  contour  255 bands of ocean" ||
+  fail "the first view is not plot 0's in 255 bands of ocean"
 
 # The keys shown, and then the picture as it was: the key that leaves them does nothing else.
 colours() { t capture-pane -p -e -t e2e; }
@@ -58,9 +59,9 @@ wait_for_status "-0.6 +0i"
 keys BSpace
 wait_for_status "-0.5 +0i  span 0.8  zoom 4"
 wait_until "the picture again" whole
-keys v v b
-wait_for_status "32 bands of fire"
-wait_until "the picture in fire" whole
+keys v v B
+wait_for_status "128 bands of grey"
+wait_until "the picture in grey" whole
 keys s
 wait_for_status "saved korvane-0001.png"
 keys q
@@ -71,7 +72,7 @@ expect_exit 0
 command=$(everything | grep '^korvane-render ' | tail -n 1)
 [ -n "$command" ] || fail "no korvane-render command was printed"
 case "$command" in
-"korvane-render --center -0.5,0 --span 0.8"*" --max-iter 256 --bands 32 --palette fire --png korvane-view.png") ;;
+"korvane-render --center -0.5,0 --span 0.8"*" --max-iter 256 --bands 128 --palette grey --png korvane-view.png") ;;
 *) fail "the command is not the last view's: $command" ;;
 esac
 render_printed "$render" "$command" "$work/rendered.png" || fail "korvane-render refused: $command"

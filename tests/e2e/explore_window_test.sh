@@ -13,7 +13,7 @@ cd "$work" || exit 1
 launch_korvane --explore --plot 34 --max-iter 1073741824
 wait_for_graphics
 wait_until "the mouse reported" mouse_reported
-wait_for_status "limit 1073741824  contour  tracing"
+wait_until "the long trace" eval 'status_says "limit 1073741824  contour" && status_says "tracing"'
 keys p
 wait_for_status "limit 256  contour"
 wait_until "plot 0's picture" whole

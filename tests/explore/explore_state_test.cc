@@ -217,36 +217,38 @@ TEST(ExploreState, ThePresetKeysStepRoundTheTableKeepingTheDrawing)
     }
 }
 
-// v goes round the palettes; b and B step the bands; neither moves the view, and a preset
+// The explorer opens in 255 bands of ocean, cyclic; v goes round the palettes to vga and on;
+// b and B step the bands, four B to the classic 15; neither moves the view, and a preset
 // keeps them.
 TEST(ExploreState, ThePaletteAndBandKeysChangeTheColoursAlone)
 {
     ExploreState state = plot_zero_state();
     const ExploreView start = state.view();
+    EXPECT_EQ(start.colors, ColorScheme::cyclic);
     milliseconds now{0};
     std::vector<std::string> names;
     for (size_t i = 0; i < built_in_palettes().size(); ++i) {
         names.push_back(built_in_palettes()[state.view().palette].name);
         EXPECT_EQ(state.apply(act(Command::next_palette), now += 1s), "");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"vga", "ocean", "fire", "grey", "rainbow"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ocean", "fire", "grey", "rainbow", "vga"}));
     EXPECT_EQ(state.view(), start) << "round the palettes and back";
 
     std::vector<uint16_t> bands;
-    for (const Command command : {Command::more_bands, Command::more_bands, Command::more_bands, Command::more_bands,
-                                  Command::more_bands, Command::fewer_bands}) {
+    for (const Command command : {Command::more_bands, Command::fewer_bands, Command::fewer_bands,
+                                  Command::fewer_bands, Command::fewer_bands, Command::more_bands}) {
         state.apply(act(command), now += 1s);
         bands.push_back(state.view().bands);
     }
-    EXPECT_EQ(bands, (std::vector<uint16_t>{32, 64, 128, 255, 255, 128}));
+    EXPECT_EQ(bands, (std::vector<uint16_t>{255, 128, 64, 32, 15, 32}));
     state.apply(act(Command::next_palette), now += 1s);
     ExploreView expected = start;
-    expected.bands = 128;
-    expected.palette = 1;
+    expected.bands = 32;
+    expected.palette = 2;
     EXPECT_EQ(state.view(), expected);
     state.apply(act(Command::next_preset), now += 1s);
-    EXPECT_EQ(state.view().bands, 128);
-    EXPECT_EQ(state.view().palette, 1u);
+    EXPECT_EQ(state.view().bands, 32);
+    EXPECT_EQ(state.view().palette, 2u);
     state.apply(act(Command::back), now += 1s);
     EXPECT_EQ(state.view(), expected);
 }

@@ -229,15 +229,20 @@ TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
     ExploreView coloured = deep;
     coloured.bands = 64;
     coloured.palette = 2;
+    ExploreView classic = deep;  // korvane-render's own colours
+    classic.bands = classic_bands;
+    classic.palette = 0;
     struct Case {
         const char* name;
         ExploreView view;
         std::string flags;
     };
     const Case cases[] = {
-        {"a Mandelbrot view", deep, "--max-iter 256 --png a.png"},
-        {"a Julia set, scanned, logged", julia, "--max-iter 4096 --julia * --scan --logged --png a.png"},
+        {"a Mandelbrot view, in the explorer's colours", deep, "--max-iter 256 --bands 255 --palette ocean --png a.png"},
+        {"a Julia set, scanned, logged", julia,
+         "--max-iter 4096 --julia * --scan --logged --bands 255 --palette ocean --png a.png"},
         {"64 bands of fire", coloured, "--max-iter 256 --bands 64 --palette fire --png a.png"},
+        {"15 bands of vga", classic, "--max-iter 256 --png a.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,7 +87,8 @@ std::vector<uint8_t> rendered(const ExploreView& view)
     TracedPicture picture;
     picture.replace(size, std::vector<uint8_t>(size_t{size.width} * size.height, 0));
     std::atomic<bool> stop{false};
-    render_free_view(FreeRenderSettings{free_view_of(view, size), view.scan, view.colors, 2, false}, picture, stop);
+    render_free_view(FreeRenderSettings{free_view_of(view, size), view.scan, view.colors, 2, false, view.bands}, picture,
+                     stop);
     return picture.copy();
 }
 

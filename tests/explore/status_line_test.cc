@@ -13,6 +13,8 @@ StatusFacts plot_zero()
     StatusFacts facts;
     facts.size = {1280, 960};
     facts.view = fitted_view(FreeWindow{-2.1L, 1.1L, -1.2L, 1.2L}, facts.size, 256);
+    facts.view.bands = classic_bands;  // korvane-render's colours, which go unsaid
+    facts.view.palette = 0;
     facts.seconds = 0.4;
     return facts;
 }
