@@ -180,8 +180,9 @@ TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
     flow.run();
     ASSERT_EQ(screen.texts.size(), 3u);
     EXPECT_NE(screen.texts[0][0].find("Keys"), std::string::npos);
-    // Every key the explorer takes is listed, the one that lists them too.
-    for (const char* key : {"arrows", "PgUp", "[ ]", "Backspace", "  ?  ", "q, F10"})
+    // Every key the explorer takes is listed, the one that lists them too, and the way to the
+    // classic colours.
+    for (const char* key : {"arrows", "PgUp", "[ ]", "Backspace", "  ?  ", "q, F10", "--palette vga --bands 15"})
         EXPECT_TRUE(std::any_of(screen.texts[0].begin(), screen.texts[0].end(),
                                 [&](const std::string& line) { return line.find(key) != std::string::npos; }))
             << key;
