@@ -34,9 +34,10 @@ struct PlaneOffset {
 };
 
 // Where a view lies: its centre on the plane and its span, from the first pixel's centre to
-// the last one's, across (square pixels give the height). Every move is an offset from the
-// centre, so that a move by nothing (a zoom about the centre) leaves the centre's digits as
-// they were. The centre's arithmetic is here alone, so that its precision can change in one place.
+// the last one's, across (square pixels give the height). Every move is an offset added to
+// the centre here, so that a move by nothing (a zoom about the centre) leaves the centre's
+// digits as they were, and a centre of more digits than a long double holds would change this
+// type and the few places that print its numbers.
 struct ViewPlace {
     long double center_re = 0;
     long double center_im = 0;
