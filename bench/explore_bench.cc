@@ -65,7 +65,7 @@ void BM_abandon_trace(benchmark::State& state)
 {
     const ExploreView deep = preset_view(34, 131072);
     ExploreView next = deep;
-    next.span /= 2;
+    next.place.span /= 2;
     TracedPicture picture;
     for (auto _ : state) {
         state.PauseTiming();

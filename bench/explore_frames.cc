@@ -40,12 +40,14 @@ public:
         return m_screen.next_event(longest);
     }
     void wake() override { m_screen.wake(); }
-    Clock::time_point present(const IndexedImage& picture, std::string_view status, bool at_once) override
+    Clock::time_point present(const IndexedImage& picture, const std::vector<std::string>& status,
+                              bool at_once) override
     {
         const Clock::time_point start = Clock::now();
         const Clock::time_point next = m_screen.present(picture, status, at_once);
         const Clock::time_point end = Clock::now();
-        const bool tracing = status.find("tracing") != std::string_view::npos;
+        const bool tracing = std::ranges::any_of(
+            status, [](const std::string& line) { return line.find("tracing") != std::string::npos; });
         if (tracing && !m_first_trace)
             m_first_trace = start;
         if (tracing) {

@@ -23,9 +23,9 @@ export DISPLAY=":$(cat "$work/display")"
 
 views=(
   "--plot 0"
-  "--center -0.7436438870371,0.1318259042053 --span 0.05 --max-iter 512 --logged"
-  "--center -0.7436438870371,0.1318259042053 --span 0.002 --max-iter 1024 --logged"
-  "--center -0.7436438870371,0.1318259042053 --span 0.00008 --max-iter 2048 --logged"
+  "--center -0.7436438870371,0.1318259042053 --span 0.05 --max-iter 512"
+  "--center -0.7436438870371,0.1318259042053 --span 0.002 --max-iter 1024"
+  "--center -0.7436438870371,0.1318259042053 --span 0.00008 --max-iter 2048"
 )
 number=0
 for view in "${views[@]}"; do
@@ -36,7 +36,8 @@ for view in "${views[@]}"; do
   env -u TMUX -u COLORTERM -u KORVANE_GRAPHICS xterm -ti vt340 -title korvane-explore -geometry 100x40+0+0 \
     -bg black -fg white -e "$relay" "$work" "$korvane" --explore $view >/dev/null 2>&1 &
   terminal=$!
-  until grep -aq " points (" "$work/output" 2>/dev/null; do sleep 0.1; done
+  # The status of a whole picture tells its points, in full or in brief.
+  until grep -aqE " points \(|% evaluated" "$work/output" 2>/dev/null; do sleep 0.1; done
   sleep 1
   xwd -silent -nobdrs -name korvane-explore >"$work/shot.xwd"
   python3 - "$work/shot.xwd" "$root/docs/images/explore-$number.png" <<'PYTHON'

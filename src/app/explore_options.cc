@@ -120,9 +120,7 @@ ExploreStart start_of(const Parsing& parsing)
     start.view.scan = parsing.scan;
     start.view.colors = parsing.logged ? ColorScheme::logged : ColorScheme::cyclic;
     if (flags.center) {
-        start.view.center_re = flags.center->first;
-        start.view.center_im = flags.center->second;
-        start.view.span = *flags.span;
+        start.view.place = ViewPlace{flags.center->first, flags.center->second, *flags.span};
     } else {
         start.fit = free.window;
     }

@@ -33,6 +33,7 @@ inline constexpr KeyCode key_left = scan_key(scan_code::left);
 inline constexpr KeyCode key_right = scan_key(scan_code::right);
 inline constexpr KeyCode key_down = scan_key(scan_code::down);
 inline constexpr KeyCode key_enter = 13;
+inline constexpr KeyCode key_escape = 27;
 inline constexpr KeyCode key_line_feed = 10;
 
 }  // namespace korvane

@@ -21,11 +21,6 @@ int16_t stepped_preset(int16_t preset, Command command)
     return preset;
 }
 
-PicturePoint middle_of(TraceSize size)
-{
-    return PicturePoint{static_cast<long double>(size.width - 1) / 2, static_cast<long double>(size.height - 1) / 2};
-}
-
 FreeWindow window_of_preset(int16_t preset)
 {
     const plot_preset& row = preset_table.at(static_cast<size_t>(preset));
@@ -67,7 +62,7 @@ ExploreState::ExploreState(const ExploreView& start, TraceSize size, int16_t pre
 long double ExploreState::zoom() const
 {
     const FreeWindow whole = m_view.julia ? whole_julia_set : window_of_preset(0);
-    return fitted_view(whole, m_size, m_view.max_iter).span / m_view.span;
+    return fitted_view(whole, m_size, m_view.max_iter).place.span / m_view.place.span;
 }
 
 ExploreView ExploreState::preset_view(int16_t preset) const
@@ -80,8 +75,7 @@ ExploreView ExploreState::julia_switch(const Action& action) const
 {
     if (m_view.julia)
         return drawn_like(m_entered_julia ? m_mandelbrot : preset_view(m_preset), m_view);
-    const PlanePoint c = action.at_point ? plane_point(m_view, m_size, action.point)
-                                         : PlanePoint{m_view.center_re, m_view.center_im};
+    const PlanePoint c = action.at_point ? plane_point(m_view, m_size, action.point) : m_view.place.at({});
     ExploreView julia = drawn_like(fitted_view(whole_julia_set, m_size, m_view.max_iter), m_view);
     julia.julia = true;
     julia.julia_re = c.cr;
@@ -101,12 +95,9 @@ ExploreView ExploreState::next_view(const Action& action) const
     case Command::zoom_in: return zoomed_about(view, m_size, middle, 2);
     case Command::zoom_out: return zoomed_about(view, m_size, middle, 0.5L);
     case Command::zoom_about: return zoomed_about(view, m_size, action.point, action.factor);
-    case Command::zoom_to: {
-        const PlanePoint centre = plane_point(view, m_size, action.point);
-        view.center_re = centre.cr;
-        view.center_im = centre.ci;
+    case Command::zoom_to:
+        view.place = view.place.moved(offset_of(view, m_size, action.point));
         return zoomed_about(view, m_size, middle, action.factor);
-    }
     case Command::box: return boxed(view, m_size, action.point, action.other);
     case Command::limit_down: view.max_iter = halved_limit(view.max_iter); return view;
     case Command::limit_up: view.max_iter = doubled_limit(view.max_iter); return view;
@@ -161,7 +152,7 @@ std::string ExploreState::apply(const Action& action, std::chrono::milliseconds 
 void ExploreState::resize(TraceSize size)
 {
     m_size = size;
-    while (!view_fault(m_view, m_size).empty() && m_view.span < widest_span)
+    while (!view_fault(m_view, m_size).empty() && m_view.place.span < widest_span)
         m_view = zoomed_about(m_view, m_size, middle_of(m_size), 0.5L);
 }
 

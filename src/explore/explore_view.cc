@@ -14,7 +14,7 @@ namespace {
 // The distance from one pixel's centre to the next, as window_around takes it.
 long double step_of(const ExploreView& view, TraceSize size)
 {
-    return size.width > 1 ? view.span / static_cast<long double>(size.width - 1) : view.span;
+    return size.width > 1 ? view.place.span / static_cast<long double>(size.width - 1) : view.place.span;
 }
 
 // The span across that makes a height on the plane fit the picture's rows.
@@ -27,7 +27,7 @@ long double span_for_height(long double height, TraceSize size)
 
 ExploreView with_span(ExploreView view, long double span)
 {
-    view.span = std::min(span, widest_span);
+    view.place.span = std::min(span, widest_span);
     return view;
 }
 
@@ -41,7 +41,7 @@ std::string number(long double value)
 FreeView free_view_of(const ExploreView& view, TraceSize size)
 {
     FreeView free;
-    free.window = window_around(view.center_re, view.center_im, view.span, size.width, size.height);
+    free.window = view.place.window(size.width, size.height);
     free.width = size.width;
     free.height = size.height;
     free.max_iter = view.max_iter;
@@ -54,65 +54,61 @@ FreeView free_view_of(const ExploreView& view, TraceSize size)
 ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_iter)
 {
     ExploreView view;
-    view.center_re = (window.x_min + window.x_max) / 2;
-    view.center_im = (window.y_min + window.y_max) / 2;
+    view.place.center_re = (window.x_min + window.x_max) / 2;
+    view.place.center_im = (window.y_min + window.y_max) / 2;
     view.max_iter = max_iter;
     return with_span(view, std::max(window.x_max - window.x_min, span_for_height(window.y_max - window.y_min, size)));
 }
 
-namespace {
-
-// The plane's point under the centre of the picture's top left pixel.
-PlanePoint top_left(const ExploreView& view, TraceSize size)
+PicturePoint middle_of(TraceSize size)
 {
-    const long double step = step_of(view, size);
-    return PlanePoint{view.center_re - view.span / 2,
-                      view.center_im + step * static_cast<long double>(std::max(size.height, 1u) - 1) / 2};
+    return PicturePoint{static_cast<long double>(size.width - 1) / 2, static_cast<long double>(size.height - 1) / 2};
 }
 
-}  // namespace
+PlaneOffset offset_of(const ExploreView& view, TraceSize size, PicturePoint point)
+{
+    const long double step = step_of(view, size);
+    const PicturePoint middle = middle_of(size);
+    return PlaneOffset{(point.x - middle.x) * step, (middle.y - point.y) * step};
+}
 
 PlanePoint plane_point(const ExploreView& view, TraceSize size, PicturePoint point)
 {
-    const long double step = step_of(view, size);
-    const PlanePoint corner = top_left(view, size);
-    return PlanePoint{corner.cr + point.x * step, corner.ci - point.y * step};
+    return view.place.at(offset_of(view, size, point));
 }
 
-PicturePoint picture_point(const ExploreView& view, TraceSize size, PlanePoint point)
+PicturePoint picture_point(const ExploreView& view, TraceSize size, PlaneOffset from_center)
 {
     const long double step = step_of(view, size);
-    const PlanePoint corner = top_left(view, size);
-    return PicturePoint{(point.cr - corner.cr) / step, (corner.ci - point.ci) / step};
+    const PicturePoint middle = middle_of(size);
+    return PicturePoint{middle.x + from_center.re / step, middle.y - from_center.im / step};
 }
 
 ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint point, long double factor)
 {
-    const PlanePoint fixed = plane_point(view, size, point);
-    ExploreView zoomed = with_span(view, view.span / factor);
+    const PlaneOffset fixed = offset_of(view, size, point);
+    ExploreView zoomed = with_span(view, view.place.span / factor);
     // Where the span is held at its widest, the point gives way rather than the span.
-    const long double applied = view.span / zoomed.span;
-    zoomed.center_re = fixed.cr + (view.center_re - fixed.cr) / applied;
-    zoomed.center_im = fixed.ci + (view.center_im - fixed.ci) / applied;
+    const long double applied = view.place.span / zoomed.place.span;
+    zoomed.place = zoomed.place.moved({fixed.re - fixed.re / applied, fixed.im - fixed.im / applied});
     return zoomed;
 }
 
 ExploreView panned(const ExploreView& view, TraceSize size, long double right, long double up)
 {
     ExploreView moved = view;
-    moved.center_re += right * view.span;
-    moved.center_im += up * step_of(view, size) * static_cast<long double>(std::max(size.height, 2u) - 1);
+    moved.place = view.place.moved(
+        {right * view.place.span, up * step_of(view, size) * static_cast<long double>(std::max(size.height, 2u) - 1)});
     return moved;
 }
 
 ExploreView boxed(const ExploreView& view, TraceSize size, PicturePoint corner, PicturePoint other_corner)
 {
-    const PlanePoint a = plane_point(view, size, corner);
-    const PlanePoint b = plane_point(view, size, other_corner);
+    const PlaneOffset a = offset_of(view, size, corner);
+    const PlaneOffset b = offset_of(view, size, other_corner);
     ExploreView box = view;
-    box.center_re = (a.cr + b.cr) / 2;
-    box.center_im = (a.ci + b.ci) / 2;
-    return with_span(box, std::max(std::fabs(b.cr - a.cr), span_for_height(std::fabs(b.ci - a.ci), size)));
+    box.place = view.place.moved({(a.re + b.re) / 2, (a.im + b.im) / 2});
+    return with_span(box, std::max(std::fabs(b.re - a.re), span_for_height(std::fabs(b.im - a.im), size)));
 }
 
 uint32_t halved_limit(uint32_t max_iter)
@@ -148,8 +144,9 @@ std::string view_fault(const ExploreView& view, TraceSize size)
 
 std::string render_command(const ExploreView& view, TraceSize size, const std::string& png)
 {
-    std::string command = "korvane-render --center " + number(view.center_re) + "," + number(view.center_im) +
-                          " --span " + number(view.span) + format_text(" --size %ux%u", size.width, size.height) +
+    const ViewPlace& place = view.place;
+    std::string command = "korvane-render --center " + number(place.center_re) + "," + number(place.center_im) +
+                          " --span " + number(place.span) + format_text(" --size %ux%u", size.width, size.height) +
                           format_text(" --max-iter %u", view.max_iter);
     if (view.julia)
         command += " --julia " + number(view.julia_re) + "," + number(view.julia_im);

@@ -25,21 +25,60 @@ struct PicturePoint {
     bool operator==(const PicturePoint&) const = default;
 };
 
-// What the explorer shows: a centre and a span on the plane (from the first pixel's centre
-// to the last one's, across; square pixels give the height), the limit, and how it is drawn.
-// The window follows from it and the picture's size exactly as korvane-render's --center
-// and --span give it, so that the printed command renders the same picture.
-struct ExploreView {
+// How far a point of the plane lies from a view's centre: small beside the centre itself.
+struct PlaneOffset {
+    long double re = 0;
+    long double im = 0;
+
+    bool operator==(const PlaneOffset&) const = default;
+};
+
+// Where a view lies: its centre on the plane and its span, from the first pixel's centre to
+// the last one's, across (square pixels give the height). Every move is an offset added to
+// the centre here, so that a move by nothing (a zoom about the centre) leaves the centre's
+// digits as they were, and a centre of more digits than a long double holds would change this
+// type and the few places that print its numbers.
+struct ViewPlace {
     long double center_re = 0;
     long double center_im = 0;
     long double span = 0;
+
+    // The point of the plane this far from the centre.
+    PlanePoint at(PlaneOffset offset) const { return PlanePoint{center_re + offset.re, center_im + offset.im}; }
+    // The same span about the point this far from the centre.
+    ViewPlace moved(PlaneOffset offset) const { return ViewPlace{center_re + offset.re, center_im + offset.im, span}; }
+    // How far this centre lies from another's.
+    PlaneOffset offset_from(const ViewPlace& other) const
+    {
+        return PlaneOffset{center_re - other.center_re, center_im - other.center_im};
+    }
+    // Its window at a size, exactly as korvane-render's --center and --span give it.
+    FreeWindow window(uint32_t width, uint32_t height) const
+    {
+        return window_around(center_re, center_im, span, width, height);
+    }
+
+    bool operator==(const ViewPlace&) const = default;
+};
+
+// The explorer's colours unless it is told others: a gradient in many bands, smooth where the
+// escape counts change slowly and traced in light along the filaments. Fifteen bands of vga,
+// korvane-render's colours, cycle once every fifteen counts and turn a deep view to confetti.
+inline constexpr uint16_t explorer_bands = most_bands;
+inline constexpr size_t explorer_palette = 1;  // ocean, of built_in_palettes()
+
+// What the explorer shows: its place, the limit, and how it is drawn. The window follows from
+// the place and the picture's size as korvane-render's --center and --span give it, so that
+// the printed command renders the same picture.
+struct ExploreView {
+    ViewPlace place;
     uint32_t max_iter = 256;
     bool julia = false;
     long double julia_re = 0;
     long double julia_im = 0;
     ColorScheme colors = ColorScheme::cyclic;
-    uint16_t bands = classic_bands;
-    size_t palette = 0;  // of built_in_palettes()
+    uint16_t bands = explorer_bands;
+    size_t palette = explorer_palette;  // of built_in_palettes()
     bool scan = false;
 
     bool operator==(const ExploreView&) const = default;
@@ -52,10 +91,14 @@ FreeView free_view_of(const ExploreView& view, TraceSize size);
 // The view that shows all of the window at this size, centred, its pixels square.
 ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_iter);
 
+// The point of the picture under the view's centre: between pixels where their count is even.
+PicturePoint middle_of(TraceSize size);
+// How far the point of the plane under a point of the picture lies from the centre.
+PlaneOffset offset_of(const ExploreView& view, TraceSize size, PicturePoint point);
 // The point of the plane under a point of the picture.
 PlanePoint plane_point(const ExploreView& view, TraceSize size, PicturePoint point);
-// And the point of the picture over a point of the plane.
-PicturePoint picture_point(const ExploreView& view, TraceSize size, PlanePoint point);
+// And the point of the picture over the point this far from the centre.
+PicturePoint picture_point(const ExploreView& view, TraceSize size, PlaneOffset from_center);
 
 // The point under `point` stays where it is; factor > 1 zooms in.
 ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint point, long double factor);

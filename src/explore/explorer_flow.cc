@@ -24,8 +24,10 @@ const std::vector<std::string> help_lines = {
     "  + -          zoom in or out by 2 at the centre; PgUp, PgDn too",
     "  [ ]          halve or double the iteration limit",
     "  c            cyclic or logged colours",
-    "  v            the next palette: vga, ocean, fire, grey, rainbow",
+    "  v            the next palette: ocean, fire, grey, rainbow, vga",
     "  b B          more or fewer colour bands, 2 to 255",
+    "               the classic VGA look: vga in 15 bands, v and B four times each from",
+    "               the start (or --palette vga --bands 15); sharpest on 16-colour sixels",
     "  t            contour plot or complete scan",
     "  d            where the contour plot differs from the scan, in white",
     "  j            the Julia set of the point under the pointer (or the centre), and back",
@@ -126,12 +128,8 @@ void ExplorerFlow::follow_window()
     const TraceSize traced{static_cast<uint32_t>(area.picture.width), static_cast<uint32_t>(area.picture.height)};
     if (!m_state) {
         ExploreView view = m_start.view;
-        if (m_start.fit) {
-            const ExploreView fitted = fitted_view(*m_start.fit, traced, view.max_iter);
-            view.center_re = fitted.center_re;
-            view.center_im = fitted.center_im;
-            view.span = fitted.span;
-        }
+        if (m_start.fit)
+            view.place = fitted_view(*m_start.fit, traced, view.max_iter).place;
         m_state.emplace(view, traced, m_start.preset);
         m_traced_view = view;
     }
@@ -143,10 +141,13 @@ bool ExplorerFlow::take(const InputEvent& event)
 {
     using Kind = MouseEvent::Kind;
     if (m_text_shown && (!event.mouse || (event.mouse->kind != Kind::motion && event.mouse->kind != Kind::release))) {
-        // The text goes, and the key, click or wheel step with it: none acts on a picture not seen.
+        // The text goes. A key that takes the command away acts too, but Escape; a key that
+        // takes the keys away, and a click or wheel step, do nothing else: the keys are read
+        // to be tried, and the pointer was aimed at a picture not seen.
         m_text_shown = false;
         m_redraw = true;
-        return event.key != key_f10;
+        if (!m_command_shown || event.mouse || event.key == key_escape)
+            return event.key != key_f10;
     }
     if (!m_state)
         return command_of_key(event.key) != Command::quit;
@@ -163,9 +164,13 @@ bool ExplorerFlow::act(Action action)
     switch (action.command) {
     case Command::none: return true;
     case Command::quit: return false;
-    case Command::help: show_text(help_lines); return true;
+    case Command::help:
+        show_text(help_lines);
+        m_command_shown = false;
+        return true;
     case Command::write_command:
         show_text(wrapped(render_command(m_state->view(), size(), command_png), std::max(m_area.columns, 20)));
+        m_command_shown = true;
         return true;
     case Command::save:
         if (m_outcome) {
@@ -258,7 +263,7 @@ void ExplorerFlow::show_text(const std::vector<std::string>& lines)
     m_text_shown = true;
 }
 
-std::string ExplorerFlow::status() const
+std::vector<std::string> ExplorerFlow::status() const
 {
     StatusFacts facts;
     facts.view = m_traced_view;
@@ -274,7 +279,7 @@ std::string ExplorerFlow::status() const
     if (m_difference)
         facts.differing = m_difference->pixels;
     facts.message = m_message;
-    return status_line(facts);
+    return status_lines(facts, m_area.columns, ExploreScreen::status_rows);
 }
 
 void ExplorerFlow::present(bool at_once)

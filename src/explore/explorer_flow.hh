@@ -46,7 +46,7 @@ private:
     void save();
     void show_text(const std::vector<std::string>& lines);
     void present(bool at_once);
-    std::string status() const;
+    std::vector<std::string> status() const;
     FreeRenderSettings settings_for(bool scan) const;
     TraceSize size() const { return m_state->size(); }
 
@@ -72,6 +72,7 @@ private:
     std::string m_message;
     bool m_save_waiting = false;
     bool m_text_shown = false;
+    bool m_command_shown = false;  // the text shown is the command, not the keys
     bool m_view_changed = false;
     bool m_redraw = false;
     Clock::time_point m_next_frame;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "explore/explore_view.hh"
 #include "strategies/free_evaluator.hh"
@@ -22,8 +23,10 @@ struct StatusFacts {
 };
 
 // A word on the last action, if any; the centre (with the digits that tell its pixels apart),
-// span, zoom, limit, contour plot or scan; then what the trace has come to: the points
-// evaluated and their share, and the time.
-std::string status_line(const StatusFacts& facts);
+// span, zoom, limit, contour plot or scan, the bands and palette where they are not the classic
+// ones; then what the trace has come to: the points evaluated and their share, and the time.
+// In lines of at most `columns`: one line where it fits, in full or else in shorter forms; then
+// up to `rows` lines, in full or else shorter; and where even that is too long, cut at the end.
+std::vector<std::string> status_lines(const StatusFacts& facts, int columns, int rows);
 
 }  // namespace korvane

@@ -34,11 +34,15 @@ std::vector<uint8_t> view_preview(std::span<const uint8_t> old_picture, const Ex
                                                          old_view.julia_im == view.julia_im));
     if (!same_plane || old_picture.size() != size_t{old_size.width} * old_size.height)
         return picture;
+    // Offsets from the old centre: the centres' difference is taken once, and is small.
+    const PlaneOffset moved = view.place.offset_from(old_view.place);
     const std::vector<int64_t> columns = old_pixels(size.width, old_size.width, [&](uint32_t x) {
-        return picture_point(old_view, old_size, plane_point(view, size, {static_cast<long double>(x), 0})).x;
+        const PlaneOffset offset = offset_of(view, size, {static_cast<long double>(x), 0});
+        return picture_point(old_view, old_size, {moved.re + offset.re, 0}).x;
     });
     const std::vector<int64_t> rows = old_pixels(size.height, old_size.height, [&](uint32_t y) {
-        return picture_point(old_view, old_size, plane_point(view, size, {0, static_cast<long double>(y)})).y;
+        const PlaneOffset offset = offset_of(view, size, {0, static_cast<long double>(y)});
+        return picture_point(old_view, old_size, {0, moved.im + offset.im}).y;
     });
     for (uint32_t y = 0; y < size.height; ++y) {
         if (rows[y] < 0)

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/indexed_image.hh"
@@ -13,10 +12,13 @@
 namespace korvane {
 
 // What the explorer needs of a terminal: a picture that fills the window at its own pixel
-// size, a status line under it, and keys and the mouse.
+// size, the status under it, and keys and the mouse.
 class ExploreScreen {
 public:
     using Clock = std::chrono::steady_clock;
+    // The rows kept for the status under the picture, whatever it says, so that the picture
+    // keeps its size while the status grows and shrinks.
+    static constexpr int status_rows = 2;
 
     virtual ~ExploreScreen() = default;
 
@@ -29,9 +31,11 @@ public:
     // Ends a wait for an event; from any thread.
     virtual void wake() = 0;
     // Brings the area last given up to date with the picture (only what changed is sent) and
-    // the status line under it: at once, or only where a frame is due while the picture grows
-    // (ten a second, fewer where frames are costly). When the next frame is due.
-    virtual Clock::time_point present(const IndexedImage& picture, std::string_view status, bool at_once) = 0;
+    // the status's lines under it, at most status_rows: at once, or only where a frame is due
+    // while the picture grows (ten a second, fewer where frames are costly). When the next
+    // frame is due.
+    virtual Clock::time_point present(const IndexedImage& picture, const std::vector<std::string>& status,
+                                      bool at_once) = 0;
     // Lines of text over the picture, until the next present, which draws it all again.
     virtual void show_text(const std::vector<std::string>& lines) = 0;
 };

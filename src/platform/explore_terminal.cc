@@ -6,10 +6,6 @@
 
 namespace korvane {
 
-namespace {
-constexpr int status_rows = 1;
-}
-
 ExploreTerminal::ExploreTerminal(int input_fd, int output_fd)
     : m_output_fd(output_fd), m_session(input_fd, output_fd, TerminalSession::SuspendKey::stops), m_keys(input_fd, m_signals.wake_fd()),
       m_output(ask_picture_output(output_fd, m_keys))
@@ -65,13 +61,18 @@ void ExploreTerminal::redraw()
     m_session.write(bytes);
 }
 
-std::string ExploreTerminal::status_bytes(std::string_view status) const
+std::string ExploreTerminal::status_bytes(const std::vector<std::string>& status) const
 {
-    const int status_row = m_area.row + m_area.rows;
-    if (status_row >= m_window.rows)
-        return {};
-    return cursor_to(status_row, 0) + "\033[2K"  // erase the line
-           + std::string(status.substr(0, static_cast<size_t>(m_window.columns)));
+    std::string bytes;
+    for (int line = 0; line < status_rows; ++line) {
+        const int row = m_area.row + m_area.rows + line;
+        if (row >= m_window.rows)
+            break;
+        bytes += cursor_to(row, 0) + "\033[2K";  // erase the line
+        if (line < static_cast<int>(status.size()))
+            bytes += status[static_cast<size_t>(line)].substr(0, static_cast<size_t>(m_window.columns));
+    }
+    return bytes;
 }
 
 std::string ExploreTerminal::text_bytes(const std::vector<std::string>& lines) const
@@ -91,8 +92,8 @@ std::optional<InputEvent> ExploreTerminal::next_event(std::chrono::milliseconds 
     return m_keys.take_event();
 }
 
-ExploreScreen::Clock::time_point ExploreTerminal::present(const IndexedImage& picture, std::string_view status,
-                                                          bool at_once)
+ExploreScreen::Clock::time_point ExploreTerminal::present(const IndexedImage& picture,
+                                                          const std::vector<std::string>& status, bool at_once)
 {
     const Clock::time_point start = Clock::now();
     if (!at_once && !m_pacer.due(start))
@@ -109,7 +110,7 @@ ExploreScreen::Clock::time_point ExploreTerminal::present(const IndexedImage& pi
         DeferredSignals deferred;
         bytes = m_output.presenter->frame_in(picture, m_area);
     }
-    // Text over the picture may have covered the status line too.
+    // Text over the picture may have covered the status too.
     if (status != m_status || !m_text.empty()) {
         m_status = status;
         bytes += status_bytes(status);

@@ -19,13 +19,14 @@ public:
     ScreenArea picture_area() override;
     std::optional<InputEvent> next_event(std::chrono::milliseconds longest) override;
     void wake() override { m_signals.wake(); }
-    Clock::time_point present(const IndexedImage& picture, std::string_view status, bool at_once) override;
+    Clock::time_point present(const IndexedImage& picture, const std::vector<std::string>& status,
+                              bool at_once) override;
     void show_text(const std::vector<std::string>& lines) override;
 
 private:
     void clear();
     void redraw();
-    std::string status_bytes(std::string_view status) const;
+    std::string status_bytes(const std::vector<std::string>& status) const;
     std::string text_bytes(const std::vector<std::string>& lines) const;
 
     int m_output_fd;
@@ -39,8 +40,8 @@ private:
     FramePacer m_pacer{10, std::chrono::milliseconds{90}};
     WindowSize m_window;
     ScreenArea m_area;
-    std::string m_status;  // as drawn; empty after a clear
-    std::vector<std::string> m_text;  // shown over the picture, until the next frame
+    std::vector<std::string> m_status;  // as drawn; empty after a clear
+    std::vector<std::string> m_text;    // shown over the picture, until the next frame
     bool m_notice_shown = false;
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The explorer in tmux, in block symbols, driven by keys as a person types them: zoom in
-# twice, pan, go back, another palette and more bands, save. The saved picture is korvane-render's picture of the command
+# twice, pan, go back, another palette and fewer bands, save. The saved picture is korvane-render's picture of the command
 # printed at the end, pixel for pixel; the terminal is given back as it was.
 #   explore_keys_test.sh KORVANE KORVANE_RENDER PNG_SAME_PIXELS
 . "$(dirname "$0")/tmux_driver.sh" "$1"
@@ -8,16 +8,13 @@
 render=$(realpath "$2")
 same=$(realpath "$3")
 
-# Each frame ends with the status line; a whole picture's tells its points.
-status_says() { visible | grep -v '^$' | tail -n 1 | grep -qF -- "$1"; }
-wait_for_status() { wait_until "'$1' on the status line" status_says "$1"; }
-whole() { status_says " points ("; }
 
 cd "$work" || exit 1
 launch_korvane --explore
 wait_for_graphics
 wait_until "the first picture" whole
-status_says "-0.5 +0i  span 3.2  zoom 1  limit 256  contour" || fail "the first view is not plot 0's"
+status_says "-0.5 +0i  span 3.2  zoom 1  limit 256  contour  255 bands of ocean" ||
+  fail "the first view is not plot 0's in 255 bands of ocean"
 
 # The keys shown, and then the picture as it was: the key that leaves them does nothing else.
 colours() { t capture-pane -p -e -t e2e; }
@@ -31,22 +28,22 @@ wait_until "the picture as it was" as_before
 # Keys that change one thing, and back (- is no key, the next word on the same view): the
 # limit, the last preset and the next, the Julia set of the centre (no pointer is known), the
 # complete scan, and the difference between the contour plot and the scan seen from either
-# side, the line cut at the window's width.
+# side, told in brief to fit the window's width.
 while read -r key expected; do
   [ "$key" = - ] || keys "$key"
   wait_for_status "$expected"
 done <<'CASES'
 ] zoom 1  limit 512  contour
 [ zoom 1  limit 256  contour
-P 0.095 +0.095i  span 0.0128  zoom 249  limit 1024  contour
+P 0.095 +0.095i  span 0.0132  zoom 243  limit 1024  contour
 p -0.5 +0i  span 3.2  zoom 1  limit 256  contour
 j Julia -0.5+0i  0 +0i  span 4  zoom 1  limit 256  contour
 j -0.5 +0i  span 3.2  zoom 1  limit 256  contour
-d differs from the s
-t limit 256  scan  124800 points (100.0%)
-- differs from the c
+d pixels differ
+t limit 256  scan
+- pixels differ
 t limit 256  contour
-- differs from the s
+- pixels differ
 CASES
 keys d
 wait_until "the comparison gone" eval 'whole && ! status_says "differs"'
@@ -62,19 +59,20 @@ wait_for_status "-0.6 +0i"
 keys BSpace
 wait_for_status "-0.5 +0i  span 0.8  zoom 4"
 wait_until "the picture again" whole
-keys v v b
-wait_for_status "32 bands of fire"
-wait_until "the picture in fire" whole
+keys v v B
+wait_for_status "128 bands of grey"
+wait_until "the picture in grey" whole
 keys s
 wait_for_status "saved korvane-0001.png"
 keys q
 expect_exit 0
 
-# The last words on the normal screen: the command that renders the view.
+# The last words on the normal screen: the command that renders the view, its centre as it
+# was after two zooms about it.
 command=$(everything | grep '^korvane-render ' | tail -n 1)
 [ -n "$command" ] || fail "no korvane-render command was printed"
 case "$command" in
-*" --span 0.8"*" --max-iter 256 --bands 32 --palette fire --png korvane-view.png") ;;
+"korvane-render --center -0.5,0 --span 0.8"*" --max-iter 256 --bands 128 --palette grey --png korvane-view.png") ;;
 *) fail "the command is not the last view's: $command" ;;
 esac
 render_printed "$render" "$command" "$work/rendered.png" || fail "korvane-render refused: $command"

@@ -13,9 +13,6 @@ render=$(realpath "$2")
 same=$(realpath "$3")
 relay=$(realpath "$4")
 
-status_says() { visible | grep -v '^$' | tail -n 1 | grep -qF -- "$1"; }
-wait_for_status() { wait_until "'$1' on the status line" status_says "$1"; }
-whole() { status_says " points ("; }
 mouse_reported() { pane_is '#{mouse_sgr_flag}' 1 && pane_is '#{mouse_any_flag}' 1; }
 # SGR reports of the client's terminal, at a column and row counted from 1.
 press() { mouse "$(printf '\033[<%d;%d;%dM' "$1" "$2" "$3")"; }
@@ -35,7 +32,7 @@ wait_for_graphics
 attach_mouse_client "$relay"
 wait_until "the mouse reported" mouse_reported
 wait_until "the first picture" whole
-# 100 x 39 cells of 4 x 8 pixels, 3.2 wide: the pointer's cell lies so far from the middle.
+# 100 x 38 cells of 4 x 8 pixels, 3.2 wide: the pointer's cell lies so far from the middle.
 while read -r what button column row expected; do
   press "$button" "$column" "$row"
   [ "$what" = wheel ] || release "$button" "$column" "$row"
@@ -45,11 +42,11 @@ while read -r what button column row expected; do
   # itself: a person's pause after each click, counted from when tmux has passed it on.
   [ "$what" = wheel ] || sleep 1
 done <<'CASES'
-click 0 30 10 -1.158 +0.6416i  span 1.6  zoom 2  limit
-right 2 50 20 -1.166 +0.6416i  span 3.2  zoom 1  limit
-wheel 64 20 20 -1.452 +0.6416i  span 2.26  zoom 1.41  limit
-wheel 65 20 20 -1.166 +0.6416i  span 3.2  zoom 1  limit
-wheel 64 20 20 -1.452 +0.6416i  span 2.26  zoom 1.41  limit
+click 0 30 10 -1.158 +0.6095i  span 1.6  zoom 2  limit
+right 2 50 20 -1.166 +0.5935i  span 3.2  zoom 1  limit
+wheel 64 20 20 -1.452 +0.5841i  span 2.26  zoom 1.41  limit
+wheel 65 20 20 -1.166 +0.5935i  span 3.2  zoom 1  limit
+wheel 64 20 20 -1.452 +0.5841i  span 2.26  zoom 1.41  limit
 CASES
 
 # The keys shown; a wheel step takes them away, as a key would, and moves nothing it hid.
@@ -68,18 +65,18 @@ press 32 60 20
 wait_until "the box" drawn_again
 [ "$(rows_changed)" = "11 12 13 14 15 16 17 18 19 20" ] || fail "the box is drawn in rows $(rows_changed), not 11 to 20"
 release 0 60 20
-wait_for_status "-1.452 +0.8458i  span 0.582  zoom 5.5 "
+wait_for_status "-1.452 +0.7656i  span 0.597  zoom 5.36 "
 wait_until "the picture in the box" whole
 
 # The pointer moved, no button, to the cell at 21, 6; j there and back, and there again. The
 # first j is typed on the client, behind the move: sent to the pane, it could overtake it.
 press 35 21 6
 mouse j
-wait_for_status "Julia -1.62438+1.00915i  0 +0i  span 4  zoom 1 "
+wait_for_status "Julia -1.62893+0.927269i  0 +0i  span 4  zoom 1 "
 keys j
-wait_for_status "-1.452 +0.8458i  span 0.582  zoom 5.5 "
+wait_for_status "-1.452 +0.7656i  span 0.597  zoom 5.36 "
 keys j
-wait_for_status "Julia -1.62438+1.00915i  0 +0i  span 4  zoom 1 "
+wait_for_status "Julia -1.62893+0.927269i  0 +0i  span 4  zoom 1 "
 wait_until "the Julia set" whole
 # w shows the command, its lines cut between words; any key goes back to the picture.
 keys w
@@ -96,7 +93,7 @@ pane_is '#{mouse_any_flag}' 0 && pane_is '#{mouse_sgr_flag}' 0 && pane_is '#{mou
 
 command=$(everything | grep '^korvane-render ' | tail -n 1)
 case "$command" in
-"korvane-render --center 0,0 --span 4 "*" --julia -1.62438"*",1.00914"*" --png korvane-view.png") ;;
+"korvane-render --center 0,0 --span 4 "*" --julia -1.6289"*",0.9272"*" --png korvane-view.png") ;;
 *) fail "the command is not the Julia set's: $command" ;;
 esac
 [ "$shown" = "$command" ] || fail "w showed another command: $shown"

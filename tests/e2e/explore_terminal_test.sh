@@ -20,14 +20,18 @@ open_terminal "$korvane" --explore
 # The window shows the same in two grabs a moment apart: the terminal has drawn what it got.
 settled() { grab "$work/a.xwd" && sleep 0.3 && grab "$work/b.xwd" && cmp -s "$work/a.xwd" "$work/b.xwd"; }
 
-# Each status line comes whole in the output; a whole picture's tells its points.
-wait_until "the first picture" said "zoom 1  limit 256  contour  [0-9]* points ("
+# Each status line comes whole in the output; a whole picture's tells its points. It opens in
+# 255 bands of ocean; four v and four B give the 16 colours, which the window's pixels are
+# checked in, and leave the bands unsaid.
+wait_until "the first picture" said "zoom 1  limit 256  contour  255 bands of ocean  [0-9]* points ("
 wait_until "a $emulator image" said "$image_start"
 window=$(xdotool search --name korvane-e2e | head -n 1)
 [ -n "$window" ] || fail "no $emulator window"
 # The pointer over the picture's upper left; the focus follows it, so keys go there too.
 xdotool mousemove --window "$window" 150 100 || fail "xdotool cannot move the pointer"
 sleep 0.2
+xdotool key v v v v B B B B
+wait_until "the picture in the 16 colours" said "zoom 1  limit 256  contour  [0-9]* points ("
 xdotool click 1
 wait_until "the picture at zoom 2" said "zoom 2  limit 256  contour  [0-9]* points ("
 wait_until "the picture in the window" settled

@@ -6,8 +6,6 @@
 . "$(dirname "$0")/tmux_driver.sh" "$1"
 . "$(dirname "$0")/robust_driver.sh"
 
-status_says() { visible | grep -v '^$' | tail -n 1 | grep -qF -- "$1"; }
-wait_for_status() { wait_until "'$1' on the status line" status_says "$1"; }
 mouse_reported() { pane_is '#{mouse_sgr_flag}' 1 && pane_is '#{mouse_any_flag}' 1; }
 
 cd "$work" || exit 1
@@ -15,17 +13,17 @@ cd "$work" || exit 1
 launch_korvane --explore --plot 34 --max-iter 1073741824
 wait_for_graphics
 wait_until "the mouse reported" mouse_reported
-wait_for_status "limit 1073741824  contour  tracing"
+wait_until "the long trace" eval 'status_says "limit 1073741824  contour" && status_says "tracing"'
 keys p
 wait_for_status "limit 256  contour"
-wait_until "plot 0's picture" status_says " points ("
+wait_until "plot 0's picture" whole
 
 t resize-window -t e2e -x 80 -y 30
-wait_until "the picture at the new size" status_says " points ("
+wait_until "the picture at the new size" whole
 keys q
 expect_exit 0
-everything | grep '^korvane-render ' | tail -n 1 | grep -q -- "--size 320x232 " ||
-  fail "the last view is not 80 x 29 cells of 4 x 8 pixels: $(everything | grep '^korvane-render ')"
+everything | grep '^korvane-render ' | tail -n 1 | grep -q -- "--size 320x224 " ||
+  fail "the last view is not 80 x 28 cells of 4 x 8 pixels: $(everything | grep '^korvane-render ')"
 t kill-server
 
 launch_korvane --explore --plot 34 --max-iter 1073741824
@@ -40,7 +38,7 @@ pane_is '#{mouse_sgr_flag}' 0 && pane_is '#{mouse_any_flag}' 0 || fail "the mous
 launch_korvane_in_shell --explore
 wait_for_graphics
 wait_until "the mouse reported" mouse_reported
-wait_until "the first picture" status_says " points ("
+wait_until "the first picture" whole
 kill -TSTP "$(korvane_pid)"
 wait_for_text "korvane stopped"
 pane_is '#{alternate_on}' 0 && pane_is '#{mouse_sgr_flag}' 0 && pane_is '#{mouse_any_flag}' 0 ||
@@ -48,7 +46,7 @@ pane_is '#{alternate_on}' 0 && pane_is '#{mouse_sgr_flag}' 0 && pane_is '#{mouse
 keys Enter
 wait_for_graphics
 wait_until "the mouse reported again" mouse_reported
-wait_until "the picture again" eval 'status_says " points (" && [ "$(picture_extent)" = "100 39" ]'
+wait_until "the picture again" eval 'whole && [ "$(picture_extent)" = "100 38" ]'
 keys +
 wait_for_status "zoom 2 "
 keys q

@@ -48,6 +48,13 @@ wait_until() {
 }
 
 on_screen() { visible | grep -qF -- "$1"; }
+# The explorer's status: the pane's last two rows as one line, each run of blanks as one, so
+# that it reads alike in full, in its shorter forms and over two lines.
+explorer_status() { visible | tail -n 2 | tr '\n' ' ' | tr -s ' '; }
+status_says() { explorer_status | grep -qF -- "$(printf '%s' "$1" | tr -s ' ')"; }
+wait_for_status() { wait_until "'$1' on the status line" status_says "$1"; }
+# A whole picture's status tells the points evaluated, in full or in brief.
+whole() { explorer_status | grep -qE ' points \(|% evaluated'; }
 pane_is() { [ "$(pane "$1")" = "$2" ]; }
 # Keys typed after the end are echoed by the terminal, given back to cooked mode, ahead of the line.
 ended() { everything | grep -q 'korvane exit status '; }

@@ -118,6 +118,25 @@ TEST(ExploreState, AClickCentresOnItsPointAndTheWheelKeepsItsPointInPlace)
     }
 }
 
+// A zoom about the centre moves it by nothing: its digits stay as they were, also in the
+// printed command.
+TEST(ExploreState, ZoomingAboutTheCentreLeavesItsDigitsAlone)
+{
+    constexpr TraceSize terminal{400, 312};  // 100 x 39 cells of 4 x 8: no step is exact
+    constexpr PicturePoint its_middle{199.5L, 155.5L};
+    const Action actions[] = {act(Command::zoom_in), act(Command::zoom_out), Action{Command::zoom_about, its_middle, 2},
+                              Action{Command::zoom_to, its_middle, 2}, Action{Command::zoom_to, its_middle, 0.5L}};
+    const plot_preset& row = preset_table[0];
+    ExploreState state(fitted_view(FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, terminal, 256), terminal, 0);
+    milliseconds now{0};
+    for (const Action& action : actions) {
+        state.apply(action, now += 1s);
+        EXPECT_EQ(state.view().place.center_re, -0.5L) << static_cast<int>(action.command);
+        EXPECT_EQ(state.view().place.center_im, 0) << static_cast<int>(action.command);
+    }
+    EXPECT_NE(render_command(state.view(), terminal, "a.png").find("--center -0.5,0 "), std::string::npos);
+}
+
 TEST(ExploreState, ZoomingStopsWithAMessageWhereExtendedPrecisionEnds)
 {
     ExploreState state = plot_zero_state();
@@ -159,7 +178,7 @@ TEST(ExploreState, TheJuliaKeySwitchesToTheSetOfThePointAndBack)
         EXPECT_EQ(state.view().julia_re, point.cr);
         EXPECT_EQ(state.view().julia_im, point.ci);
         EXPECT_EQ(state.view().max_iter, 512u);
-        EXPECT_EQ(state.view().center_re, 0);
+        EXPECT_EQ(state.view().place.center_re, 0);
         EXPECT_NEAR(static_cast<double>(state.zoom()), 1, 1e-12);
         state.apply(act(Command::zoom_in), 3s);
         state.apply(act(Command::julia), 4s);
@@ -198,36 +217,38 @@ TEST(ExploreState, ThePresetKeysStepRoundTheTableKeepingTheDrawing)
     }
 }
 
-// v goes round the palettes; b and B step the bands; neither moves the view, and a preset
+// The explorer opens in 255 bands of ocean, cyclic; v goes round the palettes to vga and on;
+// b and B step the bands, four B to the classic 15; neither moves the view, and a preset
 // keeps them.
 TEST(ExploreState, ThePaletteAndBandKeysChangeTheColoursAlone)
 {
     ExploreState state = plot_zero_state();
     const ExploreView start = state.view();
+    EXPECT_EQ(start.colors, ColorScheme::cyclic);
     milliseconds now{0};
     std::vector<std::string> names;
     for (size_t i = 0; i < built_in_palettes().size(); ++i) {
         names.push_back(built_in_palettes()[state.view().palette].name);
         EXPECT_EQ(state.apply(act(Command::next_palette), now += 1s), "");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"vga", "ocean", "fire", "grey", "rainbow"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ocean", "fire", "grey", "rainbow", "vga"}));
     EXPECT_EQ(state.view(), start) << "round the palettes and back";
 
     std::vector<uint16_t> bands;
-    for (const Command command : {Command::more_bands, Command::more_bands, Command::more_bands, Command::more_bands,
-                                  Command::more_bands, Command::fewer_bands}) {
+    for (const Command command : {Command::more_bands, Command::fewer_bands, Command::fewer_bands,
+                                  Command::fewer_bands, Command::fewer_bands, Command::more_bands}) {
         state.apply(act(command), now += 1s);
         bands.push_back(state.view().bands);
     }
-    EXPECT_EQ(bands, (std::vector<uint16_t>{32, 64, 128, 255, 255, 128}));
+    EXPECT_EQ(bands, (std::vector<uint16_t>{255, 128, 64, 32, 15, 32}));
     state.apply(act(Command::next_palette), now += 1s);
     ExploreView expected = start;
-    expected.bands = 128;
-    expected.palette = 1;
+    expected.bands = 32;
+    expected.palette = 2;
     EXPECT_EQ(state.view(), expected);
     state.apply(act(Command::next_preset), now += 1s);
-    EXPECT_EQ(state.view().bands, 128);
-    EXPECT_EQ(state.view().palette, 1u);
+    EXPECT_EQ(state.view().bands, 32);
+    EXPECT_EQ(state.view().palette, 2u);
     state.apply(act(Command::back), now += 1s);
     EXPECT_EQ(state.view(), expected);
 }

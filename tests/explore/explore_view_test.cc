@@ -41,7 +41,7 @@ TEST(ExploreView, AFittedViewShowsAllOfTheWindowAndTouchesItOnOneAxis)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ExploreView view = fitted_view(c.window, c.size, 300);
-        expect_near(view.span, c.span, 4);
+        expect_near(view.place.span, c.span, 4);
         EXPECT_EQ(view.max_iter, 300u);
         const FreeWindow shown = free_view_of(view, c.size).window;
         EXPECT_LE(shown.x_min, c.window.x_min + 1e-15L);
@@ -55,7 +55,9 @@ TEST(ExploreView, ItsWindowIsTheOneKorvaneRenderTakesFromCentreAndSpan)
 {
     const ExploreView view = start_view();
     const FreeView free = free_view_of(view, picture);
-    const FreeWindow expected = window_around(view.center_re, view.center_im, view.span, picture.width, picture.height);
+    const ViewPlace& place = view.place;
+    const FreeWindow expected =
+        window_around(place.center_re, place.center_im, place.span, picture.width, picture.height);
     EXPECT_EQ(free.window.x_min, expected.x_min);
     EXPECT_EQ(free.window.x_max, expected.x_max);
     EXPECT_EQ(free.window.y_min, expected.y_min);
@@ -84,7 +86,7 @@ TEST(ExploreView, ZoomingAboutAPointKeepsThatPointUnderIt)
         SCOPED_TRACE(static_cast<double>(c.point.x));
         const ExploreView before = start_view();
         const ExploreView after = zoomed_about(before, picture, c.point, c.factor);
-        expect_near(after.span, before.span / c.factor, 4);
+        expect_near(after.place.span, before.place.span / c.factor, 4);
         const PlanePoint was = plane_point(before, picture, c.point);
         const PlanePoint is = plane_point(after, picture, c.point);
         expect_near(is.cr, was.cr, 4);
@@ -97,7 +99,7 @@ TEST(ExploreView, ZoomingOutStopsAtTheWidestSpan)
     ExploreView view = start_view();
     for (int i = 0; i < 10; ++i)
         view = zoomed_about(view, picture, {0, 0}, 0.5L);
-    EXPECT_EQ(view.span, widest_span);
+    EXPECT_EQ(view.place.span, widest_span);
 }
 
 TEST(ExploreView, PanningMovesTheCentreByShareOfThePicture)
@@ -117,9 +119,9 @@ TEST(ExploreView, PanningMovesTheCentreByShareOfThePicture)
     for (const Case& c : cases) {
         const ExploreView before = start_view();
         const ExploreView after = panned(before, picture, c.right, c.up);
-        expect_near(after.center_re, before.center_re + c.re_moved * before.span, 4);
-        expect_near(after.center_im, before.center_im + c.im_moved * before.span, 4);
-        EXPECT_EQ(after.span, before.span);
+        expect_near(after.place.center_re, before.place.center_re + c.re_moved * before.place.span, 4);
+        expect_near(after.place.center_im, before.place.center_im + c.im_moved * before.place.span, 4);
+        EXPECT_EQ(after.place.span, before.place.span);
     }
 }
 
@@ -141,11 +143,11 @@ TEST(ExploreView, ABoxBecomesTheSmallestViewThatHoldsIt)
         SCOPED_TRACE(c.name);
         const ExploreView before = start_view();
         const ExploreView after = boxed(before, picture, c.corner, c.other);
-        expect_near(after.span, c.span * before.span, 4);
+        expect_near(after.place.span, c.span * before.place.span, 4);
         const PlanePoint a = plane_point(before, picture, c.corner);
         const PlanePoint b = plane_point(before, picture, c.other);
-        expect_near(after.center_re, (a.cr + b.cr) / 2, 4);
-        expect_near(after.center_im, (a.ci + b.ci) / 2, 4);
+        expect_near(after.place.center_re, (a.cr + b.cr) / 2, 4);
+        expect_near(after.place.center_im, (a.ci + b.ci) / 2, 4);
     }
 }
 
@@ -191,8 +193,8 @@ TEST(ExploreView, AViewFinerThanExtendedPrecisionIsRefused)
     };
     for (const Case& c : {Case{17 * ulp, false}, Case{15 * ulp, true}}) {
         ExploreView view = start_view();
-        view.center_re = 1.5L;
-        view.span = c.step * (picture.width - 1);
+        view.place.center_re = 1.5L;
+        view.place.span = c.step * (picture.width - 1);
         EXPECT_EQ(view_fault(view, picture).empty(), !c.refused) << static_cast<double>(c.step / ulp);
     }
 }
@@ -214,9 +216,9 @@ long double parsed(const std::string& text)
 TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
 {
     ExploreView deep = start_view();
-    deep.center_re = -0.743643887037158704752191506114774L;
-    deep.center_im = 0.131825904205311970493132056385139L;
-    deep.span = 1.0L / 3 * 1e-13L;
+    deep.place.center_re = -0.743643887037158704752191506114774L;
+    deep.place.center_im = 0.131825904205311970493132056385139L;
+    deep.place.span = 1.0L / 3 * 1e-13L;
     ExploreView julia = deep;
     julia.julia = true;
     julia.julia_re = -0.8L + 1e-19L;
@@ -227,15 +229,20 @@ TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
     ExploreView coloured = deep;
     coloured.bands = 64;
     coloured.palette = 2;
+    ExploreView classic = deep;  // korvane-render's own colours
+    classic.bands = classic_bands;
+    classic.palette = 0;
     struct Case {
         const char* name;
         ExploreView view;
         std::string flags;
     };
     const Case cases[] = {
-        {"a Mandelbrot view", deep, "--max-iter 256 --png a.png"},
-        {"a Julia set, scanned, logged", julia, "--max-iter 4096 --julia * --scan --logged --png a.png"},
+        {"a Mandelbrot view, in the explorer's colours", deep, "--max-iter 256 --bands 255 --palette ocean --png a.png"},
+        {"a Julia set, scanned, logged", julia,
+         "--max-iter 4096 --julia * --scan --logged --bands 255 --palette ocean --png a.png"},
         {"64 bands of fire", coloured, "--max-iter 256 --bands 64 --palette fire --png a.png"},
+        {"15 bands of vga", classic, "--max-iter 256 --png a.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,10 +251,10 @@ TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
         EXPECT_EQ(words[0], "korvane-render");
         EXPECT_EQ(words[1], "--center");
         const size_t comma = words[2].find(',');
-        EXPECT_EQ(parsed(words[2].substr(0, comma)), c.view.center_re);
-        EXPECT_EQ(parsed(words[2].substr(comma + 1)), c.view.center_im);
+        EXPECT_EQ(parsed(words[2].substr(0, comma)), c.view.place.center_re);
+        EXPECT_EQ(parsed(words[2].substr(comma + 1)), c.view.place.center_im);
         EXPECT_EQ(words[3], "--span");
-        EXPECT_EQ(parsed(words[4]), c.view.span);
+        EXPECT_EQ(parsed(words[4]), c.view.place.span);
         EXPECT_EQ(words[5], "--size");
         EXPECT_EQ(words[6], "641x401");
         std::string rest;

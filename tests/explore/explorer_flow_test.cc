@@ -46,17 +46,19 @@ public:
         return std::nullopt;
     }
     void wake() override {}
-    Clock::time_point present(const IndexedImage& picture, std::string_view status, bool) override
+    Clock::time_point present(const IndexedImage& picture, const std::vector<std::string>& status, bool) override
     {
         last_picture.assign(picture.pixels.begin(), picture.pixels.end());
-        last_status = status;
+        last_status.clear();
+        for (const std::string& line : status)
+            last_status += (last_status.empty() ? "" : "\n") + line;
         m_presented = true;
         return Clock::now() + 5ms;
     }
     void show_text(const std::vector<std::string>& lines) override { texts.push_back(lines); }
 
-    // 40 x 30 cells of 4 x 8 pixels.
-    ScreenArea area{0, 0, 40, 15, {160, 120}, {4, 8}};
+    // 160 x 60 cells of 1 x 2 pixels: wide enough for the status in full.
+    ScreenArea area{0, 0, 160, 60, {160, 120}, {1, 2}};
     std::vector<uint8_t> last_picture;
     std::string last_status;
     std::vector<std::vector<std::string>> texts;
@@ -85,7 +87,8 @@ std::vector<uint8_t> rendered(const ExploreView& view)
     TracedPicture picture;
     picture.replace(size, std::vector<uint8_t>(size_t{size.width} * size.height, 0));
     std::atomic<bool> stop{false};
-    render_free_view(FreeRenderSettings{free_view_of(view, size), view.scan, view.colors, 2, false}, picture, stop);
+    render_free_view(FreeRenderSettings{free_view_of(view, size), view.scan, view.colors, 2, false, view.bands}, picture,
+                     stop);
     return picture.copy();
 }
 
@@ -177,8 +180,9 @@ TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
     flow.run();
     ASSERT_EQ(screen.texts.size(), 3u);
     EXPECT_NE(screen.texts[0][0].find("Keys"), std::string::npos);
-    // Every key the explorer takes is listed, the one that lists them too.
-    for (const char* key : {"arrows", "PgUp", "[ ]", "Backspace", "  ?  ", "q, F10"})
+    // Every key the explorer takes is listed, the one that lists them too, and the way to the
+    // classic colours.
+    for (const char* key : {"arrows", "PgUp", "[ ]", "Backspace", "  ?  ", "q, F10", "--palette vga --bands 15"})
         EXPECT_TRUE(std::any_of(screen.texts[0].begin(), screen.texts[0].end(),
                                 [&](const std::string& line) { return line.find(key) != std::string::npos; }))
             << key;
@@ -186,6 +190,17 @@ TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
     for (const std::string& line : screen.texts[2])
         shown += (shown.empty() ? "" : " ") + line;
     EXPECT_EQ(shown, render_command(by_state({}), size, "korvane-view.png"));
+}
+
+// The command is read and then left for the next thing to do: the key that takes it away acts
+// too, but Escape, which only takes it away.
+TEST(ExplorerFlowOnThreads, AKeyTakesTheCommandAwayAndActs)
+{
+    ScriptedScreen screen({{'w'}, {'+', ""}, {'w'}, {key_escape, ""}, {'w'}, {key_left, ""}, {'q'}});
+    ExplorerFlow flow(screen, plot_zero_start());
+    const std::string command = flow.run();
+    EXPECT_EQ(screen.texts.size(), 3u);
+    EXPECT_EQ(command, render_command(by_state({Command::zoom_in, Command::pan_left}), size, "korvane-view.png"));
 }
 
 TEST(ExplorerFlowOnThreads, SaveWritesThePictureUnderANewName)

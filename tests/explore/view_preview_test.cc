@@ -22,7 +22,7 @@ std::vector<uint8_t> numbered()
 ExploreView centred()
 {
     ExploreView view;
-    view.span = 8;  // a step of 1 on the plane
+    view.place.span = 8;  // a step of 1 on the plane
     return view;
 }
 
@@ -38,9 +38,9 @@ TEST(ViewPreview, TheOldPictureMovesAndScalesWithTheView)
         std::vector<std::pair<uint32_t, uint32_t>> sources;  // ...and the old pixels they take, or off
     };
     ExploreView right = before;
-    right.center_re += 2;  // two pixels right
+    right.place.center_re += 2;  // two pixels right
     ExploreView zoomed = before;
-    zoomed.span = 4;  // a step of 1/2: pixel 4 stays, pixel 6 takes old pixel 5
+    zoomed.place.span = 4;  // a step of 1/2: pixel 4 stays, pixel 6 takes old pixel 5
     ExploreView limit = before;
     limit.max_iter = 1000;
     const Case cases[] = {
