@@ -128,7 +128,8 @@ fi
 mkdir "$work/synced"
 printf old >"$work/synced/old.png"
 for target in old.png new.png; do
-  if strace -f -qq -o "$work/calls" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
+  # The leak checker of a sanitizer build cannot run under a tracer.
+  if ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -o "$work/calls" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
     "$render" "${cheap[@]}" --png "$work/synced/$target" >/dev/null 2>&1; then
     calls=$(grep -oE '(fsync|fdatasync|renameat2|renameat|rename)\(' "$work/calls" | tr -d '(' | tr '\n' ' ')
     case "$calls" in
