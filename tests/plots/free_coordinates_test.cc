@@ -66,6 +66,17 @@ TEST(FreeCoordinates, TheTablesOfDoublesServeUpToTheirSwitchAndExtendedPrecision
     }
 }
 
+// Coordinates past the largest double would all be infinity in a table of doubles.
+TEST(FreeCoordinates, CoordinatesBeyondTheDoublesRangeAreExtendedOnes)
+{
+    const long double first = 1e400L;
+    const long double step = 1e390L;
+    const FreeAxis axis(first, first + 8 * step, 9, 8);
+    EXPECT_FALSE(axis.accumulated());
+    for (uint32_t i = 0; i < 9; ++i)
+        EXPECT_LE(std::fabs(axis.at(i) - (first + static_cast<long double>(i) * step)), step / 8) << i;
+}
+
 TEST(FreeCoordinates, APixelStepBelowSixteenExtendedUlpsIsRefused)
 {
     const long double ulp = std::ldexp(1.0L, -63);  // of values in [1, 2)
