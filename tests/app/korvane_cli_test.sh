@@ -31,7 +31,9 @@ done <<'CASES'
 --explore --size 10x10;2;;korvane: unknown argument '--size' with --explore (see --help)
 --explore --center 0,0;2;;korvane: --center and --span go together
 --explore --scan --scan;2;;korvane: --scan given more than once
---explore --window 1,0,0,1;2;;korvane: the window's minimum must lie below its maximum on both axes
+--explore --window 1,0,0,1;2;;korvane: --window '1,0,0,1': the window's minimum must lie below its maximum on both axes
+--explore --window -1e4932,1e4932,-1,1;2;;korvane: the view is too large: its window reaches beyond the range of extended precision
+--explore --window 1e-4940,1,0,1;2;;korvane: --window '1e-4940,1,0,1': 1e-4940 is too small: not a normal extended-precision number (those start at 3.4e-4932)
 --explore --center 1,0 --span 1e-16;2;;korvane: the view is too fine: its pixels lie closer than extended precision can tell apart
 -hv;2;;korvane: unknown argument '-hv' (see --help)
 CASES

@@ -63,6 +63,15 @@ extra|extra
 --window -2,inf,-1,1|--window
 --window -2,1e99999,-1,1|--window
 --window 1x,2,3,4|--window
+--window 1,1,0,1|minimum
+--window 1e-4940,1,0,1|1e-4940 is too small: not a normal extended-precision number
+--center 0,-1e-5000 --span 1|-1e-5000 is too small
+--center 0,0 --span 1e-4940|1e-4940 is too small
+--center 1e5000,0 --span 1|1e5000 is too large for extended precision
+--window -1e4932,1e4932,-1,1 --size 8x8|the view is too large
+--center 0,0 --span 1e4932 --size 1x65535|the view is too large
+--center 1e4000,0 --span 1 --size 8x8|too fine
+--center -0.75,0.1 --span 1e-300|too fine
 --center 0,0|--span
 --span 2|--span
 --center 0,0 --span 0|--span
