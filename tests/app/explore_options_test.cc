@@ -1,0 +1,73 @@
+#include "app/explore_options.hh"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/band_palette.hh"
+
+namespace korvane {
+namespace {
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> split;
+    for (std::string word; in >> word;)
+        split.push_back(word);
+    return split;
+}
+
+// The arguments of a printed korvane-render command that say what to explore: all but the
+// size, which is the terminal's, and the PNG.
+std::vector<std::string> view_arguments(const std::string& command)
+{
+    std::vector<std::string> arguments;
+    const std::vector<std::string> all = words(command);
+    for (size_t i = 1; i < all.size(); ++i) {
+        if (all[i] == "--size" || all[i] == "--png")
+            ++i;
+        else
+            arguments.push_back(all[i]);
+    }
+    return arguments;
+}
+
+// What the explorer prints of a view, explored again, is that view.
+TEST(ExploreOptions, APrintedViewIsExploredAgainAsItWas)
+{
+    ExploreView view;
+    view.center_re = -0.743643887037158704752L;
+    view.center_im = 0.131825904205311970493L;
+    view.span = 1.5e-9L;
+    view.max_iter = 5000;
+    view.julia = true;
+    view.julia_re = -0.8L;
+    view.julia_im = 0.156L;
+    view.colors = ColorScheme::logged;
+    view.bands = 8;
+    view.palette = 1;
+    view.scan = true;
+    const ParsedExplore parsed = parse_explore_options(view_arguments(render_command(view, {300, 200}, "x.png")));
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.start.view, view);
+    EXPECT_FALSE(parsed.start.fit);
+}
+
+TEST(ExploreOptions, TheViewAndColourFlagsReachTheStart)
+{
+    const ParsedExplore parsed = parse_explore_options(
+        words("--plot 13 --max-iter 700 --bands 64 --palette fire --threads 3 --cycle-check"));
+    ASSERT_EQ(parsed.error, "");
+    const ExploreStart& start = parsed.start;
+    EXPECT_EQ(start.preset, 13);
+    EXPECT_EQ(start.view.max_iter, 700u);
+    EXPECT_EQ(start.view.bands, 64);
+    EXPECT_EQ(built_in_palettes()[start.view.palette].name, "fire");
+    EXPECT_EQ(start.threads, 3u);
+    EXPECT_TRUE(start.cycle_check);
+    ASSERT_TRUE(start.fit);
+}
+
+}  // namespace
+}  // namespace korvane
