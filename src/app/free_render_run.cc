@@ -1,7 +1,6 @@
 #include "app/free_render_run.hh"
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "app/free_report.hh"
 #include "app/plot_comparison.hh"
 #include "app/render_messages.hh"
 #include "app/supersampler.hh"
@@ -182,38 +182,6 @@ BandSink::Take into(PngWriter& png)
     return [&png](const CompressedBand& band) { return png.add(band); };
 }
 
-// A name as a JSON string's contents: quotes, backslashes and control characters escaped.
-std::string json_text(const std::string& text)
-{
-    std::string out;
-    for (const char letter : text) {
-        if (letter == '"' || letter == '\\')
-            out.append(1, '\\').append(1, letter);
-        else if (static_cast<unsigned char>(letter) < 0x20)
-            out += format_text("\\u%04x", static_cast<unsigned>(letter));
-        else
-            out.push_back(letter);
-    }
-    return out;
-}
-
-long peak_memory_bytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss * 1024L;
-}
-
-std::string view_json(const FreeView& view)
-{
-    std::string json = format_text(
-        "\"window\": [%.21Lg, %.21Lg, %.21Lg, %.21Lg], \"width\": %u, \"height\": %u, \"max_iter\": %u, \"julia\": ",
-        view.window.x_min, view.window.x_max, view.window.y_min, view.window.y_max, view.width, view.height,
-        view.max_iter);
-    json += view.julia ? format_text("[%.21Lg, %.21Lg]", view.julia_re, view.julia_im) : std::string("null");
-    return json;
-}
-
 struct Timed {
     FreeRenderResult result;
     double seconds = 0;
@@ -275,35 +243,6 @@ std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& optio
     return {PngText{std::string(band_note_key), band_note(band, palette)}};
 }
 
-std::string comparison_report(const FreeView& view, const Timed& contour, const Timed& scan, uint64_t differing,
-                              bool json)
-{
-    const double pixels = static_cast<double>(view.width) * view.height;
-    const FreeCounters& ours = contour.result.counters;
-    const FreeCounters& truth = scan.result.counters;
-    const double share = static_cast<double>(ours.points_calculated) / pixels;
-    if (json)
-        return format_text("{%s, \"contour\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
-                           "\"scan\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
-                           "\"share_evaluated\": %.6f, \"differing_pixels\": %llu, \"peak_memory_bytes\": %ld}\n",
-                           view_json(view).c_str(), static_cast<unsigned long long>(ours.points_calculated),
-                           static_cast<unsigned long long>(ours.iterations), contour.seconds,
-                           static_cast<unsigned long long>(truth.points_calculated),
-                           static_cast<unsigned long long>(truth.iterations), scan.seconds, share,
-                           static_cast<unsigned long long>(differing), peak_memory_bytes());
-    return format_text("                 contour plot    complete scan\n"
-                       "points           %12llu     %12llu\n"
-                       "iterations       %12llu     %12llu\n"
-                       "seconds          %12.3f     %12.3f\n"
-                       "share evaluated  %11.1f%%\n"
-                       "differing pixels %12llu (%.4f%%)\n",
-                       static_cast<unsigned long long>(ours.points_calculated),
-                       static_cast<unsigned long long>(truth.points_calculated),
-                       static_cast<unsigned long long>(ours.iterations),
-                       static_cast<unsigned long long>(truth.iterations), contour.seconds, scan.seconds, 100 * share,
-                       static_cast<unsigned long long>(differing), 100 * static_cast<double>(differing) / pixels);
-}
-
 // The contour plot, then the complete scan, compared band by band: the contour picture is
 // kept compressed in a spool, so that a view of any size fits, and each band of the scan
 // meets its rows there; the difference picture is streamed like any PNG. The scan's time
@@ -343,10 +282,9 @@ int compare_free(const FreeRenderSettings& contour_settings, std::span<const Rgb
     if (diff_png && (!succeeded(diff_png->finish()) || !succeeded(diff_file.commit())))
         return 1;
 
-    return print(comparison_report(view, contour, scan, scan_sink.differing(), options.json),
-                 PendingFile::is_standard_output(options.diff_png))
-               ? 0
-               : 1;
+    const FreeComparisonReport report{view,         contour.result.counters,   scan.result.counters,
+                                      contour.seconds, scan.seconds, scan_sink.differing(), peak_memory_bytes()};
+    return print(report_text(report, options.json), PendingFile::is_standard_output(options.diff_png)) ? 0 : 1;
 }
 
 }  // namespace
@@ -396,52 +334,12 @@ int render_free(const RenderOptions& options)
     if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;
 
-    // A band's counts are those of the rows of tiles it took, the first row of tiles' top row
-    // evaluated again where it is shared with the band above.
-    const FreeCounters& counters = timed.result.counters;
-    const RowRange drawn = rows.value_or(RowRange{0, view.height});
-    const double pixels = static_cast<double>(settings.view.width) * (drawn.end - drawn.first) * factor;
-    std::string text;
-    if (options.json) {
-        const std::string band = rows ? format_text(", \"rows\": [%u, %u]", rows->first, rows->end) : "";
-        text = format_text("{%s%s, \"strategy\": \"%s\", \"logged\": %s, \"bands\": %u, \"palette\": \"%s\", "
-                           "\"supersample\": %u, \"tiles\": %llu, \"threads\": %u, "
-                           "\"points_calculated\": %llu, \"points_at_max_iter\": %llu, \"iterations\": %llu, "
-                           "\"seconds\": %.6f, \"peak_memory_bytes\": %ld}\n",
-                           view_json(view).c_str(), band.c_str(), options.scan ? "scan" : "contour",
-                           options.logged ? "true" : "false", unsigned{bands}, json_text(palette.name).c_str(), factor,
-                           static_cast<unsigned long long>(timed.result.tiles), settings.threads,
-                           static_cast<unsigned long long>(counters.points_calculated),
-                           static_cast<unsigned long long>(counters.points_at_max_iter),
-                           static_cast<unsigned long long>(counters.iterations), timed.seconds, peak_memory_bytes());
-    } else {
-        text = format_text("%s of %ux%u, x %.21Lg .. %.21Lg, y %.21Lg .. %.21Lg, limit %u\n", view.julia ? "Julia set" : "Mandelbrot set",
-                           view.width, view.height, view.window.x_min, view.window.x_max, view.window.y_min,
-                           view.window.y_max, view.max_iter);
-        if (view.julia)
-            text += format_text("c = %.21Lg %+.21Lg i\n", view.julia_re, view.julia_im);
-        if (rows)
-            text += format_text("rows %u to %u of %u\n", rows->first, rows->end - 1, view.height);
-        text += format_text("%u %s bands of the palette %s", unsigned{bands}, options.logged ? "logged" : "cyclic",
-                            palette.name.c_str());
-        text += factor > 1 ? format_text(", traced at %ux%u and averaged down\n", settings.view.width,
-                                         settings.view.height)
-                           : std::string("\n");
-        text += format_text("%s, %llu tiles, %u threads\n"
-                            "points calculated   %llu (%.1f%% of the %s)\n"
-                            "points at max_iter  %llu\n"
-                            "iterations          %llu\n"
-                            "seconds             %.3f\n"
-                            "peak memory         %.1f MiB\n",
-                            options.scan ? "complete scan" : "contour plot",
-                            static_cast<unsigned long long>(timed.result.tiles), settings.threads,
-                            static_cast<unsigned long long>(counters.points_calculated),
-                            100 * static_cast<double>(counters.points_calculated) / pixels, rows ? "rows" : "picture",
-                            static_cast<unsigned long long>(counters.points_at_max_iter),
-                            static_cast<unsigned long long>(counters.iterations), timed.seconds,
-                            static_cast<double>(peak_memory_bytes()) / (1024.0 * 1024.0));
-    }
-    return print(text, PendingFile::is_standard_output(options.png)) ? 0 : 1;
+    const FreeRunReport report{view,          settings.view.width, settings.view.height,
+                               rows,          options.scan,        options.logged,
+                               bands,         palette.name,        factor,
+                               settings.threads, timed.result,     timed.seconds,
+                               peak_memory_bytes()};
+    return print(report_text(report, options.json), PendingFile::is_standard_output(options.png)) ? 0 : 1;
 }
 
 }  // namespace korvane

@@ -9,12 +9,12 @@
 #include "app/free_render_run.hh"
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
+#include "app/plot_report.hh"
 #include "app/render_messages.hh"
 #include "app/render_options.hh"
 #include "files/pending_file.hh"
 #include "files/standard_streams.hh"
 #include "base/console_sink.hh"
-#include "screens/run_report.hh"
 
 namespace korvane {
 namespace {
@@ -54,27 +54,6 @@ RenderSettings settings_of(const RenderOptions& options, int16_t plot, bool scan
                           options.cycle_check};
 }
 
-std::string json_report(const RenderedPlot& rendered)
-{
-    const Plot& plot = *rendered.plot;
-    const RunCounters& counters = plot.counters();
-    return format_text(
-        "{\"plot\": %d, \"max_iter\": %lu, \"strategy\": \"%s\", \"logged\": %s, \"width\": %d, "
-        "\"height\": %d, \"points_calculated\": %ld, \"points_at_max_iter\": %ld, \"bells\": %ld, "
-        "\"iterations\": %llu, \"seconds\": %.6f}\n",
-        rendered.choice.plot_number, static_cast<unsigned long>(rendered.choice.max_iter),
-        rendered.settings.scan ? "scan" : "contour", rendered.settings.logged ? "true" : "false", screen_width,
-        plot.height(), static_cast<long>(counters.points_calculated), static_cast<long>(counters.points_at_max_iter),
-        rendered.hooks->bells(), static_cast<unsigned long long>(plot.iterations()), rendered.seconds);
-}
-
-std::string text_report(const RenderedPlot& rendered)
-{
-    StringSink text;
-    print_run_report(report_of(*rendered.plot, rendered.choice, rendered.start_time, rendered.end_time, 1), text);
-    return text.text();
-}
-
 int render_one(const RenderOptions& options)
 {
     PendingFile png;
@@ -83,9 +62,7 @@ int render_one(const RenderOptions& options)
     const RenderedPlot rendered = render_plot(settings_of(options, options.plot, options.scan));
     if (!options.png.empty() && !write_picture(png, screen_image(rendered)))
         return 1;
-    return print(options.json ? json_report(rendered) : text_report(rendered), picture_on_standard_output(options))
-               ? 0
-               : 1;
+    return print(report_text(plot_report_of(rendered), options.json), picture_on_standard_output(options)) ? 0 : 1;
 }
 
 void show_progress(int done, int total)
@@ -127,11 +104,8 @@ int render_comparison(const RenderOptions& options)
     if (progress)
         show_progress(static_cast<int>(plots.size()), static_cast<int>(plots.size()));
 
-    std::string text;
-    if (options.json)
-        text = (options.all_plots ? comparison_json(comparisons) : comparison_json(comparisons.front())) + "\n";
-    else
-        text = options.all_plots ? comparison_rows(comparisons) : comparison_table(comparisons.front());
+    const std::string text = options.all_plots ? report_text(comparisons, options.json)
+                                               : report_text(comparisons.front(), options.json);
     return print(text, picture_on_standard_output(options)) ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 # the classic scan's picture from a free view of its window, and signals leaving no file.
 set -u
 render=$(realpath "$1")
+json="$(dirname "$(realpath "$0")")/strict_json.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -46,9 +47,9 @@ PY
 "$render" --plot 0 --size 640x480 --scan --threads 3 --png "$work/free.png" --json >"$work/free.json" || fail "free scan"
 [ "$(pixels "$work/classic.png")" = "$(pixels "$work/free.png")" ] || fail "the free scan's picture is not the classic one"
 for key in points_calculated points_at_max_iter iterations; do
-  a=$(grep -o "\"$key\": [0-9]*" "$work/classic.json")
-  b=$(grep -o "\"$key\": [0-9]*" "$work/free.json")
-  [ "$a" = "$b" ] || fail "$key differs: classic $a, free $b"
+  a=$("$json" "$work/classic.json" "$key")
+  b=$("$json" "$work/free.json" "$key")
+  [ -n "$a" ] && [ "$a" = "$b" ] || fail "$key differs: classic $a, free $b"
 done
 
 # Any thread count, the same file; to standard output the same bytes, the report on standard error.
@@ -119,11 +120,8 @@ CASES
 # Any colour flag makes the run a free view, even one that changes nothing.
 for colours in "--bands 15" "--palette vga" "--supersample 2"; do
   # shellcheck disable=SC2086
-  json=$("$render" --plot 3 $colours --json) || fail "$colours"
-  case "$json" in
-  *'"tiles": '*) ;;
-  *) fail "$colours is not a free view: $json" ;;
-  esac
+  "$render" --plot 3 $colours --json >"$work/colours.json" || fail "$colours"
+  "$json" "$work/colours.json" tiles >/dev/null || fail "$colours is not a free view: $(cat "$work/colours.json")"
 done
 
 # The bands' colours are the PNG's palette: inside black, then the palette spread over them,
@@ -222,13 +220,16 @@ status=$?
 [ "$(wc -l <"$work/spool.err")" -eq 1 ] || fail "an unusable TMPDIR: $(cat "$work/spool.err")"
 [ -e "$work/nodiff.png" ] && fail "an unusable TMPDIR left a difference picture"
 
-# JSON: the view with 21 significant digits, tiles and threads.
+# JSON: the view in decimal strings of 21 significant digits, tiles and threads.
 "$render" --center -0.75,0.1 --span 0.05 --size 300x200 --threads 2 --json >"$work/view.json" || fail "json"
+"$json" "$work/view.json" >/dev/null || fail "the JSON is not strict JSON"
 python3 -c "
 import json, sys
+from decimal import Decimal
 j = json.load(open('$work/view.json'))
 assert j['width'] == 300 and j['height'] == 200 and j['threads'] == 2 and j['tiles'] > 1, j
-assert abs((j['window'][0] + j['window'][1]) / 2 + 0.75) < 1e-15, j
+assert all(isinstance(v, str) for v in j['window']) and len(Decimal(j['window'][0]).as_tuple().digits) == 21, j
+assert abs((Decimal(j['window'][0]) + Decimal(j['window'][1])) / 2 + Decimal('0.75')) < Decimal('1e-20'), j
 assert j['julia'] is None and j['points_calculated'] < 300 * 200, j
 " || fail "the JSON: $(cat "$work/view.json")"
 
