@@ -52,7 +52,7 @@ ExploreStart start_of(const RenderOptions& options)
         start.view.center_im = flags.center->second;
         start.view.span = *flags.span;
     } else {
-        start.fit = free.window;
+        start.fit = asked_window(request);
     }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     start.threads = options.threads_given ? static_cast<unsigned>(options.threads)

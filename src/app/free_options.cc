@@ -208,6 +208,15 @@ std::string free_combination_fault(const FreeRequest& request)
     return {};
 }
 
+AskedWindow asked_window(const FreeRequest& request)
+{
+    if (request.flags.window)
+        return AskedWindow{*request.flags.window, false};
+    if (request.flags.julia && !request.plot_given)
+        return whole_julia_set;
+    return preset_window(request.plot);
+}
+
 FreeView free_view_of(const FreeRequest& request)
 {
     const plot_preset& preset = preset_table.at(static_cast<size_t>(request.plot));
@@ -216,12 +225,10 @@ FreeView free_view_of(const FreeRequest& request)
     view.width = flags.size ? flags.size->first : uint32_t{640};
     view.height = flags.size ? flags.size->second : uint32_t{480};
     view.max_iter = request.max_iter != 0 ? request.max_iter : preset.iterations;
-    if (flags.window)
-        view.window = *flags.window;
-    else if (flags.center)
+    if (flags.center)
         view.window = window_around(flags.center->first, flags.center->second, *flags.span, view.width, view.height);
     else
-        view.window = FreeWindow{preset.x_min, preset.x_max, preset.y_min, preset.y_max};
+        view.window = window_at(asked_window(request), view.width, view.height);
     if (flags.julia) {
         view.julia = true;
         view.julia_re = flags.julia->first;

@@ -14,6 +14,7 @@
 #include "app/render_options.hh"
 #include "files/pending_file.hh"
 #include "files/standard_streams.hh"
+#include "plots/window_shape.hh"
 #include "base/console_sink.hh"
 
 namespace korvane {
@@ -137,7 +138,12 @@ int main(int argc, char** argv)
             complain(joined.error);
         return joined.status;
     }
-    if (is_free_run(free_request_of(options)))
+    if (const FreeRequest free = free_request_of(options); is_free_run(free)) {
+        const FreeView view = free_view_of(free);
+        if (options.free.window && !has_square_pixels(view.window, view.width, view.height))
+            complain(format_text("--window is drawn as given at %ux%u, which is not its shape: its pixels are not square",
+                                 view.width, view.height));
         return render_free(options);
+    }
     return options.compare ? render_comparison(options) : render_one(options);
 }

@@ -69,5 +69,33 @@ TEST(ExploreOptions, TheViewAndColourFlagsReachTheStart)
     ASSERT_TRUE(start.fit);
 }
 
+// A Julia set without a window of its own starts whole, centred on 0, as j shows it; a preset's
+// window and the Julia set's are widened to the picture's shape, a window given is shown whole.
+TEST(ExploreOptions, TheStartingWindowIsThePresetsTheWholeJuliaSetsOrTheOneGiven)
+{
+    struct Case {
+        const char* arguments;
+        AskedWindow fit;
+    };
+    const Case cases[] = {
+        {"", preset_window(0)},
+        {"--plot 5", preset_window(5)},
+        {"--julia -0.8,0.156", whole_julia_set},
+        {"--julia -0.8,0.156 --plot 5", preset_window(5)},
+        {"--julia -0.8,0.156 --window -1,1,-0.5,0.5", AskedWindow{FreeWindow{-1, 1, -0.5L, 0.5L}, false}},
+    };
+    for (const Case& c : cases) {
+        const ParsedExplore parsed = parse_explore_options(words(c.arguments));
+        ASSERT_EQ(parsed.error, "") << c.arguments;
+        ASSERT_TRUE(parsed.start.fit) << c.arguments;
+        const AskedWindow& fit = *parsed.start.fit;
+        EXPECT_EQ(fit.classic, c.fit.classic) << c.arguments;
+        EXPECT_EQ(fit.window.x_min, c.fit.window.x_min) << c.arguments;
+        EXPECT_EQ(fit.window.x_max, c.fit.window.x_max) << c.arguments;
+        EXPECT_EQ(fit.window.y_min, c.fit.window.y_min) << c.arguments;
+        EXPECT_EQ(fit.window.y_max, c.fit.window.y_max) << c.arguments;
+    }
+}
+
 }  // namespace
 }  // namespace korvane

@@ -172,7 +172,7 @@ done <<CASES
 --size 40x30|-2.10000000000000008882|vga
 --size 40x30 --compare|-2.10000000000000008882|
 --size 40x30 --rows 10:20|-2.10000000000000008882|
---size 40x30 --supersample 2 --julia -0.8,0.156|-2.10000000000000008882|
+--size 40x30 --supersample 2 --julia -0.8,0.156|-2|
 --center 1e400,-1e-400 --span 1e390 --size 10x10|9.99999999950000000026e+399|
 --window -1e-4000,1e-4000,-1e-4000,1e-4000 --size 10x10|-9.99999999999999999987e-4001|
 --size 10x10 --palette $(printf 'odd\xc3(\x80.pal')||odd$replaced($replaced.pal
