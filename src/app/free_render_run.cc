@@ -15,6 +15,7 @@
 
 #include "app/free_report.hh"
 #include "app/plot_comparison.hh"
+#include "app/progress_bar.hh"
 #include "app/render_messages.hh"
 #include "app/supersampler.hh"
 #include "base/console_sink.hh"
@@ -52,55 +53,22 @@ void take_stop_signals()
     }
 }
 
-// A bar of how far a render has come and how long is left, on a watched standard error.
-class Progress {
-public:
-    Progress(uint32_t height, bool shown) : m_height(height), m_shown(shown) {}
-
-    void show(uint32_t rows_done) const
-    {
-        if (!m_shown)
-            return;
-        const double share = static_cast<double>(rows_done) / m_height;
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - m_started;
-        const double left = share > 0 ? spent.count() * (1 - share) / share : 0;
-        constexpr int width = 30;
-        const int filled = static_cast<int>(share * width);
-        std::fprintf(stderr, "\r[%s%s] %3d%%  %d:%02d left", std::string(static_cast<size_t>(filled), '#').c_str(),
-                     std::string(static_cast<size_t>(width - filled), '.').c_str(), static_cast<int>(share * 100),
-                     static_cast<int>(left) / 60, static_cast<int>(left) % 60);
-        std::fflush(stderr);
-    }
-    void clear() const
-    {
-        if (m_shown)
-            std::fprintf(stderr, "\r\033[K");
-    }
-
-private:
-    uint32_t m_height;
-    bool m_shown;
-    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
-};
-
 // Where a render's bands go: each compressed on the pool (supersampled ones averaged down
 // first), then taken in row order (by the PNG or the spool; by nothing when nothing is to be
-// written), the progress bar after it. Against the contour picture kept in a spool, each band
-// of the scan is first compared with the contour's rows there, row by row, and turned into
-// the difference picture's in place.
-class BandSink final : public RowSink {
+// written); the progress bar follows the render's work. Against the contour picture kept in a
+// spool, each band of the scan is first compared with the contour's rows there, row by row, and
+// turned into the difference picture's in place.
+class BandSink final : public RowSink, public ProgressListener {
 public:
     using Take = std::function<std::string(const CompressedBand&)>;
 
     BandSink(const PngFormat& format, Take take, bool progress, const BandSpool* contour = nullptr)
-        : m_format(format), m_take(std::move(take)), m_contour(contour),
-          m_progress(static_cast<uint32_t>(format.height), progress)
+        : m_format(format), m_take(std::move(take)), m_contour(contour), m_progress(progress)
     {
     }
     // The bands come traced at the factor's times the format's size, and are averaged down.
     BandSink(const PngFormat& format, Take take, bool progress, uint32_t factor, std::span<const Rgb> palette)
-        : m_format(format), m_take(std::move(take)), m_contour(nullptr),
-          m_progress(static_cast<uint32_t>(format.height) * factor, progress)
+        : m_format(format), m_take(std::move(take)), m_contour(nullptr), m_progress(progress)
     {
         if (factor > 1)
             m_supersampler.emplace(factor, format, palette);
@@ -108,7 +76,9 @@ public:
 
     const std::string& error() const { return m_error; }
     uint64_t differing() const { return m_differing; }
-    void clear_progress() const { m_progress.clear(); }
+    void clear_progress() { m_progress.clear(); }
+
+    void progressed(const RenderProgress& progress) override { m_progress.show_with_time_left(progress.share()); }
 
     EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row, uint32_t rows) const override
     {
@@ -140,7 +110,7 @@ public:
         return EncodedRows{std::move(band.deflated), band.adler, band.length};
     }
 
-    bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) override
+    bool write(EncodedRows& encoded, uint32_t first_row, uint32_t /*rows*/) override
     {
         {
             const std::scoped_lock lock(m_encode_mutex);
@@ -157,11 +127,7 @@ public:
                 m_error = m_take(band);
             }
         }
-        if (!m_error.empty())
-            return false;
-        m_rows_written += rows;
-        m_progress.show(m_rows_written);
-        return true;
+        return m_error.empty();
     }
 
 private:
@@ -169,8 +135,7 @@ private:
     Take m_take;
     const BandSpool* m_contour;
     std::optional<Supersampler> m_supersampler;
-    Progress m_progress;
-    uint32_t m_rows_written = 0;
+    ProgressBar m_progress;
     std::string m_error;
     mutable std::mutex m_encode_mutex;
     mutable std::string m_encode_error;
@@ -187,10 +152,10 @@ struct Timed {
     double seconds = 0;
 };
 
-Timed timed_render(const FreeRenderSettings& settings, RowSink& sink)
+Timed timed_render(const FreeRenderSettings& settings, BandSink& sink)
 {
     const auto started = std::chrono::steady_clock::now();
-    Timed timed{render_free_view(settings, sink, stop_requested)};
+    Timed timed{render_free_view(settings, sink, stop_requested, &sink)};
     timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return timed;
 }
@@ -202,7 +167,7 @@ int status_after_stop()
 
 // 0 when the render finished; else, having said why, the exit status: 1 for a failed write,
 // 128 + the signal that stopped it.
-int status_of(const Timed& timed, const BandSink& sink)
+int status_of(const Timed& timed, BandSink& sink)
 {
     sink.clear_progress();
     if (!sink.error().empty()) {

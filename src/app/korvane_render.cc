@@ -10,6 +10,7 @@
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
 #include "app/plot_report.hh"
+#include "app/progress_bar.hh"
 #include "app/render_messages.hh"
 #include "app/render_options.hh"
 #include "files/pending_file.hh"
@@ -66,17 +67,6 @@ int render_one(const RenderOptions& options)
     return print(report_text(plot_report_of(rendered), options.json), picture_on_standard_output(options)) ? 0 : 1;
 }
 
-void show_progress(int done, int total)
-{
-    constexpr int width = 35;
-    const int filled = done * width / total;
-    std::fprintf(stderr, "\r[%s%s] %d/%d plots", std::string(static_cast<size_t>(filled), '#').c_str(),
-                 std::string(static_cast<size_t>(width - filled), '.').c_str(), done, total);
-    if (done == total)
-        std::fprintf(stderr, "\r\033[K");  // clear the line again
-    std::fflush(stderr);
-}
-
 int render_comparison(const RenderOptions& options)
 {
     PendingFile diff;
@@ -87,12 +77,12 @@ int render_comparison(const RenderOptions& options)
     for (int16_t plot = options.all_plots ? 0 : options.plot; plot <= (options.all_plots ? last_plot_number : options.plot);
          ++plot)
         plots.push_back(plot);
-    const bool progress = options.all_plots && standard_error_is_terminal();
+    ProgressBar progress(options.all_plots && standard_error_is_terminal());
 
     std::vector<Comparison> comparisons;
     for (int16_t plot : plots) {
-        if (progress)
-            show_progress(static_cast<int>(comparisons.size()), static_cast<int>(plots.size()));
+        progress.show(static_cast<double>(comparisons.size()) / static_cast<double>(plots.size()),
+                      format_text("%zu/%zu plots", comparisons.size(), plots.size()));
         const RenderedPlot contour = render_plot(settings_of(options, plot, false));
         const RenderedPlot scan = render_plot(settings_of(options, plot, true));
         comparisons.push_back(compare(contour, scan));
@@ -102,8 +92,7 @@ int render_comparison(const RenderOptions& options)
                 return 1;
         }
     }
-    if (progress)
-        show_progress(static_cast<int>(plots.size()), static_cast<int>(plots.size()));
+    progress.clear();
 
     const std::string text = options.all_plots ? report_text(comparisons, options.json)
                                                : report_text(comparisons.front(), options.json);
