@@ -55,8 +55,9 @@ std::string text_of(const FreeRunReport& r)
                         "seconds             %.3f\n"
                         "peak memory         %.1f MiB\n",
                         r.scan ? "complete scan" : "contour plot", wide(r.result.tiles), r.threads,
-                        wide(counters.points_calculated), 100 * static_cast<double>(counters.points_calculated) / pixels,
-                        r.rows ? "rows" : "picture", wide(counters.points_at_max_iter), wide(counters.iterations),
+                        wide(counters.points_calculated),
+                        100 * static_cast<double>(counters.points_calculated) / pixels, r.rows ? "rows" : "picture",
+                        wide(counters.points_at_max_iter), wide(counters.iterations),
                         r.seconds, static_cast<double>(r.peak_memory_bytes) / (1024.0 * 1024.0));
     return text;
 }

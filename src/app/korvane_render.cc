@@ -130,7 +130,8 @@ int main(int argc, char** argv)
     if (const FreeRequest free = free_request_of(options); is_free_run(free)) {
         const FreeView view = free_view_of(free);
         if (options.free.window && !has_square_pixels(view.window, view.width, view.height))
-            complain(format_text("--window is drawn as given at %ux%u, which is not its shape: its pixels are not square",
+            complain(format_text("--window is drawn as given at %ux%u, which is not its shape: "
+                                 "its pixels are not square",
                                  view.width, view.height));
         return render_free(options);
     }

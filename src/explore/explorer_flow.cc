@@ -127,7 +127,8 @@ void ExplorerFlow::follow_window()
     if (!m_state) {
         ExploreView view = m_start.view;
         if (m_start.fit) {
-            const ExploreView fitted = fitted_view(window_at(*m_start.fit, traced.width, traced.height), traced, view.max_iter);
+            const ExploreView fitted =
+                fitted_view(window_at(*m_start.fit, traced.width, traced.height), traced, view.max_iter);
             view.center_re = fitted.center_re;
             view.center_im = fitted.center_im;
             view.span = fitted.span;

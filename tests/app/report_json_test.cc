@@ -24,9 +24,11 @@ TEST(ReportJson, NamesThatAreNotUtf8GetAReplacementCharacterForEachWrongByte)
         std::string name;
         std::string read;
     };
+    const std::string replaced = "\xef\xbf\xbd";  // U+FFFD
     for (const Case& c : {Case{"ocean", "ocean"}, Case{"sunset \"1\"\\\t.pal", "sunset \"1\"\\\t.pal"},
-                          Case{"caf\xc3\xa9.pal", "caf\xc3\xa9.pal"}, Case{"ok\xff\xfe.pal", "ok\xef\xbf\xbd\xef\xbf\xbd.pal"},
-                          Case{"odd\xc3(.pal", "odd\xef\xbf\xbd(.pal"}}) {
+                          Case{"caf\xc3\xa9.pal", "caf\xc3\xa9.pal"},
+                          Case{"ok\xff\xfe.pal", "ok" + replaced + replaced + ".pal"},
+                          Case{"odd\xc3(.pal", "odd" + replaced + "(.pal"}}) {
         FreeRunReport report;
         report.palette = c.name;
         EXPECT_EQ(read_back(json_line(json_of(report)))["palette"], c.read) << c.name;

@@ -148,7 +148,8 @@ TEST(FreeView, FaultsOfSizeLimitAndWindow)
         {"Julia c not finite", {good.window, 640, 480, 256, true, inf, 0}, "too large"},
     };
     for (const Case& c : cases)
-        EXPECT_NE(free_view_fault(c.view).find(c.fault), std::string::npos) << c.what << ": " << free_view_fault(c.view);
+        EXPECT_NE(free_view_fault(c.view).find(c.fault), std::string::npos)
+            << c.what << ": " << free_view_fault(c.view);
     EXPECT_EQ(free_view_fault(FreeView{good.window, 65535, 1, 1u << 30}), "");
 }
 
