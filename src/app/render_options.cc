@@ -121,7 +121,7 @@ constexpr std::array flag_rules = {
              "write the final screen as a PNG, one pixel per screen pixel, - for\n"
              "standard output; a free view's is written band by band as it is made"},
     FlagRule{"--json", "", "", switch_on<&RenderOptions::json>, render_flag,
-             "print one JSON object instead of the report"},
+             "print the report as one JSON object on one line"},
     FlagRule{"--threads", "", "N", set_threads, view_flag,
              "N threads (1..64), same result: the complete scan of a classic plot,\n"
              "any free view (default there: every core)"},
@@ -132,15 +132,17 @@ constexpr std::array flag_rules = {
     FlagRule{"--diff-png", "", "FILE", set_file<&RenderOptions::diff_png>, render_flag,
              "with --compare: the scan dimmed, the contour plot's wrong pixels red to yellow"},
     FlagRule{"--size", "", "WxH", set_free<read_size, &FreeOptions::size>, render_flag,
-             "a free view: the picture's size, 1..65535 each way"},
+             "a free view: the picture's size, 1..65535 each way; a preset's window\n"
+             "is widened to its shape"},
     FlagRule{"--window", "", "XMIN,XMAX,YMIN,YMAX", set_free<read_window, &FreeOptions::window>, view_flag,
-             "a free view: the window on the plane"},
+             "a free view: the window on the plane, drawn as given"},
     FlagRule{"--center", "", "RE,IM", set_free<read_point, &FreeOptions::center>, view_flag,
              "a free view: the window's centre, with --span"},
     FlagRule{"--span", "", "WIDTH", set_free<read_span, &FreeOptions::span>, view_flag,
              "a free view: the window's width, the height from square pixels"},
     FlagRule{"--julia", "", "RE,IM", set_free<read_point, &FreeOptions::julia>, view_flag,
-             "a free view: the Julia set of c = RE + IM i over the window"},
+             "a free view: the Julia set of c = RE + IM i over the window (default:\n"
+             "the whole set, centred on 0)"},
     FlagRule{"--bands", "", "N", set_free<read_bands, &FreeOptions::bands>, view_flag,
              "a free view: N colour bands, 2..255 (default 15), inside black"},
     FlagRule{"--palette", "", "NAME|FILE", set_free<read_palette, &FreeOptions::palette>, view_flag,
