@@ -22,7 +22,6 @@
 
 #include "explore/explorer_flow.hh"
 #include "platform/explore_terminal.hh"
-#include "plots/preset_table.hh"
 
 namespace korvane {
 namespace {
@@ -92,7 +91,7 @@ int run(int argc, char** argv)
     const int rows = std::atoi(argv[3]);
     const int cell_width = std::atoi(argv[4]);
     const int cell_height = std::atoi(argv[5]);
-    const plot_preset& row = preset_table.at(static_cast<size_t>(std::atoi(argv[6])));
+    const auto preset = static_cast<int16_t>(std::atoi(argv[6]));
 
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
@@ -120,7 +119,7 @@ int run(int argc, char** argv)
     });
 
     ExploreStart start;
-    start.fit = FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max};
+    start.fit = preset_window(preset);
     start.view.max_iter = static_cast<uint32_t>(std::atol(argv[7]));
     start.threads = std::max(1u, std::thread::hardware_concurrency());
     std::optional<ExploreTerminal> terminal(std::in_place, slave, slave);

@@ -6,7 +6,7 @@ _korvane_render_flags='--plot --max-iter --scan --logged --ega --png --json --th
   --diff-png --size --window --center --span --julia --bands --palette --supersample --rows --join
   -h --help --version'
 _korvane_flags='-h --help --version --explore'
-_korvane_explore_flags='--plot --window --center --span --julia --max-iter --scan --logged --threads --cycle-check
+_korvane_explore_flags='--plot --window --center --span --julia --max-iter --scan --logged --bands --palette --threads --cycle-check
   -h --help'
 
 # Offers those of the words given that begin with the word being completed.

@@ -13,12 +13,13 @@ struct ParsedExplore {
     std::string error;
 };
 
-// The arguments after --explore: the view flags as korvane-render takes them (--plot,
-// --window, --center with --span, --julia, --max-iter) and how to trace (--scan, --logged,
-// --threads, --cycle-check).
+// The arguments after --explore: korvane-render's view and colour flags (--plot, --window,
+// --center with --span, --julia, --max-iter, --bands, --palette, and how to trace: --scan,
+// --logged, --threads, --cycle-check), read by its table, so that a view the explorer
+// prints can be explored again as it was.
 ParsedExplore parse_explore_options(const std::vector<std::string>& arguments);
 
 // Their lines in korvane's usage.
-extern const char* const explore_usage;
+std::string explore_usage();
 
 }  // namespace korvane

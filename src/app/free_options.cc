@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "base/console_sink.hh"
@@ -17,29 +18,58 @@ namespace korvane {
 
 namespace {
 
-// A number as strtold reads it, the whole text and finite; nan, inf and hex are refused.
-bool parse_real(const std::string& text, long double& value)
+enum class Number { read, malformed, too_small, too_large };
+
+// A number as strtold reads it, the whole text; nan, inf and hex are malformed, and a number
+// that extended precision holds only as a subnormal one (or as none) is too small or too large.
+Number parse_real(const std::string& text, long double& value)
 {
     if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos)
-        return false;
+        return Number::malformed;
     char* end = nullptr;
     errno = 0;
     value = std::strtold(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+    if (end != text.c_str() + text.size())
+        return Number::malformed;
+    if (!std::isfinite(value))
+        return Number::too_large;
+    if ((value == 0 && errno == ERANGE) || (value != 0 && std::fabs(value) < std::numeric_limits<long double>::min()))
+        return Number::too_small;
+    return Number::read;
 }
 
-bool parse_reals(const std::string& text, size_t count, std::vector<long double>& values)
+// What is wrong with a number that is one: empty when nothing is.
+std::string number_fault(Number number, const std::string& text)
 {
+    switch (number) {
+    case Number::too_small:
+        return text + " is too small: not a normal extended-precision number (those start at 3.4e-4932)";
+    case Number::too_large:
+        return text + " is too large for extended precision (it ends at 1.19e4932)";
+    default: return {};
+    }
+}
+
+// The numbers of a flag's value, `count` of them between commas: an empty string, or the
+// message, which names the flag and its value and, for a number out of range, that number.
+std::string parse_reals(std::string_view flag, const std::string& text, size_t count, const char* shape,
+                        std::vector<long double>& values)
+{
+    const std::string named = std::string(flag) + " '" + text + "'";
     values.clear();
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
+        const std::string piece = text.substr(start, comma - start);
         long double value = 0;
-        if (!parse_real(text.substr(start, comma - start), value))
-            return false;
+        const Number number = parse_real(piece, value);
+        if (number == Number::malformed)
+            return named + " is not " + shape;
+        if (number != Number::read)
+            return named + ": " + number_fault(number, piece);
         values.push_back(value);
         if (comma == std::string::npos)
-            return values.size() == count;
+            return values.size() == count ? std::string() : named + " is not " + shape;
         start = comma + 1;
     }
 }
@@ -62,8 +92,11 @@ bool parse_side(const std::string& text, uint32_t& side)
 std::string read_window(std::string_view flag, const std::string& value, std::optional<FreeWindow>& window)
 {
     std::vector<long double> values;
-    if (!parse_reals(value, 4, values))
-        return std::string(flag) + " '" + value + "' is not four finite numbers XMIN,XMAX,YMIN,YMAX";
+    if (std::string fault = parse_reals(flag, value, 4, "four finite numbers XMIN,XMAX,YMIN,YMAX", values);
+        !fault.empty())
+        return fault;
+    if (!(values[0] < values[1]) || !(values[2] < values[3]))
+        return std::string(flag) + " '" + value + "': the window's minimum must lie below its maximum on both axes";
     window = FreeWindow{values[0], values[1], values[2], values[3]};
     return {};
 }
@@ -72,18 +105,20 @@ std::string read_point(std::string_view flag, const std::string& value,
                        std::optional<std::pair<long double, long double>>& point)
 {
     std::vector<long double> values;
-    if (!parse_reals(value, 2, values))
-        return std::string(flag) + " '" + value + "' is not two finite numbers RE,IM";
+    if (std::string fault = parse_reals(flag, value, 2, "two finite numbers RE,IM", values); !fault.empty())
+        return fault;
     point = std::pair{values[0], values[1]};
     return {};
 }
 
 std::string read_span(std::string_view flag, const std::string& value, std::optional<long double>& span)
 {
-    long double number = 0;
-    if (!parse_real(value, number) || !(number > 0))
+    std::vector<long double> values;
+    if (std::string fault = parse_reals(flag, value, 1, "a finite number above 0", values); !fault.empty())
+        return fault;
+    if (!(values[0] > 0))
         return std::string(flag) + " '" + value + "' is not a finite number above 0";
-    span = number;
+    span = values[0];
     return {};
 }
 
@@ -183,6 +218,15 @@ std::string free_combination_fault(const FreeRequest& request)
     return {};
 }
 
+AskedWindow asked_window(const FreeRequest& request)
+{
+    if (request.flags.window)
+        return AskedWindow{*request.flags.window, false};
+    if (request.flags.julia && !request.plot_given)
+        return whole_julia_set;
+    return preset_window(request.plot);
+}
+
 FreeView free_view_of(const FreeRequest& request)
 {
     const plot_preset& preset = preset_table.at(static_cast<size_t>(request.plot));
@@ -191,12 +235,10 @@ FreeView free_view_of(const FreeRequest& request)
     view.width = flags.size ? flags.size->first : uint32_t{640};
     view.height = flags.size ? flags.size->second : uint32_t{480};
     view.max_iter = request.max_iter != 0 ? request.max_iter : preset.iterations;
-    if (flags.window)
-        view.window = *flags.window;
-    else if (flags.center)
+    if (flags.center)
         view.window = window_around(flags.center->first, flags.center->second, *flags.span, view.width, view.height);
     else
-        view.window = FreeWindow{preset.x_min, preset.x_max, preset.y_min, preset.y_max};
+        view.window = window_at(asked_window(request), view.width, view.height);
     if (flags.julia) {
         view.julia = true;
         view.julia_re = flags.julia->first;

@@ -8,6 +8,7 @@
 
 #include "base/band_palette.hh"
 #include "plots/free_view.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 
@@ -57,6 +58,9 @@ struct FreeRequest {
 bool is_free_run(const FreeRequest& request);
 // Faults between the flags, then those of the view itself (free_view_fault), as traced.
 std::string free_combination_fault(const FreeRequest& request);
+// The window a view without --center asks for: --window's, drawn as given; else a Julia
+// set's whole unless --plot gives a preset's, or the preset's, each widened to the picture.
+AskedWindow asked_window(const FreeRequest& request);
 FreeView free_view_of(const FreeRequest& request);
 // The view as it is traced: supersampled, at its factor times the size each way.
 FreeView traced_view_of(const FreeRequest& request);

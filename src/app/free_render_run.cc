@@ -1,7 +1,6 @@
 #include "app/free_render_run.hh"
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "app/free_report.hh"
 #include "app/plot_comparison.hh"
+#include "app/progress_bar.hh"
 #include "app/render_messages.hh"
 #include "app/supersampler.hh"
 #include "base/console_sink.hh"
@@ -33,55 +34,22 @@ namespace {
 
 std::atomic<bool> stop_requested{false};
 
-// A bar of how far a render has come and how long is left, on a watched standard error.
-class Progress {
-public:
-    Progress(uint32_t height, bool shown) : m_height(height), m_shown(shown) {}
-
-    void show(uint32_t rows_done) const
-    {
-        if (!m_shown)
-            return;
-        const double share = static_cast<double>(rows_done) / m_height;
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - m_started;
-        const double left = share > 0 ? spent.count() * (1 - share) / share : 0;
-        constexpr int width = 30;
-        const int filled = static_cast<int>(share * width);
-        std::fprintf(stderr, "\r[%s%s] %3d%%  %d:%02d left", std::string(static_cast<size_t>(filled), '#').c_str(),
-                     std::string(static_cast<size_t>(width - filled), '.').c_str(), static_cast<int>(share * 100),
-                     static_cast<int>(left) / 60, static_cast<int>(left) % 60);
-        std::fflush(stderr);
-    }
-    void clear() const
-    {
-        if (m_shown)
-            std::fprintf(stderr, "\r\033[K");
-    }
-
-private:
-    uint32_t m_height;
-    bool m_shown;
-    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
-};
-
 // Where a render's bands go: each compressed on the pool (supersampled ones averaged down
 // first), then taken in row order (by the PNG or the spool; by nothing when nothing is to be
-// written), the progress bar after it. Against the contour picture kept in a spool, each band
-// of the scan is first compared with the contour's rows there, row by row, and turned into
-// the difference picture's in place.
-class BandSink final : public RowSink {
+// written); the progress bar follows the render's work. Against the contour picture kept in a
+// spool, each band of the scan is first compared with the contour's rows there, row by row, and
+// turned into the difference picture's in place.
+class BandSink final : public RowSink, public ProgressListener {
 public:
     using Take = std::function<std::string(const CompressedBand&)>;
 
     BandSink(const PngFormat& format, Take take, bool progress, const BandSpool* contour = nullptr)
-        : m_format(format), m_take(std::move(take)), m_contour(contour),
-          m_progress(static_cast<uint32_t>(format.height), progress)
+        : m_format(format), m_take(std::move(take)), m_contour(contour), m_progress(progress)
     {
     }
     // The bands come traced at the factor's times the format's size, and are averaged down.
     BandSink(const PngFormat& format, Take take, bool progress, uint32_t factor, std::span<const Rgb> palette)
-        : m_format(format), m_take(std::move(take)), m_contour(nullptr),
-          m_progress(static_cast<uint32_t>(format.height) * factor, progress)
+        : m_format(format), m_take(std::move(take)), m_contour(nullptr), m_progress(progress)
     {
         if (factor > 1)
             m_supersampler.emplace(factor, format, palette);
@@ -89,7 +57,9 @@ public:
 
     const std::string& error() const { return m_error; }
     uint64_t differing() const { return m_differing; }
-    void clear_progress() const { m_progress.clear(); }
+    void clear_progress() { m_progress.clear(); }
+
+    void progressed(const RenderProgress& progress) override { m_progress.show_with_time_left(progress.share()); }
 
     EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row, uint32_t rows) const override
     {
@@ -121,7 +91,7 @@ public:
         return EncodedRows{std::move(band.deflated), band.adler, band.length};
     }
 
-    bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) override
+    bool write(EncodedRows& encoded, uint32_t first_row, uint32_t /*rows*/) override
     {
         {
             const std::scoped_lock lock(m_encode_mutex);
@@ -138,11 +108,7 @@ public:
                 m_error = m_take(band);
             }
         }
-        if (!m_error.empty())
-            return false;
-        m_rows_written += rows;
-        m_progress.show(m_rows_written);
-        return true;
+        return m_error.empty();
     }
 
 private:
@@ -150,8 +116,7 @@ private:
     Take m_take;
     const BandSpool* m_contour;
     std::optional<Supersampler> m_supersampler;
-    Progress m_progress;
-    uint32_t m_rows_written = 0;
+    ProgressBar m_progress;
     std::string m_error;
     mutable std::mutex m_encode_mutex;
     mutable std::string m_encode_error;
@@ -163,54 +128,22 @@ BandSink::Take into(PngWriter& png)
     return [&png](const CompressedBand& band) { return png.add(band); };
 }
 
-// A name as a JSON string's contents: quotes, backslashes and control characters escaped.
-std::string json_text(const std::string& text)
-{
-    std::string out;
-    for (const char letter : text) {
-        if (letter == '"' || letter == '\\')
-            out.append(1, '\\').append(1, letter);
-        else if (static_cast<unsigned char>(letter) < 0x20)
-            out += format_text("\\u%04x", static_cast<unsigned>(letter));
-        else
-            out.push_back(letter);
-    }
-    return out;
-}
-
-long peak_memory_bytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss * 1024L;
-}
-
-std::string view_json(const FreeView& view)
-{
-    std::string json = format_text(
-        "\"window\": [%.21Lg, %.21Lg, %.21Lg, %.21Lg], \"width\": %u, \"height\": %u, \"max_iter\": %u, \"julia\": ",
-        view.window.x_min, view.window.x_max, view.window.y_min, view.window.y_max, view.width, view.height,
-        view.max_iter);
-    json += view.julia ? format_text("[%.21Lg, %.21Lg]", view.julia_re, view.julia_im) : std::string("null");
-    return json;
-}
-
 struct Timed {
     FreeRenderResult result;
     double seconds = 0;
 };
 
-Timed timed_render(const FreeRenderSettings& settings, RowSink& sink)
+Timed timed_render(const FreeRenderSettings& settings, BandSink& sink)
 {
     const auto started = std::chrono::steady_clock::now();
-    Timed timed{render_free_view(settings, sink, stop_requested)};
+    Timed timed{render_free_view(settings, sink, stop_requested, &sink)};
     timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return timed;
 }
 
 // 0 when the render finished; else, having said why, 1 (a signal's stop, unsaid, then ends
 // the run as the signal would).
-int status_of(const Timed& timed, const BandSink& sink)
+int status_of(const Timed& timed, BandSink& sink)
 {
     sink.clear_progress();
     if (!sink.error().empty()) {
@@ -249,35 +182,6 @@ std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& optio
                          options.logged ? "logged" : "cyclic");
     const PictureBand band{view.width, view.height, rows->first, rows->end, lines, options.free.supersample.value_or(1)};
     return {PngText{std::string(band_note_key), band_note(band, palette)}};
-}
-
-std::string comparison_report(const FreeView& view, const Timed& contour, const Timed& scan, uint64_t differing,
-                              bool json)
-{
-    const double pixels = static_cast<double>(view.width) * view.height;
-    const FreeCounters& ours = contour.result.counters;
-    const FreeCounters& truth = scan.result.counters;
-    const double share = static_cast<double>(ours.points_calculated) / pixels;
-    if (json)
-        return format_text("{%s, \"contour\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
-                           "\"scan\": {\"points_calculated\": %llu, \"iterations\": %llu, \"seconds\": %.6f}, "
-                           "\"share_evaluated\": %.6f, \"differing_pixels\": %llu, \"peak_memory_bytes\": %ld}\n",
-                           view_json(view).c_str(), static_cast<unsigned long long>(ours.points_calculated),
-                           static_cast<unsigned long long>(ours.iterations), contour.seconds,
-                           static_cast<unsigned long long>(truth.points_calculated),
-                           static_cast<unsigned long long>(truth.iterations), scan.seconds, share,
-                           static_cast<unsigned long long>(differing), peak_memory_bytes());
-    return format_text("                 contour plot    complete scan\n"
-                       "points           %12llu     %12llu\n"
-                       "iterations       %12llu     %12llu\n"
-                       "seconds          %12.3f     %12.3f\n"
-                       "share evaluated  %11.1f%%\n"
-                       "differing pixels %12llu (%.4f%%)\n",
-                       static_cast<unsigned long long>(ours.points_calculated),
-                       static_cast<unsigned long long>(truth.points_calculated),
-                       static_cast<unsigned long long>(ours.iterations),
-                       static_cast<unsigned long long>(truth.iterations), contour.seconds, scan.seconds, 100 * share,
-                       static_cast<unsigned long long>(differing), 100 * static_cast<double>(differing) / pixels);
 }
 
 // The contour plot, then the complete scan, compared band by band: the contour picture is
@@ -319,10 +223,9 @@ int compare_free(const FreeRenderSettings& contour_settings, std::span<const Rgb
     if (diff_png && (!succeeded(diff_png->finish()) || !succeeded(diff_file.commit())))
         return 1;
 
-    return print(comparison_report(view, contour, scan, scan_sink.differing(), options.json),
-                 PendingFile::is_standard_output(options.diff_png))
-               ? 0
-               : 1;
+    const FreeComparisonReport report{view,         contour.result.counters,   scan.result.counters,
+                                      contour.seconds, scan.seconds, scan_sink.differing(), peak_memory_bytes()};
+    return print(report_text(report, options.json), PendingFile::is_standard_output(options.diff_png)) ? 0 : 1;
 }
 
 int run_free(const RenderOptions& options)
@@ -372,52 +275,12 @@ int run_free(const RenderOptions& options)
     if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;
 
-    // A band's counts are those of the rows of tiles it took, the first row of tiles' top row
-    // evaluated again where it is shared with the band above.
-    const FreeCounters& counters = timed.result.counters;
-    const RowRange drawn = rows.value_or(RowRange{0, view.height});
-    const double pixels = static_cast<double>(settings.view.width) * (drawn.end - drawn.first) * factor;
-    std::string text;
-    if (options.json) {
-        const std::string band = rows ? format_text(", \"rows\": [%u, %u]", rows->first, rows->end) : "";
-        text = format_text("{%s%s, \"strategy\": \"%s\", \"logged\": %s, \"bands\": %u, \"palette\": \"%s\", "
-                           "\"supersample\": %u, \"tiles\": %llu, \"threads\": %u, "
-                           "\"points_calculated\": %llu, \"points_at_max_iter\": %llu, \"iterations\": %llu, "
-                           "\"seconds\": %.6f, \"peak_memory_bytes\": %ld}\n",
-                           view_json(view).c_str(), band.c_str(), options.scan ? "scan" : "contour",
-                           options.logged ? "true" : "false", unsigned{bands}, json_text(palette.name).c_str(), factor,
-                           static_cast<unsigned long long>(timed.result.tiles), settings.threads,
-                           static_cast<unsigned long long>(counters.points_calculated),
-                           static_cast<unsigned long long>(counters.points_at_max_iter),
-                           static_cast<unsigned long long>(counters.iterations), timed.seconds, peak_memory_bytes());
-    } else {
-        text = format_text("%s of %ux%u, x %.21Lg .. %.21Lg, y %.21Lg .. %.21Lg, limit %u\n", view.julia ? "Julia set" : "Mandelbrot set",
-                           view.width, view.height, view.window.x_min, view.window.x_max, view.window.y_min,
-                           view.window.y_max, view.max_iter);
-        if (view.julia)
-            text += format_text("c = %.21Lg %+.21Lg i\n", view.julia_re, view.julia_im);
-        if (rows)
-            text += format_text("rows %u to %u of %u\n", rows->first, rows->end - 1, view.height);
-        text += format_text("%u %s bands of the palette %s", unsigned{bands}, options.logged ? "logged" : "cyclic",
-                            palette.name.c_str());
-        text += factor > 1 ? format_text(", traced at %ux%u and averaged down\n", settings.view.width,
-                                         settings.view.height)
-                           : std::string("\n");
-        text += format_text("%s, %llu tiles, %u threads\n"
-                            "points calculated   %llu (%.1f%% of the %s)\n"
-                            "points at max_iter  %llu\n"
-                            "iterations          %llu\n"
-                            "seconds             %.3f\n"
-                            "peak memory         %.1f MiB\n",
-                            options.scan ? "complete scan" : "contour plot",
-                            static_cast<unsigned long long>(timed.result.tiles), settings.threads,
-                            static_cast<unsigned long long>(counters.points_calculated),
-                            100 * static_cast<double>(counters.points_calculated) / pixels, rows ? "rows" : "picture",
-                            static_cast<unsigned long long>(counters.points_at_max_iter),
-                            static_cast<unsigned long long>(counters.iterations), timed.seconds,
-                            static_cast<double>(peak_memory_bytes()) / (1024.0 * 1024.0));
-    }
-    return print(text, PendingFile::is_standard_output(options.png)) ? 0 : 1;
+    const FreeRunReport report{view,          settings.view.width, settings.view.height,
+                               rows,          options.scan,        options.logged,
+                               bands,         palette.name,        factor,
+                               settings.threads, timed.result,     timed.seconds,
+                               peak_memory_bytes()};
+    return print(report_text(report, options.json), PendingFile::is_standard_output(options.png)) ? 0 : 1;
 }
 
 }  // namespace

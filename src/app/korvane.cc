@@ -20,16 +20,20 @@
 namespace korvane {
 namespace {
 
-const std::string usage = std::string(
-    "usage: korvane [-h | --help | --version | --explore [view flags]]\n"
-    "Plots the Mandelbrot set by following its contour lines, or by a complete scan, from a\n"
-    "title page where the plot is chosen to a report of the run. In a terminal the picture\n"
-    "fills the window; otherwise the keys come from standard input and the pages and the\n"
-    "report go to standard output.\n"
-    "\n"
-    "  -h, --help   show this text\n"
-    "  --version    show the version\n") + explore_usage + "\n"
-    "KORVANE_GRAPHICS=sixel, kitty or symbols sets how a terminal shows the picture.\n";
+std::string usage()
+{
+    return "usage: korvane [-h | --help | --version | --explore [view flags]]\n"
+           "Plots the Mandelbrot set by following its contour lines, or by a complete scan, from a\n"
+           "title page where the plot is chosen to a report of the run. In a terminal the picture\n"
+           "fills the window; otherwise the keys come from standard input and the pages and the\n"
+           "report go to standard output.\n"
+           "\n"
+           "  -h, --help   show this text\n"
+           "  --version    show the version\n" +
+           explore_usage() +
+           "\n"
+           "KORVANE_GRAPHICS=sixel, kitty or symbols sets how a terminal shows the picture.\n";
+}
 
 // What the arguments ask for. A new flag is a member here and a line in the table below.
 struct Arguments {
@@ -112,7 +116,7 @@ int main(int argc, char** argv)
         arguments.*flag->wanted = true;
     }
     if (arguments.help)
-        return print(usage);
+        return print(usage());
     if (arguments.version)
         return print("korvane " KORVANE_VERSION "\n");
 

@@ -8,13 +8,15 @@
 #include "app/free_render_run.hh"
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
+#include "app/plot_report.hh"
+#include "app/progress_bar.hh"
 #include "app/render_messages.hh"
 #include "app/render_options.hh"
 #include "app/render_signals.hh"
 #include "files/pending_file.hh"
 #include "files/standard_streams.hh"
+#include "plots/window_shape.hh"
 #include "base/console_sink.hh"
-#include "screens/run_report.hh"
 
 namespace korvane {
 namespace {
@@ -54,27 +56,6 @@ RenderSettings settings_of(const RenderOptions& options, int16_t plot, bool scan
                           options.cycle_check};
 }
 
-std::string json_report(const RenderedPlot& rendered)
-{
-    const Plot& plot = *rendered.plot;
-    const RunCounters& counters = plot.counters();
-    return format_text(
-        "{\"plot\": %d, \"max_iter\": %lu, \"strategy\": \"%s\", \"logged\": %s, \"width\": %d, "
-        "\"height\": %d, \"points_calculated\": %ld, \"points_at_max_iter\": %ld, \"bells\": %ld, "
-        "\"iterations\": %llu, \"seconds\": %.6f}\n",
-        rendered.choice.plot_number, static_cast<unsigned long>(rendered.choice.max_iter),
-        rendered.settings.scan ? "scan" : "contour", rendered.settings.logged ? "true" : "false", screen_width,
-        plot.height(), static_cast<long>(counters.points_calculated), static_cast<long>(counters.points_at_max_iter),
-        rendered.hooks->bells(), static_cast<unsigned long long>(plot.iterations()), rendered.seconds);
-}
-
-std::string text_report(const RenderedPlot& rendered)
-{
-    StringSink text;
-    print_run_report(report_of(*rendered.plot, rendered.choice, rendered.start_time, rendered.end_time, 1), text);
-    return text.text();
-}
-
 int render_one(const RenderOptions& options)
 {
     PendingFile png;
@@ -83,20 +64,7 @@ int render_one(const RenderOptions& options)
     const RenderedPlot rendered = render_plot(settings_of(options, options.plot, options.scan));
     if (!options.png.empty() && !write_picture(png, screen_image(rendered)))
         return 1;
-    return print(options.json ? json_report(rendered) : text_report(rendered), picture_on_standard_output(options))
-               ? 0
-               : 1;
-}
-
-void show_progress(int done, int total)
-{
-    constexpr int width = 35;
-    const int filled = done * width / total;
-    std::fprintf(stderr, "\r[%s%s] %d/%d plots", std::string(static_cast<size_t>(filled), '#').c_str(),
-                 std::string(static_cast<size_t>(width - filled), '.').c_str(), done, total);
-    if (done == total)
-        std::fprintf(stderr, "\r\033[K");  // clear the line again
-    std::fflush(stderr);
+    return print(report_text(plot_report_of(rendered), options.json), picture_on_standard_output(options)) ? 0 : 1;
 }
 
 int render_comparison(const RenderOptions& options)
@@ -109,12 +77,12 @@ int render_comparison(const RenderOptions& options)
     for (int16_t plot = options.all_plots ? 0 : options.plot; plot <= (options.all_plots ? last_plot_number : options.plot);
          ++plot)
         plots.push_back(plot);
-    const bool progress = options.all_plots && standard_error_is_terminal();
+    ProgressBar progress(options.all_plots && standard_error_is_terminal());
 
     std::vector<Comparison> comparisons;
     for (int16_t plot : plots) {
-        if (progress)
-            show_progress(static_cast<int>(comparisons.size()), static_cast<int>(plots.size()));
+        progress.show(static_cast<double>(comparisons.size()) / static_cast<double>(plots.size()),
+                      format_text("%zu/%zu plots", comparisons.size(), plots.size()));
         const RenderedPlot contour = render_plot(settings_of(options, plot, false));
         const RenderedPlot scan = render_plot(settings_of(options, plot, true));
         comparisons.push_back(compare(contour, scan));
@@ -124,14 +92,10 @@ int render_comparison(const RenderOptions& options)
                 return 1;
         }
     }
-    if (progress)
-        show_progress(static_cast<int>(plots.size()), static_cast<int>(plots.size()));
+    progress.clear();
 
-    std::string text;
-    if (options.json)
-        text = (options.all_plots ? comparison_json(comparisons) : comparison_json(comparisons.front())) + "\n";
-    else
-        text = options.all_plots ? comparison_rows(comparisons) : comparison_table(comparisons.front());
+    const std::string text = options.all_plots ? report_text(comparisons, options.json)
+                                               : report_text(comparisons.front(), options.json);
     return print(text, picture_on_standard_output(options)) ? 0 : 1;
 }
 
@@ -159,7 +123,13 @@ int main(int argc, char** argv)
             complain(joined.error);
         return joined.status;
     }
-    if (is_free_run(free_request_of(options)))
+    if (const FreeRequest free = free_request_of(options); is_free_run(free)) {
+        const FreeView view = free_view_of(free);
+        if (options.free.window && !has_square_pixels(view.window, view.width, view.height))
+            complain(format_text("--window is drawn as given at %ux%u, which is not its shape: "
+                                 "its pixels are not square",
+                                 view.width, view.height));
         return render_free(options);
+    }
     return options.compare ? render_comparison(options) : render_one(options);
 }

@@ -24,13 +24,17 @@ StrategyFigures figures_of(const RenderedPlot& rendered)
     return figures;
 }
 
-std::string strategy_json(const StrategyFigures& f)
+Json strategy_json(const StrategyFigures& f)
 {
-    return format_text("{\"threads\": %d, \"points_calculated\": %ld, \"points_at_max_iter\": %ld, "
-                       "\"pixels_evaluated\": %ld, \"bells\": %ld, \"iterations\": %llu, \"seconds\": %.6f}",
-                       f.threads, static_cast<long>(f.points_calculated), static_cast<long>(f.points_at_max_iter),
-                       static_cast<long>(f.pixels_evaluated), f.bells, static_cast<unsigned long long>(f.iterations),
-                       f.seconds);
+    Json json = Json::object();
+    json["threads"] = f.threads;
+    json["points_calculated"] = f.points_calculated;
+    json["points_at_max_iter"] = f.points_at_max_iter;
+    json["pixels_evaluated"] = f.pixels_evaluated;
+    json["bells"] = f.bells;
+    json["iterations"] = f.iterations;
+    json["seconds"] = f.seconds;
+    return json;
 }
 
 // "1 thread", "8 threads".
@@ -76,7 +80,7 @@ Comparison compare(const RenderedPlot& contour, const RenderedPlot& scan)
     return c;
 }
 
-std::string comparison_table(const Comparison& c)
+std::string text_of(const Comparison& c)
 {
     std::string text = format_text("plot %d (\"%s\"), max_iter %lu, %s colours, %dx%d\n\n", c.plot,
                                    preset_table[static_cast<size_t>(c.plot)].description,
@@ -99,7 +103,7 @@ std::string comparison_table(const Comparison& c)
     return text;
 }
 
-std::string comparison_rows(const std::vector<Comparison>& comparisons)
+std::string text_of(const std::vector<Comparison>& comparisons)
 {
     std::string text = comparisons.empty() ? std::string() : row_heading(comparisons.front());
     for (const Comparison& c : comparisons)
@@ -107,23 +111,31 @@ std::string comparison_rows(const std::vector<Comparison>& comparisons)
     return text;
 }
 
-std::string comparison_json(const Comparison& c)
+Json json_of(const Comparison& c)
 {
-    return format_text("{\"plot\": %d, \"max_iter\": %lu, \"logged\": %s, \"width\": %d, \"height\": %d, "
-                       "\"contour\": %s, \"scan\": %s, \"evaluated_percent\": %.4f, \"speed_up\": %.4f, "
-                       "\"differing_pixels\": %ld, \"differing_percent\": %.4f}",
-                       c.plot, static_cast<unsigned long>(c.max_iter), c.logged ? "true" : "false", screen_width,
-                       c.height, strategy_json(c.contour).c_str(), strategy_json(c.scan).c_str(),
-                       c.evaluated_share(), c.speed_up(), static_cast<long>(c.differing_pixels),
-                       c.differing_share());
+    Json json = Json::object();
+    json["plot"] = c.plot;
+    json["max_iter"] = c.max_iter;
+    json["logged"] = c.logged;
+    json["width"] = screen_width;
+    json["height"] = c.height;
+    json["contour"] = strategy_json(c.contour);
+    json["scan"] = strategy_json(c.scan);
+    json["evaluated_percent"] = c.evaluated_share();
+    json["speed_up"] = c.speed_up();
+    json["differing_pixels"] = c.differing_pixels;
+    json["differing_percent"] = c.differing_share();
+    return json;
 }
 
-std::string comparison_json(const std::vector<Comparison>& comparisons)
+Json json_of(const std::vector<Comparison>& comparisons)
 {
-    std::string text = "{\"plots\": [";
-    for (size_t i = 0; i < comparisons.size(); ++i)
-        text += (i ? ",\n  " : "\n  ") + comparison_json(comparisons[i]);
-    return text + "\n]}";
+    Json plots = Json::array();
+    for (const Comparison& c : comparisons)
+        plots.push_back(json_of(c));
+    Json json = Json::object();
+    json["plots"] = std::move(plots);
+    return json;
 }
 
 const std::array<Rgb, diff_palette_size>& diff_palette()

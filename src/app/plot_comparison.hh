@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/plot_render.hh"
+#include "app/report_json.hh"
 #include "base/palette.hh"
 
 namespace korvane {
@@ -39,12 +40,13 @@ struct Comparison {
 
 Comparison compare(const RenderedPlot& contour, const RenderedPlot& scan);
 
-// The table of one plot, with a heading and a column per strategy.
-std::string comparison_table(const Comparison& comparison);
-// One row per plot, under one heading.
-std::string comparison_rows(const std::vector<Comparison>& comparisons);
-std::string comparison_json(const Comparison& comparison);
-std::string comparison_json(const std::vector<Comparison>& comparisons);
+// The report of one plot's comparison, a record written once as text and once as JSON: the
+// table of one plot, with a heading and a column per strategy.
+std::string text_of(const Comparison& comparison);
+Json json_of(const Comparison& comparison);
+// Of them all: one row per plot, under one heading; in JSON, {"plots": [...]}.
+std::string text_of(const std::vector<Comparison>& comparisons);
+Json json_of(const std::vector<Comparison>& comparisons);
 
 // The scan's picture dimmed, with the pixels that the contour picture got wrong in one loud
 // family of colours, a shade for each true colour: palette indices into diff_palette (16 + the

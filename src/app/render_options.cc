@@ -94,63 +94,74 @@ std::string set_free(std::string_view flag, const std::string& value, RenderOpti
     return read(flag, value, options.free.*field);
 }
 
-// One flag: its names, the name of its value (none: it takes no value), what it does, and
-// what the usage says of it.
+// Whether korvane --explore takes a flag too: the view and colour flags, which say what to
+// trace and how to draw it, but not what to write or to compare.
+enum class Explorer { takes, refuses };
+constexpr Explorer view_flag = Explorer::takes;
+constexpr Explorer render_flag = Explorer::refuses;
+
+// One flag: its names, the name of its value (none: it takes no value), what it does, whether
+// the explorer takes it, and what the usage says of it.
 struct FlagRule {
     std::string_view name;
     std::string_view short_name;
     std::string_view value_name;
     ApplyFlag apply;
+    Explorer explorer;
     std::string_view meaning;
 };
 
 constexpr std::array flag_rules = {
-    FlagRule{"--plot", "", "N", set_plot, "preset plot 0..34 (default 0); all with --compare"},
-    FlagRule{"--max-iter", "", "M", set_max_iter,
+    FlagRule{"--plot", "", "N", set_plot, view_flag, "preset plot 0..34 (default 0); all with --compare"},
+    FlagRule{"--max-iter", "", "M", set_max_iter, view_flag,
              "iteration limit 1..131072, up to 1073741824 for free views\n(default: the plot's own)"},
-    FlagRule{"--scan", "", "", switch_on<&RenderOptions::scan>, "complete scan instead of the contour plot"},
-    FlagRule{"--logged", "", "", switch_on<&RenderOptions::logged>, "logged colours"},
-    FlagRule{"--ega", "", "", switch_on<&RenderOptions::ega>, "the 640x350 screen"},
-    FlagRule{"--png", "", "FILE", set_file<&RenderOptions::png>,
+    FlagRule{"--scan", "", "", switch_on<&RenderOptions::scan>, view_flag,
+             "complete scan instead of the contour plot"},
+    FlagRule{"--logged", "", "", switch_on<&RenderOptions::logged>, view_flag, "logged colours"},
+    FlagRule{"--ega", "", "", switch_on<&RenderOptions::ega>, render_flag, "the 640x350 screen"},
+    FlagRule{"--png", "", "FILE", set_file<&RenderOptions::png>, render_flag,
              "write the final screen as a PNG, one pixel per screen pixel, - for\n"
              "standard output; a free view's is written band by band as it is made"},
-    FlagRule{"--json", "", "", switch_on<&RenderOptions::json>, "print one JSON object instead of the report"},
-    FlagRule{"--threads", "", "N", set_threads,
+    FlagRule{"--json", "", "", switch_on<&RenderOptions::json>, render_flag,
+             "print the report as one JSON object on one line"},
+    FlagRule{"--threads", "", "N", set_threads, view_flag,
              "N threads (1..64), same result: the complete scan of a classic plot,\n"
              "any free view (default there: every core)"},
-    FlagRule{"--cycle-check", "", "", switch_on<&RenderOptions::cycle_check>,
+    FlagRule{"--cycle-check", "", "", switch_on<&RenderOptions::cycle_check>, view_flag,
              "find inside points by their repeating orbits, same result"},
-    FlagRule{"--compare", "", "", switch_on<&RenderOptions::compare>,
+    FlagRule{"--compare", "", "", switch_on<&RenderOptions::compare>, render_flag,
              "run the contour plot and the complete scan and compare them"},
-    FlagRule{"--diff-png", "", "FILE", set_file<&RenderOptions::diff_png>,
+    FlagRule{"--diff-png", "", "FILE", set_file<&RenderOptions::diff_png>, render_flag,
              "with --compare: the scan dimmed, the contour plot's wrong pixels red to yellow"},
-    FlagRule{"--size", "", "WxH", set_free<read_size, &FreeOptions::size>,
-             "a free view: the picture's size, 1..65535 each way"},
-    FlagRule{"--window", "", "XMIN,XMAX,YMIN,YMAX", set_free<read_window, &FreeOptions::window>,
-             "a free view: the window on the plane"},
-    FlagRule{"--center", "", "RE,IM", set_free<read_point, &FreeOptions::center>,
+    FlagRule{"--size", "", "WxH", set_free<read_size, &FreeOptions::size>, render_flag,
+             "a free view: the picture's size, 1..65535 each way; a preset's window\n"
+             "is widened to its shape"},
+    FlagRule{"--window", "", "XMIN,XMAX,YMIN,YMAX", set_free<read_window, &FreeOptions::window>, view_flag,
+             "a free view: the window on the plane, drawn as given"},
+    FlagRule{"--center", "", "RE,IM", set_free<read_point, &FreeOptions::center>, view_flag,
              "a free view: the window's centre, with --span"},
-    FlagRule{"--span", "", "WIDTH", set_free<read_span, &FreeOptions::span>,
+    FlagRule{"--span", "", "WIDTH", set_free<read_span, &FreeOptions::span>, view_flag,
              "a free view: the window's width, the height from square pixels"},
-    FlagRule{"--julia", "", "RE,IM", set_free<read_point, &FreeOptions::julia>,
-             "a free view: the Julia set of c = RE + IM i over the window"},
-    FlagRule{"--bands", "", "N", set_free<read_bands, &FreeOptions::bands>,
+    FlagRule{"--julia", "", "RE,IM", set_free<read_point, &FreeOptions::julia>, view_flag,
+             "a free view: the Julia set of c = RE + IM i over the window (default:\n"
+             "the whole set, centred on 0)"},
+    FlagRule{"--bands", "", "N", set_free<read_bands, &FreeOptions::bands>, view_flag,
              "a free view: N colour bands, 2..255 (default 15), inside black"},
-    FlagRule{"--palette", "", "NAME|FILE", set_free<read_palette, &FreeOptions::palette>,
+    FlagRule{"--palette", "", "NAME|FILE", set_free<read_palette, &FreeOptions::palette>, view_flag,
              "a free view: the bands' colours, spread round the palette: vga (the\n"
              "default), ocean, fire, grey, rainbow, or a palette file"},
-    FlagRule{"--supersample", "", "K", set_free<read_supersample, &FreeOptions::supersample>,
+    FlagRule{"--supersample", "", "K", set_free<read_supersample, &FreeOptions::supersample>, render_flag,
              "a free view traced at K times the size (2..4) and averaged down to a\n"
              "truecolour PNG"},
-    FlagRule{"--rows", "", "FROM:TO", set_rows,
+    FlagRule{"--rows", "", "FROM:TO", set_rows, render_flag,
              "a free view's rows FROM to TO - 1 alone, as in the whole picture,\n"
              "in a PNG that says which band of which picture it is; its counts\n"
              "are those of the rows of tiles it takes"},
-    FlagRule{"--join", "", "OUT PARTS...", set_file<&RenderOptions::join>,
+    FlagRule{"--join", "", "OUT PARTS...", set_file<&RenderOptions::join>, render_flag,
              "join the PNGs of --rows, one picture's bands from the top down,\n"
              "into the PNG OUT (- for standard output), all checked first"},
-    FlagRule{"--help", "-h", "", switch_on<&RenderOptions::help>, "show this text"},
-    FlagRule{"--version", "", "", switch_on<&RenderOptions::version>, "show the version"},
+    FlagRule{"--help", "-h", "", switch_on<&RenderOptions::help>, render_flag, "show this text"},
+    FlagRule{"--version", "", "", switch_on<&RenderOptions::version>, render_flag, "show the version"},
 };
 
 const FlagRule* rule_named(std::string_view name)
@@ -233,11 +244,16 @@ std::string render_usage()
     return text;
 }
 
-ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
+namespace {
+
+// Each flag read into the options as the table says, and the arguments that are not flags
+// kept as parts; what must hold between the flags is left to the caller. The explorer refuses
+// the flags that it does not take.
+ParsedOptions read_flags(const std::vector<std::string>& arguments, bool exploring, std::set<const FlagRule*>& seen)
 {
     ParsedOptions parsed;
     RenderOptions& options = parsed.options;
-    std::set<const FlagRule*> seen;
+    const std::string with = exploring ? " with --explore" : "";
     const auto fail = [&](const std::string& message) {
         parsed.error = message;
         return parsed;
@@ -259,8 +275,10 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
 
         const FlagRule* rule = rule_named(flag);
         if (rule == nullptr)
-            return fail("unknown argument '" + arguments[i] + "' (see --help)");
+            return fail("unknown argument '" + arguments[i] + "'" + with + " (see --help)");
         const std::string name(rule->name);
+        if (exploring && rule->explorer == Explorer::refuses)
+            return fail(name + " makes no sense with --explore, which takes the view and colour flags alone");
         if (!seen.insert(rule).second)
             return fail(name + " given more than once");
         if (rule->value_name.empty()) {
@@ -275,16 +293,47 @@ ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
             return fail(error);
     }
     if (!options.parts.empty() && options.join.empty())
-        return fail("unknown argument '" + options.parts.front() + "' (see --help)");
-    if (options.help || options.version)
+        return fail("unknown argument '" + options.parts.front() + "'" + with + " (see --help)");
+    return parsed;
+}
+
+}  // namespace
+
+ParsedOptions parse_render_options(const std::vector<std::string>& arguments)
+{
+    std::set<const FlagRule*> seen;
+    ParsedOptions parsed = read_flags(arguments, false, seen);
+    const RenderOptions& options = parsed.options;
+    if (!parsed.error.empty() || options.help || options.version)
         return parsed;
     if (!options.join.empty() && seen.size() > 1)
-        return fail("--join takes OUT and the parts alone, no other flag");
-    if (!options.join.empty() && options.parts.empty())
-        return fail("--join needs the parts to join after OUT");
-    if (options.join.empty())
+        parsed.error = "--join takes OUT and the parts alone, no other flag";
+    else if (!options.join.empty() && options.parts.empty())
+        parsed.error = "--join needs the parts to join after OUT";
+    else if (options.join.empty())
         parsed.error = check_combination(options);
     return parsed;
+}
+
+ParsedOptions parse_explore_flags(const std::vector<std::string>& arguments)
+{
+    std::set<const FlagRule*> seen;
+    return read_flags(arguments, true, seen);
+}
+
+std::string explore_flag_names()
+{
+    std::string names;
+    for (const FlagRule& rule : flag_rules) {
+        if (rule.explorer == Explorer::refuses)
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names.append(rule.name);
+        if (!rule.value_name.empty())
+            names.append(" ").append(rule.value_name);
+    }
+    return names;
 }
 
 FreeRequest free_request_of(const RenderOptions& options)

@@ -42,6 +42,13 @@ struct ParsedOptions {
 
 ParsedOptions parse_render_options(const std::vector<std::string>& arguments);
 
+// The arguments of korvane --explore, read by the same table: the view and colour flags alone,
+// each value checked as korvane-render checks it; what must hold between them is the
+// explorer's to check.
+ParsedOptions parse_explore_flags(const std::vector<std::string>& arguments);
+// Those flags with their values' names, "--plot N, --max-iter M, ...", for korvane's usage.
+std::string explore_flag_names();
+
 // What the options ask of a free view, and whether the run is one.
 FreeRequest free_request_of(const RenderOptions& options);
 

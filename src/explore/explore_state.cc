@@ -3,12 +3,12 @@
 #include "base/band_palette.hh"
 
 #include "plots/preset_table.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 
 namespace {
 
-constexpr FreeWindow whole_julia_set{-2, 2, -1.5L, 1.5L};
 constexpr long double pan_step = 0.125L;  // an eighth of the picture
 
 // The preset after or before this one, round the table.
@@ -21,10 +21,10 @@ int16_t stepped_preset(int16_t preset, Command command)
     return preset;
 }
 
-FreeWindow window_of_preset(int16_t preset)
+// A preset's window or the whole Julia set's, as korvane-render widens it to the picture's shape.
+ExploreView shown_whole(const AskedWindow& window, TraceSize size, uint32_t max_iter)
 {
-    const plot_preset& row = preset_table.at(static_cast<size_t>(preset));
-    return FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max};
+    return fitted_view(window_at(window, size.width, size.height), size, max_iter);
 }
 
 // The drawing of a view, which a change of place or plane keeps.
@@ -61,14 +61,14 @@ ExploreState::ExploreState(const ExploreView& start, TraceSize size, int16_t pre
 
 long double ExploreState::zoom() const
 {
-    const FreeWindow whole = m_view.julia ? whole_julia_set : window_of_preset(0);
-    return fitted_view(whole, m_size, m_view.max_iter).place.span / m_view.place.span;
+    return shown_whole(m_view.julia ? whole_julia_set : preset_window(0), m_size, m_view.max_iter).place.span /
+           m_view.place.span;
 }
 
 ExploreView ExploreState::preset_view(int16_t preset) const
 {
     const plot_preset& row = preset_table.at(static_cast<size_t>(preset));
-    return drawn_like(fitted_view(window_of_preset(preset), m_size, row.iterations), m_view);
+    return drawn_like(shown_whole(preset_window(preset), m_size, row.iterations), m_view);
 }
 
 ExploreView ExploreState::julia_switch(const Action& action) const
@@ -76,7 +76,7 @@ ExploreView ExploreState::julia_switch(const Action& action) const
     if (m_view.julia)
         return drawn_like(m_entered_julia ? m_mandelbrot : preset_view(m_preset), m_view);
     const PlanePoint c = action.at_point ? plane_point(m_view, m_size, action.point) : m_view.place.at({});
-    ExploreView julia = drawn_like(fitted_view(whole_julia_set, m_size, m_view.max_iter), m_view);
+    ExploreView julia = drawn_like(shown_whole(whole_julia_set, m_size, m_view.max_iter), m_view);
     julia.julia = true;
     julia.julia_re = c.cr;
     julia.julia_im = c.ci;

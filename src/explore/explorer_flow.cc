@@ -129,7 +129,7 @@ void ExplorerFlow::follow_window()
     if (!m_state) {
         ExploreView view = m_start.view;
         if (m_start.fit)
-            view.place = fitted_view(*m_start.fit, traced, view.max_iter).place;
+            view.place = fitted_view(window_at(*m_start.fit, traced.width, traced.height), traced, view.max_iter).place;
         m_state.emplace(view, traced, m_start.preset);
         m_traced_view = view;
     }

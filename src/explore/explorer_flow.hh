@@ -12,13 +12,14 @@
 #include "explore/view_preview.hh"
 #include "explore/view_tracer.hh"
 #include "platform/explore_screen.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 
 // Where the explorer starts.
 struct ExploreStart {
-    ExploreView view;               // the limit, the drawing, a Julia set's c; the centre and span unless fit
-    std::optional<FreeWindow> fit;  // a window to show whole at the picture's size
+    ExploreView view;                // the limit, the drawing, a Julia set's c; the centre and span unless fit
+    std::optional<AskedWindow> fit;  // a window to show whole at the picture's size
     int16_t preset = 0;             // where p and P step from
     unsigned threads = 1;
     bool cycle_check = false;

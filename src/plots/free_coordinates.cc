@@ -9,20 +9,20 @@ namespace korvane {
 
 namespace {
 
-constexpr int double_digits = std::numeric_limits<double>::digits;          // 53
-constexpr int extended_digits = std::numeric_limits<long double>::digits;   // 64
-
 long double largest_magnitude(long double first, long double last)
 {
     return std::max(std::fabs(first), std::fabs(last));
 }
 
-// The spacing of the format's values near x (of its smallest normal value at zero).
-long double ulp_near(long double x, int digits)
+// The spacing of the format's values near x, no finer than its subnormal ones (0 at zero).
+template <typename Format>
+long double ulp_near(long double x)
 {
     if (x == 0)
         return 0;
-    return std::ldexp(1.0L, std::ilogb(x) - (digits - 1));
+    const int digits = std::numeric_limits<Format>::digits;
+    const long double finest = std::numeric_limits<Format>::denorm_min();
+    return std::max(std::ldexp(1.0L, std::ilogb(x) - (digits - 1)), finest);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void accumulate_table(double start, double step, double* table, uint32_t entries
 bool beyond_extended_precision(long double first, long double last, uint32_t count)
 {
     const long double step = count > 1 ? (last - first) / static_cast<long double>(count - 1) : last - first;
-    return std::fabs(step) < 16 * ulp_near(largest_magnitude(first, last), extended_digits);
+    return std::fabs(step) < 16 * ulp_near<long double>(largest_magnitude(first, last));
 }
 
 FreeAxis::FreeAxis(long double first, long double last, uint32_t count, uint32_t group)
@@ -51,8 +51,10 @@ FreeAxis::FreeAxis(long double first, long double last, uint32_t count, uint32_t
     m_step = (last - first) / static_cast<long double>(count - 1);
 
     const uint32_t entries = (count + group - 1) / group;
-    const long double rounding = entries * ulp_near(largest_magnitude(first, last), double_digits) / 2;
-    m_accumulated = rounding <= std::fabs(m_step) / 8;
+    const long double largest = largest_magnitude(first, last);
+    const long double rounding = entries * ulp_near<double>(largest) / 2;
+    // Coordinates beyond the doubles' range have no table of doubles.
+    m_accumulated = largest <= std::numeric_limits<double>::max() && rounding <= std::fabs(m_step) / 8;
     if (!m_accumulated)
         return;
 

@@ -8,10 +8,11 @@
 
 namespace korvane {
 
-// The coordinates along one axis of a view, by one rule: while the accumulated rounding of
-// a table of doubles stays far below a pixel (entries x 1/2 ulp <= step / 8) the classic
-// tables, built by repeated addition in groups of `group` pixels; beyond that each pixel's
-// coordinate in extended precision as first + i x step. A single pixel lies at the middle.
+// The coordinates along one axis of a view, by one rule: while the coordinates fit in doubles
+// and the accumulated rounding of a table of them stays far below a pixel (entries x 1/2 ulp
+// <= step / 8) the classic tables, built by repeated addition in groups of `group` pixels;
+// beyond that each pixel's coordinate in extended precision as first + i x step. A single
+// pixel lies at the middle.
 class FreeAxis {
 public:
     FreeAxis() = default;

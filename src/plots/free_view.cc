@@ -24,11 +24,18 @@ std::string free_view_fault(const FreeView& view)
         return format_text("the iteration limit must be 1..%u", highest_free_max_iter);
     const FreeWindow& w = view.window;
     for (long double value : {w.x_min, w.x_max, w.y_min, w.y_max, view.julia_re, view.julia_im})
-        if (!std::isfinite(value))
+        if (std::isnan(value))
             return "the view's numbers must be finite";
-    if (!(w.x_min < w.x_max) || !(w.y_min < w.y_max))
+    if (w.x_min > w.x_max || w.y_min > w.y_max)
         return "the window's minimum must lie below its maximum on both axes";
-    if (beyond_extended_precision(w.x_min, w.x_max, view.width) ||
+    // Edges or a width past the largest extended number, as a centre and a span far out give
+    // them, or as edges at either end of the range do.
+    for (long double value : {w.x_min, w.x_max, w.y_min, w.y_max, w.x_max - w.x_min, w.y_max - w.y_min,
+                              view.julia_re, view.julia_im})
+        if (!std::isfinite(value))
+            return "the view is too large: its window reaches beyond the range of extended precision";
+    // A window of no width is one whose centre lies too far out for its span to move its edges.
+    if (w.x_min == w.x_max || w.y_min == w.y_max || beyond_extended_precision(w.x_min, w.x_max, view.width) ||
         beyond_extended_precision(w.y_min, w.y_max, view.height))
         return "the view is too fine: its pixels lie closer than extended precision can tell apart";
     return {};

@@ -33,7 +33,8 @@ FreeWindow window_around(long double center_re, long double center_im, long doub
                          uint32_t height);
 
 // An empty string, or the one line that says why the view cannot be plotted: a size out of
-// range, an empty or not finite window, or pixels too fine for extended precision.
+// range, a window upside down or beyond the range of extended precision, or pixels too fine
+// for it.
 std::string free_view_fault(const FreeView& view);
 
 }  // namespace korvane

@@ -23,6 +23,15 @@ constexpr size_t fewest_bands_in_flight = 3;
 constexpr size_t room_for_bands = size_t{48} << 20;
 constexpr size_t seam_chunk = 512;
 constexpr uint32_t piece_pixels = 65536;
+// What evaluating a point costs beside its iterations, in iterations: the tracer's bookkeeping
+// and the kernel's start.
+constexpr uint64_t point_cost = 32;
+
+// The work between two readings of the counters, in iterations.
+uint64_t work_of(const FreeCounters& before, const FreeCounters& after)
+{
+    return after.iterations - before.iterations + point_cost * (after.points_calculated - before.points_calculated);
+}
 
 size_t bands_in_flight(uint32_t width, uint32_t side, uint32_t bands)
 {
@@ -83,13 +92,20 @@ struct BandSlot {
 
 class FreeRender {
 public:
-    FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
-        : m_settings(settings), m_view(settings.view), m_sink(sink), m_stop(stop), m_coordinates(m_view),
+    FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop, ProgressListener* listener)
+        : m_settings(settings), m_view(settings.view), m_sink(sink), m_listener(listener), m_stop(stop),
+          m_coordinates(m_view),
           m_grid(m_view.width, m_view.height), m_rows(settings.rows.value_or(RowRange{0, m_view.height})),
           m_first_band(m_grid.band_of_row(m_rows.first)), m_end_band(m_grid.band_of_row(m_rows.end - 1) + 1),
           m_scratch(std::max(1u, settings.threads) + 1),
           m_slots(bands_in_flight(m_view.width, m_grid.side, m_end_band - m_first_band))
     {
+        m_progress.tiles = uint64_t{m_grid.across} * (m_end_band - m_first_band);
+        for (uint32_t band = m_first_band; band < m_end_band; ++band) {
+            BandSlot slot;
+            place_band(slot, band);
+            m_progress.seam_points += slot.seams;
+        }
         build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
         // One block for every band's rows, so that it goes back to the system at once.
         m_traced = std::make_unique_for_overwrite<uint8_t[]>(band_size() * m_slots.size());
@@ -152,13 +168,18 @@ private:
             add_seam_jobs(slot_of(band), band, jobs);
         return jobs;
     }
-    void add_seam_jobs(BandSlot& slot, uint32_t band, std::vector<ThreadPool::Job>& jobs)
+    // The band's rows and the count of its seams.
+    void place_band(BandSlot& slot, uint32_t band) const
     {
         slot.first_row = band * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
         slot.top_seam = band == m_first_band;
         const uint32_t inner_rows = slot.last_row - slot.first_row - std::min(slot.last_row - slot.first_row, 1u);
         slot.seams = size_t{seam_rows(slot)} * m_view.width + size_t{inner_rows} * seams_across();
+    }
+    void add_seam_jobs(BandSlot& slot, uint32_t band, std::vector<ThreadPool::Job>& jobs)
+    {
+        place_band(slot, band);
         const size_t chunks = (slot.seams + seam_chunk - 1) / seam_chunk;
         slot.next_seams = 0;
         slot.seams_left.reset(chunks);
@@ -203,12 +224,42 @@ private:
             slot.finished.reset(pieces_of(slot));
             slot.pieces.resize(pieces_of(slot));
             slot.tiles_left = m_grid.across;
-            for (uint32_t tile = 0; tile < m_grid.across; ++tile)
-                jobs.push_back({[this, &slot, tile](unsigned worker) { plot_tile(slot, tile, worker); },
-                                border_changes(slot, tile)});
+            for (uint32_t tile = 0; tile < m_grid.across; ++tile) {
+                const uint32_t changes = border_changes(slot, tile);
+                const uint64_t expected = expected_cost(slot, tile, changes);
+                m_expected_known += expected;
+                ++m_tiles_known;
+                jobs.push_back(
+                    {[this, &slot, tile, expected](unsigned worker) { plot_tile(slot, tile, worker, expected); },
+                     changes});
+            }
         }
         m_pool->submit(std::move(jobs));
         return true;
+    }
+
+    // What the tile is expected to cost, in a unit of its own (RenderProgress): a contour plot
+    // traces a line for each colour change along the border (and a border of one colour still
+    // has its fill); a complete scan evaluates the whole interior, its points inside at the
+    // limit, as the share of the border inside foretells.
+    uint64_t expected_cost(const BandSlot& slot, uint32_t tile, uint32_t changes) const
+    {
+        if (!m_settings.scan)
+            return uint64_t{changes} + 1;
+        const uint32_t first_column = tile_first_column(tile);
+        const uint32_t last_column = tile_last_column(tile);
+        const uint32_t rows = slot.last_row - slot.first_row + 1;
+        const auto inside = [&](uint32_t column, uint32_t row) {
+            return slot.traced[size_t{row} * m_view.width + column] == 0;
+        };
+        uint64_t border = 0;
+        uint64_t inside_border = 0;
+        for (uint32_t column = first_column; column <= last_column; ++column, border += 2)
+            inside_border += inside(column, 0) + inside(column, rows - 1);
+        for (uint32_t row = 1; row + 1 < rows; ++row, border += 2)
+            inside_border += inside(first_column, row) + inside(last_column, row);
+        const uint64_t area = uint64_t{last_column - first_column + 1} * rows;
+        return area * (border + inside_border * m_view.max_iter) / border;
     }
 
     // How often the colours change along the tile's border.
@@ -238,18 +289,26 @@ private:
         for (size_t i = 0; i < count; ++i)
             places[i] = seam_place(slot, first + i);
         std::array<int16_t, seam_chunk> codes;
-        evaluate_places(*m_evaluator, std::span(places.data(), count), codes, m_scratch[scratch].counters);
+        FreeCounters& counters = m_scratch[scratch].counters;
+        const FreeCounters before = counters;
+        evaluate_places(*m_evaluator, std::span(places.data(), count), codes, counters);
         const int16_t inside = m_evaluator->inside();
         for (size_t i = 0; i < count; ++i)
             slot.traced[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] =
                 shown_color(codes[i], inside);
         slot.seams_left.done();
+        if (!m_evaluator->stopped())
+            tell_progress([&](RenderProgress& progress) {
+                progress.seam_points_done += count;
+                progress.seam_cost_done += work_of(before, counters);
+            });
         return true;
     }
 
-    void plot_tile(BandSlot& slot, uint32_t tile, unsigned worker)
+    void plot_tile(BandSlot& slot, uint32_t tile, unsigned worker, uint64_t expected)
     {
         TileScratch& scratch = m_scratch[worker];
+        const FreeCounters before = scratch.counters;
         const uint32_t first_column = tile_first_column(tile);
         const uint32_t tile_width = tile_last_column(tile) - first_column + 1;
         const uint32_t tile_height = slot.last_row - slot.first_row + 1;
@@ -275,10 +334,16 @@ private:
             for (uint32_t row = 1; row + 1 < tile_height; ++row)
                 raster.copy_colors(row, 1, tile_width - 2, inside, &band_color(1, row));
         if (!m_evaluator->stopped()) {
+            // The tile's own fill and copying count as a point's work.
+            const uint64_t cost = work_of(before, scratch.counters) + point_cost;
             const size_t length = size_t{tile_height - 1} * m_view.width + tile_width;
             m_sink.tile_finished(FinishedTile{origin, tile_width, tile_height,
                                               std::span<const uint8_t>(slot.traced + first_column, length),
                                               m_view.width});
+            tell_progress([&](RenderProgress& progress) {
+                progress.tile_cost_done += cost;
+                progress.expected_done += expected;
+            });
         }
 
         if (--slot.tiles_left == 0) {
@@ -287,6 +352,20 @@ private:
                 pieces.emplace_back([this, &slot, piece](unsigned worker) { encode_piece(slot, piece, worker); });
             m_pool->submit_urgent(std::move(pieces));
         }
+    }
+
+    // Adds what is done to the render's progress and tells the listener, if there is one.
+    template <typename Done>
+    void tell_progress(Done done)
+    {
+        if (m_listener == nullptr)
+            return;
+        // Told under the lock, so that the listener hears the progress in its order.
+        const std::scoped_lock lock(m_progress_mutex);
+        done(m_progress);
+        m_progress.expected_known = m_expected_known;
+        m_progress.tiles_known = m_tiles_known;
+        m_listener->progressed(m_progress);
     }
 
     // The rows this band adds to those asked for: all of its own, the last only in the
@@ -341,6 +420,7 @@ private:
     const FreeRenderSettings& m_settings;
     const FreeView& m_view;
     RowSink& m_sink;
+    ProgressListener* m_listener;
     std::atomic<bool>& m_stop;
     const FreeCoordinates m_coordinates;
     ColorTable m_colors;
@@ -353,9 +433,31 @@ private:
     std::unique_ptr<uint8_t[]> m_traced;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
+    std::atomic<uint64_t> m_expected_known{0};
+    std::atomic<uint64_t> m_tiles_known{0};
+    std::mutex m_progress_mutex;
+    RenderProgress m_progress;
 };
 
 }  // namespace
+
+double RenderProgress::share() const
+{
+    const auto real = [](uint64_t count) { return static_cast<double>(count); };
+    const double seams = seam_points_done > 0 ? real(seam_cost_done) * real(seam_points) / real(seam_points_done) : 0;
+    double tiles_whole = seams;
+    if (tiles_known > 0) {
+        // The guess counts as an eighth of the tiles left, finished at its cost.
+        const double expected_all = real(expected_known) * real(tiles) / real(tiles_known);
+        const double guessed = (expected_all - real(expected_done)) / 8;
+        const double cost_per_expected =
+            (real(tile_cost_done) + seams * guessed / expected_all) / (real(expected_done) + guessed);
+        tiles_whole = cost_per_expected * expected_all;
+    }
+    const double done = real(seam_cost_done + tile_cost_done);
+    const double whole = std::max(seams + tiles_whole, done);
+    return whole > 0 ? done / whole : 0;
+}
 
 TileGrid::TileGrid(uint32_t width, uint32_t height)
 {
@@ -374,9 +476,10 @@ TileGrid::TileGrid(uint32_t width, uint32_t height)
     piece_rows = std::max({1u, side / 8, piece_pixels / width});
 }
 
-FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop)
+FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop,
+                                  ProgressListener* progress)
 {
-    FreeRender render(settings, sink, stop);
+    FreeRender render(settings, sink, stop, progress);
     return render.run();
 }
 

@@ -38,6 +38,38 @@ struct EncodedRows {
     uint64_t length = 0;
 };
 
+// How far a render has come, by its work: the real cost of what is done (iterations, and a
+// point's own work for each point evaluated) against an estimate of the whole. The seams'
+// points are all known, and the cost of those done gives theirs. A tile's expected cost
+// follows from the colour changes along its border (which is also the order the tiles are
+// taken in, the busiest first), counted at what the finished tiles cost for theirs; tiles
+// whose borders are not in yet count as the mean of those that are. The tiles left lean on a
+// first guess too, that they cost as much as the seams, as if an eighth of them had finished
+// at it: the first tiles to finish are the quick ones, and would promise too soon an end.
+struct RenderProgress {
+    uint64_t seam_points = 0;  // in all
+    uint64_t seam_points_done = 0;
+    uint64_t seam_cost_done = 0;
+    uint64_t tile_cost_done = 0;
+    uint64_t expected_done = 0;   // of the finished tiles
+    uint64_t expected_known = 0;  // of the tiles whose borders are in, finished or not
+    uint64_t tiles_known = 0;
+    uint64_t tiles = 0;  // in all
+
+    // The share of the estimated whole that is done, 0 until some is.
+    double share() const;
+};
+
+// Hears how far a render has come, on any thread, after each chunk of seams and each tile, one
+// call at a time and in order.
+class ProgressListener {
+public:
+    virtual void progressed(const RenderProgress& progress) = 0;
+
+protected:
+    ~ProgressListener() = default;
+};
+
 // A tile whose every pixel is known: the colours of its rows (palette indices), stride apart,
 // from its top left pixel at origin in the picture. Its edges are shared with its neighbours.
 struct FinishedTile {
@@ -103,6 +135,7 @@ struct FreeRenderResult {
 // evaluated first; the picture and every count are the same for any number of threads.
 // Memory grows with the width, not the height. Some of the rows alone take the bands of tiles
 // that hold them, the top row of the first evaluated as a seam, and the counts are theirs.
-FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop);
+FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop,
+                                  ProgressListener* progress = nullptr);
 
 }  // namespace korvane

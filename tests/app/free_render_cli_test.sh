@@ -4,6 +4,7 @@
 # the classic scan's picture from a free view of its window, and signals leaving no file.
 set -u
 render=$(realpath "$1")
+json="$(dirname "$(realpath "$0")")/strict_json.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -46,9 +47,9 @@ PY
 "$render" --plot 0 --size 640x480 --scan --threads 3 --png "$work/free.png" --json >"$work/free.json" || fail "free scan"
 [ "$(pixels "$work/classic.png")" = "$(pixels "$work/free.png")" ] || fail "the free scan's picture is not the classic one"
 for key in points_calculated points_at_max_iter iterations; do
-  a=$(grep -o "\"$key\": [0-9]*" "$work/classic.json")
-  b=$(grep -o "\"$key\": [0-9]*" "$work/free.json")
-  [ "$a" = "$b" ] || fail "$key differs: classic $a, free $b"
+  a=$("$json" "$work/classic.json" "$key")
+  b=$("$json" "$work/free.json" "$key")
+  [ -n "$a" ] && [ "$a" = "$b" ] || fail "$key differs: classic $a, free $b"
 done
 
 # Any thread count, the same file; to standard output the same bytes, the report on standard error.
@@ -85,7 +86,8 @@ grep -q "differing pixels" "$work/compare.err" || fail "no figures on standard e
 
 # Fifteen bands of the 16-colour palette are the free views' pictures as they were before
 # either could be chosen, with the flags or without them: the SHA-256 of the header, the
-# palette and the rows, however zlib packs them.
+# palette and the rows, however zlib packs them. (Plots 0 and 13 at those sizes, their
+# windows given as they are, to the bit: a preset's own is widened to the picture's shape.)
 picture_sum() {
   python3 - "$1" <<'PY'
 import hashlib, struct, sys, zlib
@@ -111,19 +113,62 @@ while read -r sum arguments; do
     [ "$(picture_sum "$work/before.png")" = "$sum" ] || fail "$arguments $colours: not the picture of before"
   done
 done <<'CASES'
-708374c44b0b98aab9885cbc66998ba18abfb4a5c8ad4b1234fc654fd8414131 --plot 0 --size 1000x700
-03354d9bd4ee51fdd7fbed7b67cf8f5c72aa1031af44f93cccd3dab18646fb83 --plot 13 --size 900x600 --logged
+708374c44b0b98aab9885cbc66998ba18abfb4a5c8ad4b1234fc654fd8414131 --window -2.10000000000000008882,1.10000000000000008882,-1.19999999999999995559,1.19999999999999995559 --size 1000x700
+03354d9bd4ee51fdd7fbed7b67cf8f5c72aa1031af44f93cccd3dab18646fb83 --window -0.5,0.299999999999999988898,0.599999999999999977796,1.19999999999999995559 --size 900x600 --logged --max-iter 256
 941451972a14be9bf52522cf72af08e397ed104f42b557f346a4717d05ba9589 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 700x401
 CASES
+
+# A preset's window at a size of another shape is widened about its centre by the ratio of
+# the two shapes, the short side growing; a Julia set without a window of its own is centred
+# on 0 and whole, as the classic screen would show it: the window's centre and size.
+while IFS='|' read -r arguments numbers; do
+  read -r re im across down <<<"$numbers"
+  # shellcheck disable=SC2086
+  "$render" $arguments --max-iter 8 --json >"$work/shape.json" 2>"$work/shape.err" || fail "$arguments"
+  [ -s "$work/shape.err" ] && fail "$arguments: $(cat "$work/shape.err")"
+  python3 - "$work/shape.json" "$re" "$im" "$across" "$down" <<'PY' || fail "$arguments: the window of $(cat "$work/shape.json")"
+import json, sys
+from decimal import Decimal
+x0, x1, y0, y1 = (Decimal(v) for v in json.load(open(sys.argv[1]))['window'])
+re, im, across, down = (Decimal(a) for a in sys.argv[2:6])
+near = lambda a, b: abs(a - b) < Decimal('1e-15')
+assert near((x0 + x1) / 2, re) and near((y0 + y1) / 2, im), 'the centre'
+assert near(x1 - x0, across) and near(y1 - y0, down), 'the size'
+PY
+done <<'CASES'
+--plot 0 --size 640x480|-0.5 0 3.2 2.4
+--plot 0 --size 641x480|-0.5 0 3.2 2.4
+--plot 0 --size 1920x1080|-0.5 0 4.26666666666666666667 2.4
+--plot 0 --size 480x640|-0.5 0 3.2 4.26666666666666666667
+--plot 34 --size 1000x700|0.095 0.095 0.0107142857142857142857 0.01
+--julia -0.8,0.156 --size 640x480|0 0 4 3
+--julia -0.8,0.156 --size 900x300|0 0 9 3
+--julia -0.8,0.156 --plot 3 --size 640x480|-1.998 0 0.004 0.003
+CASES
+
+# The widened window is the picture's, pixel for pixel, given as a window; at 640x480 a preset
+# is its classic picture, whatever its window's shape; a window given that is not the
+# picture's shape is drawn as given, with one line that says its pixels are not square.
+"$render" --plot 0 --size 1000x700 --png "$work/widened.png" --json >"$work/widened.json" || fail "the widened plot 0"
+window=$(python3 -c "import json, sys; print(','.join(json.load(open(sys.argv[1]))['window']))" "$work/widened.json")
+"$render" --window "$window" --size 1000x700 --png "$work/given.png" >/dev/null 2>"$work/given.err" || fail "--window $window"
+cmp -s "$work/widened.png" "$work/given.png" || fail "the widened window is not the picture of plot 0 at 1000x700"
+[ -s "$work/given.err" ] && fail "a window of the picture's shape: $(cat "$work/given.err")"
+for plot in 16 34; do
+  "$render" --plot "$plot" --max-iter 64 --scan --png "$work/classic.png" >/dev/null &&
+    "$render" --plot "$plot" --max-iter 64 --size 640x480 --scan --png "$work/free.png" >/dev/null || fail "plot $plot"
+  [ "$(pixels "$work/classic.png")" = "$(pixels "$work/free.png")" ] || fail "plot $plot at 640x480 is not the classic picture"
+done
+"$render" --window -2,1,-1,1 --size 1000x300 --max-iter 8 --png "$work/stretched.png" >/dev/null 2>"$work/stretched.err" ||
+  fail "a stretched window was refused"
+[ "$(wc -l <"$work/stretched.err")" -eq 1 ] && grep -q "not square" "$work/stretched.err" ||
+  fail "a stretched window: '$(cat "$work/stretched.err")'"
 
 # Any colour flag makes the run a free view, even one that changes nothing.
 for colours in "--bands 15" "--palette vga" "--supersample 2"; do
   # shellcheck disable=SC2086
-  json=$("$render" --plot 3 $colours --json) || fail "$colours"
-  case "$json" in
-  *'"tiles": '*) ;;
-  *) fail "$colours is not a free view: $json" ;;
-  esac
+  "$render" --plot 3 $colours --json >"$work/colours.json" || fail "$colours"
+  "$json" "$work/colours.json" tiles >/dev/null || fail "$colours is not a free view: $(cat "$work/colours.json")"
 done
 
 # The bands' colours are the PNG's palette: inside black, then the palette spread over them,
@@ -222,13 +267,16 @@ status=$?
 [ "$(wc -l <"$work/spool.err")" -eq 1 ] || fail "an unusable TMPDIR: $(cat "$work/spool.err")"
 [ -e "$work/nodiff.png" ] && fail "an unusable TMPDIR left a difference picture"
 
-# JSON: the view with 21 significant digits, tiles and threads.
+# JSON: the view in decimal strings of 21 significant digits, tiles and threads.
 "$render" --center -0.75,0.1 --span 0.05 --size 300x200 --threads 2 --json >"$work/view.json" || fail "json"
+"$json" "$work/view.json" >/dev/null || fail "the JSON is not strict JSON"
 python3 -c "
 import json, sys
+from decimal import Decimal
 j = json.load(open('$work/view.json'))
 assert j['width'] == 300 and j['height'] == 200 and j['threads'] == 2 and j['tiles'] > 1, j
-assert abs((j['window'][0] + j['window'][1]) / 2 + 0.75) < 1e-15, j
+assert all(isinstance(v, str) for v in j['window']) and len(Decimal(j['window'][0]).as_tuple().digits) == 21, j
+assert abs((Decimal(j['window'][0]) + Decimal(j['window'][1])) / 2 + Decimal('0.75')) < Decimal('1e-20'), j
 assert j['julia'] is None and j['points_calculated'] < 300 * 200, j
 " || fail "the JSON: $(cat "$work/view.json")"
 

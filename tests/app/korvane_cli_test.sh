@@ -26,13 +26,27 @@ done <<'CASES'
 --explore --help;0;usage: korvane [-h | --help | --version | --explore [view flags]];
 --explore;2;;korvane: --explore needs a terminal: standard input and output must both be one
 --explore --plot 3 --max-iter 1073741824 --logged;2;;korvane: --explore needs a terminal: standard input and output must both be one
---explore --plot 35;2;;korvane: --plot '35' is not a plot number 0..34
---explore --max-iter 0;2;;korvane: --max-iter '0' is not a whole number 1..1073741824
---explore --size 10x10;2;;korvane: unknown argument '--size' with --explore (see --help)
+--explore --plot 35;2;;korvane: --plot '35' is not a plot number 0..34 (or all, with --compare)
+--explore --max-iter 0;2;;korvane: --max-iter '0' is not a whole number 1..131072 (1..1073741824 for free views)
+--explore --frobnicate;2;;korvane: unknown argument '--frobnicate' with --explore (see --help)
+--explore extra;2;;korvane: unknown argument 'extra' with --explore (see --help)
 --explore --center 0,0;2;;korvane: --center and --span go together
 --explore --scan --scan;2;;korvane: --scan given more than once
---explore --window 1,0,0,1;2;;korvane: the window's minimum must lie below its maximum on both axes
+--explore --window 1,0,0,1;2;;korvane: --window '1,0,0,1': the window's minimum must lie below its maximum on both axes
+--explore --window -1e4932,1e4932,-1,1;2;;korvane: the view is too large: its window reaches beyond the range of extended precision
+--explore --window 1e-4940,1,0,1;2;;korvane: --window '1e-4940,1,0,1': 1e-4940 is too small: not a normal extended-precision number (those start at 3.4e-4932)
 --explore --center 1,0 --span 1e-16;2;;korvane: the view is too fine: its pixels lie closer than extended precision can tell apart
+--explore --center -0.5,0 --span 3 --max-iter 512 --julia 0.25,0 --bands 8 --palette ocean --logged --scan --threads 2 --cycle-check;2;;korvane: --explore needs a terminal: standard input and output must both be one
+--explore --window -2,1,-1,1 --palette ./nonesuch.pal;2;;korvane: --palette './nonesuch.pal' is no built-in palette (vga, ocean, fire, grey, rainbow) and no file to read: No such file or directory
+--explore --palette /dev/null;2;;korvane: --palette '/dev/null': no colour stops
+--explore --plot all;2;;korvane: --plot all is for --compare; --explore starts from one plot 0..34
+--explore --bands 1;2;;korvane: --bands '1' is not a whole number 2..255
+--explore --size 10x10;2;;korvane: --size makes no sense with --explore, which takes the view and colour flags alone
+--explore --png x.png;2;;korvane: --png makes no sense with --explore, which takes the view and colour flags alone
+--explore --json;2;;korvane: --json makes no sense with --explore, which takes the view and colour flags alone
+--explore --rows 0:8;2;;korvane: --rows makes no sense with --explore, which takes the view and colour flags alone
+--explore --compare;2;;korvane: --compare makes no sense with --explore, which takes the view and colour flags alone
+--explore --supersample 2;2;;korvane: --supersample makes no sense with --explore, which takes the view and colour flags alone
 -hv;2;;korvane: unknown argument '-hv' (see --help)
 CASES
 

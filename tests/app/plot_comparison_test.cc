@@ -69,20 +69,20 @@ TEST(ComparisonText, NamesEachColumnsThreadsAndWhatTheSpeedUpDivides)
     const RenderedPlot scan = render_plot(RenderSettings{34, 16, true, false, false, 8, false});
     const Comparison c = compare(contour, scan);
 
-    const std::string table = comparison_table(c);
+    const std::string table = text_of(c);
     EXPECT_TRUE(std::regex_search(table, std::regex("\n +contour plot +complete scan\n +1 thread +8 threads\n")))
         << table;
     EXPECT_TRUE(std::regex_search(table, std::regex("\nspeed-up +[0-9.]+x \\(scan s on 8 threads / contour s on 1 thread\\)\n")))
         << table;
 
-    const std::string rows = comparison_rows({c});
+    const std::string rows = text_of(std::vector{c});
     const std::string heading = rows.substr(0, rows.find('\n'));
     for (const char* column : {"contour s (1 thread)", "scan s (8 threads)", "scan s / contour s"})
         EXPECT_NE(heading.find(column), std::string::npos) << column << " in " << heading;
 
-    const std::string json = comparison_json(c);
-    EXPECT_TRUE(std::regex_search(json, std::regex("\"contour\": \\{\"threads\": 1,"))) << json;
-    EXPECT_TRUE(std::regex_search(json, std::regex("\"scan\": \\{\"threads\": 8,"))) << json;
+    const Json json = Json::parse(json_line(json_of(c)));
+    EXPECT_EQ(json["contour"]["threads"], 1) << json;
+    EXPECT_EQ(json["scan"]["threads"], 8) << json;
 }
 
 TEST(DifferencePicture, DimsAgreementAndBrightensEveryWrongPixel)

@@ -2,6 +2,7 @@
 # korvane-render as a script uses it: exit statuses, messages, and files written whole or not at all.
 set -u
 render=$(realpath "$1")
+json="$(dirname "$(realpath "$0")")/strict_json.py"
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 failures=0
@@ -63,6 +64,15 @@ extra|extra
 --window -2,inf,-1,1|--window
 --window -2,1e99999,-1,1|--window
 --window 1x,2,3,4|--window
+--window 1,1,0,1|minimum
+--window 1e-4940,1,0,1|1e-4940 is too small: not a normal extended-precision number
+--center 0,-1e-5000 --span 1|-1e-5000 is too small
+--center 0,0 --span 1e-4940|1e-4940 is too small
+--center 1e5000,0 --span 1|1e5000 is too large for extended precision
+--window -1e4932,1e4932,-1,1 --size 8x8|the view is too large
+--center 0,0 --span 1e4932 --size 1x65535|the view is too large
+--center 1e4000,0 --span 1 --size 8x8|too fine
+--center -0.75,0.1 --span 1e-300|too fine
 --center 0,0|--span
 --span 2|--span
 --center 0,0 --span 0|--span
@@ -139,12 +149,43 @@ perms=$(stat -c %a "$work/ega.png")
 [ "$perms" = "$(printf '%o' $((0666 & ~8#$umask_now)))" ] || fail "ega.png has mode $perms"
 
 # The JSON object carries every key.
-json=$("$render" --plot 34 --max-iter 16 --scan --json)
+"$render" --plot 34 --max-iter 16 --scan --json >"$work/plot.json"
 for key in plot max_iter strategy logged width height points_calculated points_at_max_iter bells iterations seconds; do
-  echo "$json" | grep -q "\"$key\":" || fail "JSON lacks $key: $json"
+  "$json" "$work/plot.json" "$key" >/dev/null || fail "JSON lacks $key"
 done
-echo "$json" | grep -q '"points_calculated": 307200, "points_at_max_iter": 307200' || fail "plot 34 scan counts: $json"
-echo "$json" | grep -q '"iterations": 4915200,' || fail "plot 34 scan iterations: $json"
+[ "$("$json" "$work/plot.json" points_calculated)" = 307200 ] &&
+  [ "$("$json" "$work/plot.json" points_at_max_iter)" = 307200 ] || fail "plot 34 scan counts: $(cat "$work/plot.json")"
+[ "$("$json" "$work/plot.json" iterations)" = 4915200 ] || fail "plot 34 scan iterations: $(cat "$work/plot.json")"
+
+# Every kind of run's JSON is valid to a strict reader: the view's coordinates are decimal
+# strings, also beyond the doubles' range, and a palette file's name that is not UTF-8 has
+# U+FFFD for each byte that is not.
+printf '0 #102030\n0.5 #405060\n' >"$work/$(printf 'ok\xff\xfe.pal')"
+cp "$work/$(printf 'ok\xff\xfe.pal')" "$work/$(printf 'odd\xc3(\x80.pal')"
+replaced=$(printf '\xef\xbf\xbd')  # U+FFFD
+while IFS='|' read -r arguments window_0 palette; do
+  # shellcheck disable=SC2086
+  (cd "$work" && "$render" $arguments --json >"$work/run.json" 2>"$work/err") || fail "'$arguments': $(cat "$work/err")"
+  "$json" "$work/run.json" >/dev/null || fail "'$arguments' is not strict JSON"
+  if [ -n "$window_0" ]; then
+    [ "$("$json" "$work/run.json" window 0)" = "$window_0" ] || fail "'$arguments': window $("$json" "$work/run.json" window)"
+  fi
+  if [ -n "$palette" ]; then
+    [ "$("$json" "$work/run.json" palette)" = "$palette" ] || fail "'$arguments': palette $("$json" "$work/run.json" palette)"
+  fi
+done <<CASES
+--plot 3||
+--plot 3 --compare||
+--compare --plot all --max-iter 16||
+--size 40x30|-2.10000000000000008882|vga
+--size 40x30 --compare|-2.10000000000000008882|
+--size 40x30 --rows 10:20|-2.10000000000000008882|
+--size 40x30 --supersample 2 --julia -0.8,0.156|-2|
+--center 1e400,-1e-400 --span 1e390 --size 10x10|9.99999999950000000026e+399|
+--window -1e-4000,1e-4000,-1e-4000,1e-4000 --size 10x10|-9.99999999999999999987e-4001|
+--size 10x10 --palette $(printf 'odd\xc3(\x80.pal')||odd$replaced($replaced.pal
+--size 10x10 --palette ./$(printf 'ok\xff\xfe.pal')||./ok$replaced$replaced.pal
+CASES
 
 # Standard output closed early: a message and status 1, not a crash.
 "$render" --help >&- 2>"$work/err"

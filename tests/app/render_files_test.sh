@@ -98,7 +98,8 @@ grep -q "2236 points were calculated" "$work/err" || fail "--png - puts no repor
 "$render" "${cheap[@]}" --compare --json --diff-png "$work/diff.png" >/dev/null || fail "--diff-png to a file fails"
 "$render" "${cheap[@]}" --compare --json --diff-png - >"$work/stdout.png" 2>"$work/err" || fail "--diff-png - failed"
 cmp -s "$work/stdout.png" "$work/diff.png" || fail "--diff-png - does not write the picture alone"
-grep -q '"differing_pixels": 0' "$work/err" || fail "--diff-png - puts no JSON on standard error: $(cat "$work/err")"
+[ "$("$(dirname "$(realpath "$0")")/strict_json.py" "$work/err" differing_pixels)" = 0 ] ||
+  fail "--diff-png - puts no JSON on standard error: $(cat "$work/err")"
 "$render" "${cheap[@]}" --png - >&- 2>"$work/err"
 [ $? -eq 1 ] && [ -s "$work/err" ] || fail "--png - to a closed standard output does not fail with status 1"
 

@@ -35,7 +35,7 @@ while read -r key expected; do
 done <<'CASES'
 ] zoom 1  limit 512  contour
 [ zoom 1  limit 256  contour
-P 0.095 +0.095i  span 0.0132  zoom 243  limit 1024  contour
+P 0.095 +0.095i  span 0.0133  zoom 240  limit 1024  contour
 p -0.5 +0i  span 3.2  zoom 1  limit 256  contour
 j Julia -0.5+0i  0 +0i  span 4  zoom 1  limit 256  contour
 j -0.5 +0i  span 3.2  zoom 1  limit 256  contour
@@ -55,9 +55,9 @@ keys +
 wait_for_status "zoom 4 "
 wait_until "the picture at zoom 4" whole
 keys Left
-wait_for_status "-0.6 +0i"
+wait_for_status "-0.6001 +0i"
 keys BSpace
-wait_for_status "-0.5 +0i  span 0.8  zoom 4"
+wait_for_status "-0.5 +0i  span 0.801  zoom 4"
 wait_until "the picture again" whole
 keys v v B
 wait_for_status "128 bands of grey"

@@ -42,11 +42,11 @@ while read -r what button column row expected; do
   # itself: a person's pause after each click, counted from when tmux has passed it on.
   [ "$what" = wheel ] || sleep 1
 done <<'CASES'
-click 0 30 10 -1.158 +0.6095i  span 1.6  zoom 2  limit
-right 2 50 20 -1.166 +0.5935i  span 3.2  zoom 1  limit
-wheel 64 20 20 -1.452 +0.5841i  span 2.26  zoom 1.41  limit
-wheel 65 20 20 -1.166 +0.5935i  span 3.2  zoom 1  limit
-wheel 64 20 20 -1.452 +0.5841i  span 2.26  zoom 1.41  limit
+click 0 30 10 -1.158 +0.61i  span 1.6  zoom 2  limit
+right 2 50 20 -1.166 +0.594i  span 3.2  zoom 1  limit
+wheel 64 20 20 -1.453 +0.5846i  span 2.26  zoom 1.41  limit
+wheel 65 20 20 -1.166 +0.594i  span 3.2  zoom 1  limit
+wheel 64 20 20 -1.453 +0.5846i  span 2.26  zoom 1.41  limit
 CASES
 
 # The keys shown; a wheel step takes them away, as a key would, and moves nothing it hid.
@@ -65,18 +65,18 @@ press 32 60 20
 wait_until "the box" drawn_again
 [ "$(rows_changed)" = "11 12 13 14 15 16 17 18 19 20" ] || fail "the box is drawn in rows $(rows_changed), not 11 to 20"
 release 0 60 20
-wait_for_status "-1.452 +0.7656i  span 0.597  zoom 5.36 "
+wait_for_status "-1.453 +0.7662i  span 0.598  zoom 5.36 "
 wait_until "the picture in the box" whole
 
 # The pointer moved, no button, to the cell at 21, 6; j there and back, and there again. The
 # first j is typed on the client, behind the move: sent to the pane, it could overtake it.
 press 35 21 6
 mouse j
-wait_for_status "Julia -1.62893+0.927269i  0 +0i  span 4  zoom 1 "
+wait_for_status "Julia -1.62982+0.928004i  0 +0i  span 4  zoom 1 "
 keys j
-wait_for_status "-1.452 +0.7656i  span 0.597  zoom 5.36 "
+wait_for_status "-1.453 +0.7662i  span 0.598  zoom 5.36 "
 keys j
-wait_for_status "Julia -1.62893+0.927269i  0 +0i  span 4  zoom 1 "
+wait_for_status "Julia -1.62982+0.928004i  0 +0i  span 4  zoom 1 "
 wait_until "the Julia set" whole
 # w shows the command, its lines cut between words; any key goes back to the picture.
 keys w
@@ -93,7 +93,7 @@ pane_is '#{mouse_any_flag}' 0 && pane_is '#{mouse_sgr_flag}' 0 && pane_is '#{mou
 
 command=$(everything | grep '^korvane-render ' | tail -n 1)
 case "$command" in
-"korvane-render --center 0,0 --span 4 "*" --julia -1.6289"*",0.9272"*" --png korvane-view.png") ;;
+"korvane-render --center 0,0 --span 4"*" --julia -1.6298"*",0.9280"*" --png korvane-view.png") ;;
 *) fail "the command is not the Julia set's: $command" ;;
 esac
 [ "$shown" = "$command" ] || fail "w showed another command: $shown"

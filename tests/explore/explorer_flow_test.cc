@@ -75,7 +75,7 @@ ExploreStart plot_zero_start()
 {
     const plot_preset& row = preset_table[0];
     ExploreStart start;
-    start.fit = FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max};
+    start.fit = preset_window(0);
     start.view.max_iter = row.iterations;
     start.threads = 3;
     return start;
@@ -95,7 +95,7 @@ std::vector<uint8_t> rendered(const ExploreView& view)
 // The view the state reaches by the same actions.
 ExploreView by_state(const std::vector<Action>& actions)
 {
-    ExploreState state(fitted_view(*plot_zero_start().fit, size, 256), size, 0);
+    ExploreState state(fitted_view(window_at(*plot_zero_start().fit, size.width, size.height), size, 256), size, 0);
     std::chrono::milliseconds now{0};
     for (const Action& action : actions)
         state.apply(action, now += 1000ms);
@@ -143,8 +143,7 @@ TEST(ExplorerFlowOnThreads, ABurstOfKeysMakesOneNewView)
 TEST(ExplorerFlowOnThreads, AKeyAbandonsALongTrace)
 {
     ExploreStart deep = plot_zero_start();
-    const plot_preset& row = preset_table[34];
-    deep.fit = FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max};
+    deep.fit = preset_window(34);
     deep.view.max_iter = highest_free_max_iter;  // every pixel inside: hours of work
     deep.preset = 34;
     ScriptedScreen screen({{'[', ""}, {'p', ""}, {'q'}});
@@ -160,7 +159,7 @@ TEST(ExplorerFlowOnThreads, TheDifferenceShowsWhereTheContourPlotIsWrong)
     start.view.max_iter = 64;
     ExplorerFlow flow(screen, start);
     flow.run();
-    ExploreView view = fitted_view(*start.fit, size, 64);
+    ExploreView view = fitted_view(window_at(*start.fit, size.width, size.height), size, 64);
     const std::vector<uint8_t> contour = rendered(view);
     view.scan = true;
     const Difference difference = difference_overlay(contour, rendered(view));

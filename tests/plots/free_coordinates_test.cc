@@ -66,6 +66,17 @@ TEST(FreeCoordinates, TheTablesOfDoublesServeUpToTheirSwitchAndExtendedPrecision
     }
 }
 
+// Coordinates past the largest double would all be infinity in a table of doubles.
+TEST(FreeCoordinates, CoordinatesBeyondTheDoublesRangeAreExtendedOnes)
+{
+    const long double first = 1e400L;
+    const long double step = 1e390L;
+    const FreeAxis axis(first, first + 8 * step, 9, 8);
+    EXPECT_FALSE(axis.accumulated());
+    for (uint32_t i = 0; i < 9; ++i)
+        EXPECT_LE(std::fabs(axis.at(i) - (first + static_cast<long double>(i) * step)), step / 8) << i;
+}
+
 TEST(FreeCoordinates, APixelStepBelowSixteenExtendedUlpsIsRefused)
 {
     const long double ulp = std::ldexp(1.0L, -63);  // of values in [1, 2)
@@ -116,23 +127,29 @@ TEST(FreeView, FaultsOfSizeLimitAndWindow)
     const long double inf = std::numeric_limits<long double>::infinity();
     const FreeView good{FreeWindow{-2, 1, -1, 1}, 640, 480, 256};
     EXPECT_EQ(free_view_fault(good), "");
+    const long double largest = std::numeric_limits<long double>::max();
     struct Case {
         const char* what;
         FreeView view;
+        const char* fault;
     };
     const Case cases[] = {
-        {"width 0", {good.window, 0, 480, 256}},
-        {"height above the limit", {good.window, 640, 65536, 256}},
-        {"limit 0", {good.window, 640, 480, 0}},
-        {"limit above 2^30", {good.window, 640, 480, (1u << 30) + 1}},
-        {"x_min = x_max", {FreeWindow{1, 1, -1, 1}, 640, 480, 256}},
-        {"y_min > y_max", {FreeWindow{-2, 1, 1, -1}, 640, 480, 256}},
-        {"NaN", {FreeWindow{nan, 1, -1, 1}, 640, 480, 256}},
-        {"infinity", {FreeWindow{-2, inf, -1, 1}, 640, 480, 256}},
-        {"Julia c not finite", {good.window, 640, 480, 256, true, inf, 0}},
+        {"width 0", {good.window, 0, 480, 256}, "size"},
+        {"height above the limit", {good.window, 640, 65536, 256}, "size"},
+        {"limit 0", {good.window, 640, 480, 0}, "limit"},
+        {"limit above 2^30", {good.window, 640, 480, (1u << 30) + 1}, "limit"},
+        {"x_min = x_max", {FreeWindow{1, 1, -1, 1}, 640, 480, 256}, "too fine"},
+        {"y_min > y_max", {FreeWindow{-2, 1, 1, -1}, 640, 480, 256}, "minimum"},
+        {"NaN", {FreeWindow{nan, 1, -1, 1}, 640, 480, 256}, "finite"},
+        {"infinity", {FreeWindow{-2, inf, -1, 1}, 640, 480, 256}, "too large"},
+        {"a width past the largest number", {FreeWindow{-largest, largest, -1, 1}, 8, 8, 256}, "too large"},
+        {"a centre too far out for its span",
+         {window_around(1e4000L, 0, 1, 8, 8), 8, 8, 256}, "too fine"},
+        {"Julia c not finite", {good.window, 640, 480, 256, true, inf, 0}, "too large"},
     };
     for (const Case& c : cases)
-        EXPECT_NE(free_view_fault(c.view), "") << c.what;
+        EXPECT_NE(free_view_fault(c.view).find(c.fault), std::string::npos)
+            << c.what << ": " << free_view_fault(c.view);
     EXPECT_EQ(free_view_fault(FreeView{good.window, 65535, 1, 1u << 30}), "");
 }
 

@@ -13,10 +13,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 "$setup" --list test >"$work/test" || fail "setup --list test: status $?"
 "$setup" --list >"$work/default" || fail "setup --list: status $?"
 
-for package in g++ cmake libpng-dev libglib2.0-dev libsixel-dev; do
+for package in g++ cmake libpng-dev libglib2.0-dev libsixel-dev nlohmann-json3-dev; do
   grep -qx "$package" "$work/run" || fail "run lacks $package"
 done
-for package in libgtest-dev libgmock-dev libbenchmark-dev libssl-dev nlohmann-json3-dev tmux xvfb xterm \
+for package in libgtest-dev libgmock-dev libbenchmark-dev libssl-dev tmux xvfb xterm \
   kitty clang-14 clang-tidy-14 parallel; do
   grep -qx "$package" "$work/run" && fail "run installs $package, which only the tests need"
   grep -qx "$package" "$work/test" || fail "test lacks $package"
@@ -37,7 +37,7 @@ done
 # taken away from CMake.
 if ! cmake -S "$root" -B "$work/build" -DKORVANE_TESTS=OFF -DKORVANE_BENCHMARKS=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON >"$work/cmake" 2>&1; then
+  -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON >"$work/cmake" 2>&1; then
   cat "$work/cmake"
   fail "korvane does not configure without the test packages"
 fi

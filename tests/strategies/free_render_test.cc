@@ -323,6 +323,81 @@ TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
     }
 }
 
+// Hears the progress beside a sink that counts the bands written, as the progress bar does.
+class ProgressSink final : public RowSink, public ProgressListener {
+public:
+    EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
+    bool write(EncodedRows&, uint32_t, uint32_t) override
+    {
+        const std::scoped_lock lock(mutex);
+        ++bands_written;
+        return true;
+    }
+    void progressed(const RenderProgress& progress) override
+    {
+        const std::scoped_lock lock(mutex);
+        const double share = progress.share();
+        if (bands_written == 0)
+            before_a_band = std::max(before_a_band, share);
+        highest = std::max(highest, share);
+        last = progress;
+    }
+
+    std::mutex mutex;
+    uint32_t bands_written = 0;
+    double before_a_band = 0;
+    double highest = 0;
+    RenderProgress last;
+};
+
+// The progress follows the work as it is done, not the bands as they are written (a band waits
+// for its slowest tile, and the busiest tiles of all bands go first), and comes to the whole.
+TEST(FreeRender, TheProgressFollowsTheWorkAndComesToTheWhole)
+{
+    for (bool scan : {false, true}) {
+        SCOPED_TRACE(scan ? "scan" : "contour");
+        const FreeView view{window_around(-0.75L, 0.1L, 0.5L, 800, 600), 800, 600, 1024};
+        ProgressSink sink;
+        std::atomic<bool> stop{false};
+        const FreeRenderResult result =
+            render_free_view(FreeRenderSettings{view, scan, ColorScheme::cyclic, 3, false}, sink, stop, &sink);
+        ASSERT_TRUE(result.finished);
+        EXPECT_GT(sink.before_a_band, 0.1);
+        EXPECT_LE(sink.highest, 1.0);
+        EXPECT_DOUBLE_EQ(sink.last.share(), 1.0);
+        EXPECT_EQ(sink.last.tiles, result.tiles);
+        EXPECT_EQ(sink.last.seam_points_done, sink.last.seam_points);
+    }
+}
+
+// The share of the estimated whole: the seams' cost by their points, the tiles' by their
+// expected cost, leaning on the guess that they cost as much as the seams until enough of
+// them are finished, so that the quick tiles that finish first do not promise an early end.
+TEST(RenderProgress, EstimatesTheWholeFromTheWorkDone)
+{
+    struct Case {
+        const char* what;
+        RenderProgress progress;
+        double low;
+        double high;
+    };
+    const Case cases[] = {
+        {"nothing done", {100, 0, 0, 0, 0, 0, 0, 10}, 0, 0},
+        {"half the seams, no tile known", {100, 50, 500, 0, 0, 0, 0, 10}, 0.25, 0.25},
+        {"the seams, no tile finished", {100, 100, 1000, 0, 0, 40, 10, 10}, 0.5, 0.5},
+        {"all done", {100, 100, 1000, 7000, 40, 40, 10, 10}, 1, 1},
+        // A quarter of the tiles' expected cost finished at a hundredth of what the seams
+        // cost: the guess keeps the share far from the 97 % that those tiles alone would give.
+        {"quick tiles first", {100, 100, 1000, 10, 10, 40, 10, 10}, 0.6, 0.85},
+        // Half the tiles, at their cost: the tiles come to four times the seams.
+        {"half the tiles", {100, 100, 1000, 2000, 20, 40, 10, 10}, 0.55, 0.65},
+    };
+    for (const Case& c : cases) {
+        EXPECT_GE(c.progress.share(), c.low) << c.what;
+        EXPECT_LE(c.progress.share(), c.high) << c.what;
+    }
+}
+
 TEST(TileGrid, DependsOnTheSizeAlone)
 {
     struct Case {
