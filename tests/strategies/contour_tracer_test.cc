@@ -236,8 +236,7 @@ TEST(TraceContours, WithNothingWaitingMakesOneTurnAndEnds)
     auto plot = make_plot(hooks, one_colour_view, 256);
     plot->tracer().trace_contours();
     EXPECT_EQ(hooks.key_tests, 1);
-    EXPECT_EQ(plot->tracer().band_a, 1);
-    EXPECT_EQ(plot->tracer().band_b, 2);
+    EXPECT_EQ(plot->tracer().current_pair(), std::make_pair(int16_t{1}, int16_t{2}));
 }
 
 TEST(TraceContours, PairsComeInTheirCycleOnePerKeyTest)
@@ -252,7 +251,7 @@ TEST(TraceContours, PairsComeInTheirCycleOnePerKeyTest)
     hooks.key_tests = 0;  // count the turns only
     std::vector<std::pair<int, int>> pairs;
     hooks.on_key_test = [&](long test) {
-        pairs.emplace_back(plot->tracer().band_a, plot->tracer().band_b);
+        pairs.emplace_back(plot->tracer().current_pair());
         hooks.keys_waiting = test > turns;
     };
 
@@ -311,9 +310,7 @@ TEST(ExaminePoint, TheRingCarriesAcrossByteAndRowEnds)
     ContourTracer& tracer = plot->tracer();
     for (int column : {0, 7, 8, 100, 639}) {
         SCOPED_TRACE(column);
-        tracer.current_pixel = pixel_at(column, 10);
-        tracer.current_code = 1;
-        tracer.examine_point();
+        tracer.examine(pixel_at(column, 10), 1);
         // In the raster read as one line the ring lies 1, 639, 640 and 641 pixels away.
         for (int k = 0; k < 8; ++k) {
             const pixel_ref pixel = tracer.neighbour_pixel(k);
@@ -329,10 +326,7 @@ TEST(ExaminePoint, TheFirstPixelOfTheScreenLiesOnABorder)
     ScriptedHooks hooks;
     auto plot = make_plot(hooks, one_colour_view, 256);
     ContourTracer& tracer = plot->tracer();
-    tracer.current_pixel = pixel_at(0, 0);
-    tracer.current_code = 1;
-
-    EXPECT_EQ(tracer.examine_point(), 1);
+    EXPECT_EQ(tracer.examine(pixel_at(0, 0), 1), 1);
     constexpr int8_t codes[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
     constexpr uint8_t wanted[8] = {1, 1, 1, 1, 1, 1, 1, 0};
     for (int k = 0; k < 8; ++k) {
@@ -342,7 +336,7 @@ TEST(ExaminePoint, TheFirstPixelOfTheScreenLiesOnABorder)
 
     // Only the wanted neighbours on the screen are evaluated: right, and the two below
     // (the first below lies at the end of the top row).
-    tracer.expand_point();
+    tracer.expand();
     EXPECT_EQ(plot->counters().points_calculated, 3);
     const WorkLists& lists = plot->work_lists();
     ASSERT_EQ(lists.top_of_band(1), 2);
@@ -358,11 +352,9 @@ TEST(ExaminePoint, ADifferingNeighbourWantsTheRingMembersBesideIt)
         ScriptedHooks hooks;
         auto plot = make_plot(hooks, one_colour_view, 256);
         ContourTracer& tracer = plot->tracer();
-        tracer.current_pixel = pixel_at(100, 100);
-        tracer.current_code = 3;
         set_code(*plot, pixel_at(100 + ring_dx[k], 100 + ring_dy[k]), 7);
 
-        EXPECT_EQ(tracer.examine_point(), 1);
+        EXPECT_EQ(tracer.examine(pixel_at(100, 100), 3), 1);
         int wanted_count = 0;
         for (int j = 0; j < 8; ++j) {
             const bool touches = j != k && std::abs(ring_dx[j] - ring_dx[k]) <= 1 && std::abs(ring_dy[j] - ring_dy[k]) <= 1;
@@ -370,7 +362,7 @@ TEST(ExaminePoint, ADifferingNeighbourWantsTheRingMembersBesideIt)
             wanted_count += touches;
         }
 
-        tracer.expand_point();
+        tracer.expand();
         EXPECT_EQ(plot->counters().points_calculated, wanted_count);
         for (int j = 0; j < 8; ++j)
             EXPECT_EQ(tracer.neighbour_code(j), j == k ? 7 : tracer.neighbour_wanted(j) ? 1 : 0)
@@ -390,12 +382,10 @@ TEST(ExaminePoint, OnlyACalculatedNeighbourOfAnotherCodeMakesABorder)
         ScriptedHooks hooks;
         auto plot = make_plot(hooks, one_colour_view, 256);
         ContourTracer& tracer = plot->tracer();
-        tracer.current_pixel = pixel_at(100, 100);
-        tracer.current_code = 3;
         if (r.neighbour_code != not_calculated)
             for (int k = 0; k < 8; ++k)
                 set_code(*plot, pixel_at(100 + ring_dx[k], 100 + ring_dy[k]), r.neighbour_code);
-        EXPECT_EQ(tracer.examine_point(), r.result);
+        EXPECT_EQ(tracer.examine(pixel_at(100, 100), 3), r.result);
     }
 }
 
