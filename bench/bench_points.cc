@@ -19,7 +19,7 @@ public:
         const plot_preset& preset = preset_table[static_cast<size_t>(plot)];
         m_plot->set_up(View{preset.x_max, preset.x_min, preset.y_max, preset.y_min}, preset.iterations,
                        ColorScheme::cyclic, screen_width, largest_screen_height);
-        m_evaluator = std::make_unique<PointEvaluator>(m_plot->tables(), m_plot->colors(), m_plot->raster(),
+        m_evaluator = std::make_unique<PointEvaluator>(m_plot->tables(), m_plot->colors(), *m_scratch,
                                                        preset.iterations);
     }
 
@@ -32,6 +32,7 @@ public:
 private:
     UninterruptedHooks m_hooks;
     std::unique_ptr<Plot> m_plot;
+    std::unique_ptr<PlotRaster> m_scratch = std::make_unique<PlotRaster>();  // the evaluator records nothing here
     std::unique_ptr<PointEvaluator> m_evaluator;
 };
 

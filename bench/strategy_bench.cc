@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "strategies/free_render.hh"
+#include "strategies/interior_fill.hh"
 #include "strategies/plot.hh"
 #include "strategies/plot_hooks.hh"
 
@@ -60,13 +61,13 @@ void BM_interior_fill(benchmark::State& state)
     traced.set_up();
     traced.plot->contour_plot();
     const auto saved = std::make_unique<PlotRaster>(traced.plot->raster());
-    PlotRaster& raster = traced.plot->raster();
+    const auto raster = std::make_unique<PlotRaster>();
     for (auto _ : state) {
         state.PauseTiming();
-        raster = *saved;
+        *raster = *saved;
         state.ResumeTiming();
-        traced.plot->interior_fill();
-        benchmark::DoNotOptimize(raster.pixels.data());
+        interior_fill(*raster);
+        benchmark::DoNotOptimize(raster->pixels.data());
         benchmark::ClobberMemory();
     }
 }

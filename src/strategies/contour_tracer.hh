@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "raster/escape_count.hh"
 #include "raster/plot_raster.hh"
@@ -67,43 +68,65 @@ public:
     {
         for (;;) {
             // No pair has been chosen before the first turn, so there is nothing to end yet.
-            if (band_a != 0 && m_lists.empty())
+            if (m_band_a != 0 && m_lists.empty())
                 return;
             if (m_space.stop_requested())
                 return;
 
             // Each band with the next, round the bands; inside points as a pair of their own.
-            if (++band_counter > m_space.inside())
-                band_counter = 1;
-            band_a = band_counter;
-            band_b = band_a >= m_space.inside() - 1 ? int16_t{1} : static_cast<int16_t>(band_a + 1);
+            if (++m_band_counter > m_space.inside())
+                m_band_counter = 1;
+            m_band_a = m_band_counter;
+            m_band_b = m_band_a >= m_space.inside() - 1 ? int16_t{1} : static_cast<int16_t>(m_band_a + 1);
 
             // Drain the pair; what the expansion stores under either band is taken here too.
             for (;;) {
-                if (m_lists.band_waiting(band_a))
-                    current_code = band_a;
-                else if (m_lists.band_waiting(band_b))
-                    current_code = band_b;
+                if (m_lists.band_waiting(m_band_a))
+                    m_current_code = m_band_a;
+                else if (m_lists.band_waiting(m_band_b))
+                    m_current_code = m_band_b;
                 else
                     break;
-                current_pixel = m_lists.pop_band(current_code);
+                m_current_pixel = m_lists.pop_band(m_current_code);
                 // Unless this pixel stores neighbours, the next examined is the one below it.
-                if (m_lists.band_waiting(current_code))
-                    m_ahead.prefetch_ring(m_space.slot(m_lists.next_in_band(current_code)));
+                if (m_lists.band_waiting(m_current_code))
+                    m_ahead.prefetch_ring(m_space.slot(m_lists.next_in_band(m_current_code)));
                 examine_and_expand();
             }
 
-            if (m_lists.take_spill(band_a, band_b, current_pixel, current_code))
+            if (m_lists.take_spill(m_band_a, m_band_b, m_current_pixel, m_current_code))
                 examine_and_expand();
         }
     }
 
+    // The trace's step on one pixel, in its two halves, as the trace takes a pixel of band
+    // code from its lists: examine gives 1 when the pixel lies on a border between bands,
+    // and expand then evaluates and stores the neighbours along the border still to be
+    // calculated.
+    int16_t examine(Pixel pixel, int16_t code)
+    {
+        m_current_pixel = pixel;
+        m_current_code = code;
+        return examine_point();
+    }
+    void expand() { expand_point(); }
+
+    // The ring of the pixel last examined, neighbour k by the ring's order: where it lies,
+    // its code as recorded by now, and whether the examination wanted it.
+    Pixel neighbour_pixel(int k) const { return m_space.pixel_at(m_ahead.neighbour(m_centre, k)); }
+    int16_t neighbour_code(int k) const { return m_ahead.recorded_code(m_ahead.neighbour(m_centre, k)); }
+    bool neighbour_wanted(int k) const { return ((m_wanted >> k) & 1U) != 0; }
+
+    // The pair of bands being traced, band_a first; (0, 0) before the first turn.
+    std::pair<int16_t, int16_t> current_pair() const { return {m_band_a, m_band_b}; }
+
+private:
     int16_t examine_point()
     {
         // Only masks leave the ring: which neighbours are wanted and which are still to be
         // calculated, from three loads of the ahead's line, which it has just been reading.
-        m_centre = m_space.slot(current_pixel);
-        const RingMasks ring = m_ahead.recorded_ring(m_centre, current_code);
+        m_centre = m_space.slot(m_current_pixel);
+        const RingMasks ring = m_ahead.recorded_ring(m_centre, m_current_code);
         const unsigned wanted = touching_any[ring.differing];
         const unsigned free = ring.free;
         m_wanted = static_cast<uint8_t>(wanted);
@@ -145,19 +168,6 @@ public:
         }
     }
 
-    // The ring of the pixel last examined, neighbour k by the ring's order: where it lies,
-    // its code as recorded by now, and whether the examination wanted it.
-    Pixel neighbour_pixel(int k) const { return m_space.pixel_at(m_ahead.neighbour(m_centre, k)); }
-    int16_t neighbour_code(int k) const { return m_ahead.recorded_code(m_ahead.neighbour(m_centre, k)); }
-    bool neighbour_wanted(int k) const { return ((m_wanted >> k) & 1U) != 0; }
-
-    Pixel current_pixel{};
-    int16_t current_code = 0;
-    int16_t band_a = 0;
-    int16_t band_b = 0;
-    int16_t band_counter = 0;
-
-private:
     // The border once around: top row rightward, right column down, bottom row leftward,
     // left column up; the corners belong to the rows. A row or column of one pixel is
     // walked there and back.
@@ -185,7 +195,7 @@ private:
 
     void seed(Pixel pixel, int16_t code)
     {
-        current_code = code;
+        m_current_code = code;
         m_lists.push_seed(code, pixel);
         m_ahead.hold(m_space.slot(pixel), code);
     }
@@ -216,7 +226,7 @@ private:
             m_ahead.claim(slot);
             m_batch_slots[size++] = slot;
         }
-        size = m_ahead.find_wanted(m_batch_slots, size, std::max(size, m_space.batch_limit()), band_a, band_b);
+        size = m_ahead.find_wanted(m_batch_slots, size, std::max(size, m_space.batch_limit()), m_band_a, m_band_b);
         for (size_t i = 0; i < size; ++i)
             m_batch_pixels[i] = m_space.pixel_at(m_batch_slots[i]);
         m_space.escapes(std::span(m_batch_pixels.data(), size), m_batch_escapes);
@@ -257,7 +267,7 @@ private:
                 return column + j < width ? std::optional(m_space.at(static_cast<uint32_t>(column + j), row)) : std::nullopt;
             };
             seed(pixel, evaluate(pixel, upcoming));
-            if (current_code != only_band)
+            if (m_current_code != only_band)
                 return;
         }
     }
@@ -270,6 +280,13 @@ private:
 
     static constexpr size_t largest_batch = Space::largest_batch;
 
+    // The pixel being examined and its band, and the pair of bands being traced, chosen
+    // round the bands by band_counter.
+    Pixel m_current_pixel{};
+    int16_t m_current_code = 0;
+    int16_t m_band_a = 0;
+    int16_t m_band_b = 0;
+    int16_t m_band_counter = 0;
     Space m_space;
     Lists& m_lists;
     ContourAhead& m_ahead;

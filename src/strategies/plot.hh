@@ -50,12 +50,8 @@ public:
     const RunCounters& counters() const { return m_counters; }
     uint64_t iterations() const { return m_evaluator.iterations(); }
     int16_t height() const { return static_cast<int16_t>(m_tables.max_y + 1); }
-
-    // For tests that look inside.
-    PlotRaster& raster() { return m_raster; }
-    WorkLists& work_lists() { return m_lists; }
-    ContourTracer& tracer() { return m_tracer; }
-    ContourAhead& ahead() { return m_ahead; }
+    // What the contour plot leaves waiting in its lists and worked out ahead.
+    const WorkLists& work_lists() const { return m_lists; }
     const ContourAhead& ahead() const { return m_ahead; }
 
 private:

@@ -87,21 +87,30 @@ TEST(ComparisonText, NamesEachColumnsThreadsAndWhatTheSpeedUpDivides)
 
 TEST(DifferencePicture, DimsAgreementAndBrightensEveryWrongPixel)
 {
-    RenderedPlot contour = render_plot(RenderSettings{34, 1, false, false, false, 1, false});
-    RenderedPlot scan = render_plot(RenderSettings{34, 1, true, false, false, 1, false});
-    // Every pixel is inside and black in both; make three of the contour picture's wrong.
-    PlotRaster& ours = contour.plot->raster();
-    ours.pixels[0] = 5;
-    ours.pixels[641] = 9;
-    scan.plot->raster().pixels[641] = 12;
-    ours.pixels[642] = 12;
-    const std::vector<uint8_t> picture = difference_picture(contour, scan);
-    ASSERT_EQ(picture.size(), 640u * 480u);
-    EXPECT_EQ(picture[0], 16);       // should be black: shown as wrong black
-    EXPECT_EQ(picture[641], 16 + 12);  // should be 12: shown as wrong 12
-    EXPECT_EQ(picture[642], 16);     // should be black
-    EXPECT_EQ(picture[1], 0);        // agreed black: dim black
-    EXPECT_EQ(compare(contour, scan).differing_pixels, 3);
+    // Every pixel of plot 34 is inside and black; plot 0 has colours and black inside. Each
+    // is taken as the other's truth.
+    const RenderedPlot black = render_plot(RenderSettings{34, 1, true, false, false, 1, false});
+    const RenderedPlot colours = render_plot(RenderSettings{0, 64, true, false, false, 1, false});
+    const std::vector<uint8_t> too_black = difference_picture(black, colours);
+    const std::vector<uint8_t> too_colourful = difference_picture(colours, black);
+    ASSERT_EQ(too_black.size(), 640u * 480u);
+    ASSERT_EQ(too_colourful.size(), 640u * 480u);
+    const auto& truth = colours.plot->raster().pixels;
+    int32_t coloured = 0;
+    int32_t wrong = 0;
+    for (size_t i = 0; i < too_black.size(); ++i) {
+        if (truth[i] == 0) {
+            wrong += too_black[i] != 0 || too_colourful[i] != 0;  // agreed black: dim black
+        } else {
+            ++coloured;
+            wrong += too_black[i] != 16 + truth[i];  // should be a colour: shown as that colour wrong
+            wrong += too_colourful[i] != 16;         // should be black: shown as wrong black
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    ASSERT_GT(coloured, 0);
+    ASSERT_LT(coloured, 640 * 480);
+    EXPECT_EQ(compare(black, colours).differing_pixels, coloured);
 
     const auto& palette = diff_palette();
     for (size_t i = 0; i < 16; ++i)

@@ -85,12 +85,4 @@ inline void set_code(PlotRaster& raster, pixel_ref pixel, int16_t code)
     }
 }
 
-// Leaves a pixel as the trace would have left it with this colour code: on the raster, and
-// held by the look-ahead, where the trace reads its rings.
-inline void set_code(Plot& plot, pixel_ref pixel, int16_t code)
-{
-    set_code(plot.raster(), pixel, code);
-    plot.ahead().hold(ClassicScreen::slot(pixel), code);
-}
-
 }  // namespace korvane::testing
