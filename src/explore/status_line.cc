@@ -33,8 +33,8 @@ std::vector<Item> items_of(const StatusFacts& facts)
     const ExploreView& view = facts.view;
     const ViewPlace& place = view.place;
     std::vector<Item> items;
-    const auto add = [&](std::string full, std::string brief = {}) {
-        items.push_back(Item{full, brief.empty() ? full : std::move(brief)});
+    const auto add = [&](const std::string& full, const std::string& brief = {}) {
+        items.push_back(Item{full, brief.empty() ? full : brief});
     };
     if (!facts.message.empty())
         add(facts.message, facts.message.substr(0, facts.message.find(": ")));
@@ -91,7 +91,7 @@ std::vector<std::string> laid_out(const std::vector<Item>& items, bool has_messa
         const std::string& text = layout.brief ? items[i].brief : items[i].full;
         std::string& line = lines.back();
         const std::string joint = line.empty() ? "" : i == 1 && has_message ? " | " : layout.brief ? " " : "  ";
-        if (!line.empty() && width_of(line + joint + text) > layout.columns) {
+        if (!line.empty() && width_of(line) + width_of(joint) + width_of(text) > layout.columns) {
             if (static_cast<int>(lines.size()) < layout.rows) {
                 lines.push_back(text);
                 continue;
