@@ -29,6 +29,10 @@ public:
     [[nodiscard]] std::string write(std::span<const uint8_t> bytes) override;
     [[nodiscard]] std::string commit();
 
+    // The new file that commit puts in place, for a writer of its own that opens it by name;
+    // empty when the bytes go in place, or once it is committed or abandoned.
+    const std::string& temporary() const { return m_temporary; }
+
     // Standard output carries these bytes: anything else meant for it goes elsewhere.
     static bool is_standard_output(const std::string& name) { return name == "-"; }
 

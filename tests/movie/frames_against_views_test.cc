@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "base/band_palette.hh"
+#include "base/console_sink.hh"
 #include "movie/frame_maker.hh"
 #include "movie/free_key_tracer.hh"
 #include "movie/key_folder.hh"
@@ -13,6 +16,20 @@
 
 namespace korvane {
 namespace {
+
+// A number as korvane-render reads back the same one.
+std::string decimal(long double value)
+{
+    return format_text("%.21Lg", value);
+}
+
+// korvane-render with these arguments, its report thrown away: its exit status.
+int run_render(const std::string& arguments)
+{
+    const std::string command = std::string(KORVANE_RENDER) + " " + arguments + " > /dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class FramesAgainstViews : public testing::InScratchFolder {
 protected:
@@ -42,8 +59,8 @@ protected:
     std::vector<uint8_t> reference(const Look& look, long double span, uint32_t max_iter)
     {
         const std::string out = (m_folder / "reference.png").string();
-        EXPECT_EQ(testing::run_render("--center " + testing::decimal(center_re) + "," + testing::decimal(center_im) +
-                                      " --span " + testing::decimal(span) + " --size 160x120 --supersample 2" +
+        EXPECT_EQ(run_render("--center " + decimal(center_re) + "," + decimal(center_im) +
+                                      " --span " + decimal(span) + " --size 160x120 --supersample 2" +
                                       " --max-iter " + std::to_string(max_iter) + " " + look.flags + " --png " + out),
                   0);
         const testing::ReadPng png = testing::read_png_file(out);

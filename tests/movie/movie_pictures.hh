@@ -1,17 +1,13 @@
 #pragma once
 
-// What the movie tests share: pictures compared by their peak signal-to-noise ratio, and
-// korvane-render run for the pictures a movie's frames are measured against.
+// What the movie tests share: pictures compared by their peak signal-to-noise ratio.
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <span>
-#include <string>
 #include <vector>
 
-#include "base/console_sink.hh"
 #include "support/png_reader.hh"
 
 namespace korvane::testing {
@@ -41,20 +37,6 @@ inline std::vector<uint8_t> rgb_of(const ReadPng& png)
     for (const uint8_t index : png.pixels)
         rgb.insert(rgb.end(), {png.palette[index].red, png.palette[index].green, png.palette[index].blue});
     return rgb;
-}
-
-// A number as korvane-render reads back the same one.
-inline std::string decimal(long double value)
-{
-    return format_text("%.21Lg", value);
-}
-
-// korvane-render with these arguments, its report thrown away: its exit status.
-inline int run_render(const std::string& arguments)
-{
-    const std::string command = std::string(KORVANE_RENDER) + " " + arguments + " > /dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace korvane::testing
