@@ -50,8 +50,10 @@ enum class MoviePhase { keys, frames };
 using MovieProgress = std::function<void(MoviePhase phase, uint64_t done, uint64_t total)>;
 
 // A run's figures. The phases' seconds: reading through the keys already there, tracing those
-// that are not, making the frames from them (reading the keys included, the time waited for
-// the pool), and handing them on (the encoder's taking them included; made while the next is).
+// that are not, making the frames from them (reading the keys and waiting for them to be
+// traced included) and handing them on (the encoder's taking them included). The frames are
+// made while the keys are traced, and each handed on while the next is made; seconds is the
+// whole run's.
 struct MovieSummary {
     uint32_t keys = 0;  // of the movie, or of the range
     uint32_t keys_traced = 0;
@@ -61,6 +63,7 @@ struct MovieSummary {
     double tracing_seconds = 0;
     double making_seconds = 0;
     double output_seconds = 0;
+    double seconds = 0;
 };
 
 // How a run ended: its exit status (2: refused before any work, 1: a file that could not be
@@ -76,10 +79,13 @@ struct MovieOutcome {
 std::string movie_fault(const MovieSettings& settings);
 
 // Makes the movie: checks every key of it (or of the range) in the folder before any work,
-// refusing another movie's; traces those that are missing or not whole, coarsest first; then,
-// without a range, makes every frame from the keys around it on threads threads, in order,
-// each while the one before goes to the sink (begun, finished). Memory holds two key pictures
-// and two frames. Stopped or failed, the caller's sink is left unfinished, to go.
+// refusing another movie's; traces those that are missing or not whole, coarsest first, on
+// the calling thread; and, without a range, makes every frame from the keys around it on
+// threads threads, in order, as soon as its keys are there, each while the one before goes to
+// the sink (begun first, finished last). Memory holds two key pictures and two frames besides
+// the tracing. The progress is told from both phases, one call at a time. Stopped or failed,
+// the caller's sink is left unfinished, to go; a frame that fails ends the tracing once the
+// key in hand is done.
 MovieOutcome make_movie(const MovieSettings& settings, const KeyTracer& trace, FrameSink* frames,
                         const MovieProgress& progress, std::atomic<bool>& stop);
 

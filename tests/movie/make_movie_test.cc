@@ -1,14 +1,17 @@
 // A movie made through: its keys traced once and then reused; a run stopped in either phase
-// and started again gives the same frames, byte for byte, as one that ran through; a key cut
-// short is traced again; another movie's folder is refused before any work; a range of keys
+// and started again gives the same frames, byte for byte, as one that ran through; the frames
+// made as the keys are traced; a key cut short is traced again; another movie's folder is refused before any work; a range of keys
 // alone; the settings that make no movie.
 
 #include "movie/movie_run.hh"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "base/band_palette.hh"
 #include "movie/frames_folder.hh"
@@ -98,11 +101,14 @@ TEST_F(MakeMovie, EachKeyIsTracedOnceAndEveryFrameMade)
     EXPECT_EQ(files_in(m_folder / "frames").size(), 12u);
     EXPECT_EQ(files_in(m_folder / "frames").back(), "frame-000011.png");
     EXPECT_EQ(files_in(settings.keys_folder).size(), 7u);
-    // The progress: the keys there, each traced, then each frame.
-    ASSERT_EQ(reports.size(), 1 + 7 + 12u);
-    EXPECT_EQ(reports.front(), std::pair(MoviePhase::keys, uint64_t{0}));
-    EXPECT_EQ(reports[7], std::pair(MoviePhase::keys, uint64_t{7}));
-    EXPECT_EQ(reports.back(), std::pair(MoviePhase::frames, uint64_t{12}));
+    // The progress of each phase in order: the keys there, then each traced; each frame.
+    std::vector<uint64_t> keys_done;
+    std::vector<uint64_t> frames_done;
+    for (const auto& [phase, done] : reports)
+        (phase == MoviePhase::keys ? keys_done : frames_done).push_back(done);
+    EXPECT_EQ(keys_done, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(frames_done, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_GE(first.summary.seconds, first.summary.tracing_seconds);
 
     const MovieOutcome again = run((m_folder / "again").string());
     ASSERT_EQ(again.error, "");
@@ -127,22 +133,24 @@ TEST_F(MakeMovie, ARunStoppedAndStartedAgainGivesTheSameFrames)
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.summary.keys_traced, 3u);
     EXPECT_EQ(files_in(settings.keys_folder).size(), 3u) << "the key stopped half way left no file";
-    EXPECT_TRUE(files_in(m_folder / "resumed").empty());
+    // Keys 6 to 4 make frames 0 to 3 at most.
+    EXPECT_LE(files_in(m_folder / "resumed").size(), 4u);
 
     stop_at_key.reset();
     stop_at_frame = 5;
     outcome = run((m_folder / "resumed").string());
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.summary.keys_reused, 3u);
-    EXPECT_EQ(outcome.summary.keys_traced, 4u);
     EXPECT_EQ(outcome.summary.frames, 5u);
     EXPECT_EQ(files_in(m_folder / "resumed").size(), 5u);
+    const uint32_t traced_before = 3 + outcome.summary.keys_traced;
 
     stop_at_frame.reset();
     outcome = run((m_folder / "resumed").string());
     ASSERT_EQ(outcome.error, "");
     EXPECT_FALSE(outcome.stopped);
-    EXPECT_EQ(outcome.summary.keys_reused, 7u);
+    EXPECT_EQ(outcome.summary.keys_reused, traced_before);
+    EXPECT_EQ(outcome.summary.keys_reused + outcome.summary.keys_traced, 7u);
     EXPECT_EQ(outcome.summary.frames, 12u);
     ASSERT_EQ(files_in(m_folder / "resumed"), files_in(m_folder / "through"));
     for (const std::string& name : files_in(m_folder / "through"))
@@ -151,6 +159,38 @@ TEST_F(MakeMovie, ARunStoppedAndStartedAgainGivesTheSameFrames)
     for (const std::string& name : files_in(through_keys))
         EXPECT_EQ(testing::file_contents(m_folder / "resumed-keys" / name), testing::file_contents(through_keys + "/" + name))
             << name;
+}
+
+// The frames follow the keys down as they are traced: before the last key is traced, every
+// frame made from the others has gone to the sink.
+TEST_F(MakeMovie, ThreadsMakeTheFramesAsTheKeysAreTraced)
+{
+    std::mutex mutex;
+    std::condition_variable handed;
+    uint64_t frames = 0;
+    const KeyTracer traced_as_a_movie = tracer();
+    const KeyTracer waiting = [&](const KeyPicture& key, const std::string& path, const PngText& note,
+                                  std::atomic<bool>& flag) {
+        if (key.index == 0) {
+            // Frames 0 to 9 lie a doubling or more before the end.
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(handed.wait_for(lock, std::chrono::seconds(60), [&] { return frames == 10; }))
+                << frames << " frames before the last key";
+        }
+        return traced_as_a_movie(key, path, note, flag);
+    };
+    FramesFolder folder((m_folder / "frames").string(), settings.frame);
+    const MovieOutcome outcome = make_movie(settings, waiting, &folder,
+                                            [&](MoviePhase phase, uint64_t done, uint64_t /*total*/) {
+                                                if (phase != MoviePhase::frames)
+                                                    return;
+                                                const std::scoped_lock lock(mutex);
+                                                frames = done;
+                                                handed.notify_all();
+                                            },
+                                            stop);
+    ASSERT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.summary.frames, 12u);
 }
 
 TEST_F(MakeMovie, AKeyCutShortIsTracedAgain)
