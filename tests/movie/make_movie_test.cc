@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "base/band_palette.hh"
 #include "movie/frames_folder.hh"
 #include "movie/free_key_tracer.hh"
+#include "movie/video_encoder.hh"
 #include "support/scratch_folder.hh"
 
 namespace korvane {
@@ -191,6 +194,28 @@ TEST_F(MakeMovie, ThreadsMakeTheFramesAsTheKeysAreTraced)
                                             stop);
     ASSERT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.summary.frames, 12u);
+}
+
+// Through ffmpeg: every frame, at the frame rate asked for, and nothing else left beside it.
+TEST_F(MakeMovie, AMovieGoesThroughTheEncoder)
+{
+    const std::string ffmpeg = find_program("ffmpeg", std::getenv("PATH"));
+    ASSERT_NE(ffmpeg, "") << "scripts/setup installs ffmpeg for the tests";
+    const std::string out = (m_folder / "dive.mp4").string();
+    VideoEncoder encoder;
+    ASSERT_EQ(encoder.open(out, VideoSettings{settings.frame, settings.zoom.fps, default_crf}, ffmpeg), "");
+    const MovieOutcome outcome = make_movie(settings, tracer(), &encoder, nullptr, stop);
+    ASSERT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.summary.frames, 12u);
+    EXPECT_EQ(files_in(m_folder), (std::vector<std::string>{"dive.mp4", "keys"}));
+    const std::string probe_command = "ffprobe -v error -count_frames -show_entries stream=nb_read_frames,r_frame_rate"
+                                      " -of csv=p=0 'file:" + out + "'";
+    std::FILE* probe = ::popen(probe_command.c_str(), "r");
+    ASSERT_NE(probe, nullptr);
+    std::string streams(256, '\0');
+    streams.resize(std::fread(streams.data(), 1, streams.size(), probe));
+    ::pclose(probe);
+    EXPECT_EQ(streams, "12/1,12\n");
 }
 
 TEST_F(MakeMovie, AKeyCutShortIsTracedAgain)
