@@ -34,7 +34,8 @@ void BM_movie_frame(benchmark::State& state)
         maker.make_rows(finer, &coarser, 0, 720, rgb);
         benchmark::DoNotOptimize(rgb.data());
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_movie_frame)->Arg(1000)->Arg(1414)->Arg(1990)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ public:
     {
         if (find(index) != nullptr)
             return {};
-        Held& slot = m_held[0].index && m_held[0].index == keep ? m_held[1] : m_held[0];
+        Held& slot = keep && m_held[0].index == keep ? m_held[1] : m_held[0];
         slot.index.reset();
         const KeyFound found = find_key(m_keys, m_schedule.key(index), &slot.image);
         if (found.state != KeyState::whole)
@@ -84,7 +84,8 @@ void start_frame(ThreadPool& pool, const FrameMaker& maker, const KeyImage& fine
     frame.done = std::make_unique<std::latch>(pieces);
     std::vector<ThreadPool::Job> jobs;
     for (uint32_t first = 0; first < height; first += rows) {
-        jobs.emplace_back([&maker, &finer, coarser, &frame, first, end = std::min(height, first + rows), row_bytes](unsigned) {
+        const uint32_t end = std::min(height, first + rows);
+        jobs.emplace_back([&maker, &finer, coarser, &frame, first, end, row_bytes](unsigned) {
             maker.make_rows(finer, coarser, first, end, std::span(frame.rgb).subspan(first * row_bytes));
             frame.done->count_down();
         });

@@ -42,8 +42,8 @@ MovieKeys movie_keys(const MovieSettings& settings);
 // Traces a key picture of the movie into an indexed PNG of the movie's palette at path, with
 // the note in its header, written whole or not at all: an empty string, or what went wrong.
 // Once the stop flag is set it may end early, leaving no file.
-using KeyTracer =
-    std::function<std::string(const KeyPicture& key, const std::string& path, const PngText& note, std::atomic<bool>& stop)>;
+using KeyTracer = std::function<std::string(const KeyPicture& key, const std::string& path, const PngText& note,
+                                            std::atomic<bool>& stop)>;
 
 // How far a run has come: keys done of those to be there, then frames handed on of all.
 enum class MoviePhase { keys, frames };

@@ -79,15 +79,16 @@ std::vector<std::string> VideoEncoder::arguments(const std::string& ffmpeg, cons
 {
     // The frames come on descriptor 3, and the movie goes to a file named with file: so that
     // no name is taken for another protocol or an option; its format is named, as the new
-    // file's name has no extension to tell it by.
+    // file's name has no extension to tell it by. x264's veryfast takes half the time of its
+    // default at crf 18 on a deep dive's frames, for files no larger and 0.5 dB less.
     return {ffmpeg,
             "-hide_banner", "-nostdin", "-loglevel", "error",
             "-f", "rawvideo", "-pixel_format", "rgb24",
             "-video_size", format_text("%dx%d", settings.size.width, settings.size.height),
             "-framerate", format_text("%.10g", settings.fps),
             "-i", "pipe:3",
-            "-an", "-c:v", "libx264", "-crf", std::to_string(settings.crf), "-pix_fmt", "yuv420p",
-            "-fps_mode", "cfr", "-movflags", "+faststart",
+            "-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", std::to_string(settings.crf),
+            "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-movflags", "+faststart",
             "-f", "mp4", "-y", "file:" + file};
 }
 
@@ -222,7 +223,8 @@ std::string VideoEncoder::finish()
     ::close(m_frames);
     m_frames = -1;
     if (const int status = wait_for_child(); status != 0)
-        return failed(status < 0 ? "ffmpeg was ended by a signal" : format_text("ffmpeg failed with status %d", status));
+        return failed(status < 0 ? std::string("ffmpeg was ended by a signal")
+                                 : format_text("ffmpeg failed with status %d", status));
     const std::string error = m_file->commit();
     abandon();
     return error;

@@ -1,7 +1,8 @@
 // A movie made through: its keys traced once and then reused; a run stopped in either phase
 // and started again gives the same frames, byte for byte, as one that ran through; the frames
-// made as the keys are traced; a key cut short is traced again; another movie's folder is refused before any work; a range of keys
-// alone; the settings that make no movie.
+// made as the keys are traced; a movie through ffmpeg; a key cut short is traced again;
+// another movie's folder refused before any work; a range of keys alone; the settings that
+// make no movie.
 
 #include "movie/movie_run.hh"
 
@@ -56,7 +57,8 @@ protected:
             if (stop_at_key && traced == *stop_at_key)
                 flag = true;  // as a signal would, half way through the key
             const FreeView frame{{}, 48, 32, 0, false, 0, 0};
-            const FreeRenderSettings render{key_view(-0.75L, 0.1L, frame, key), false, ColorScheme::cyclic, 2, false, 15};
+            const FreeRenderSettings render{key_view(-0.75L, 0.1L, frame, key), false, ColorScheme::cyclic, 2, false,
+                                            15};
             std::string error = trace_free_key(render, settings.palette, path, {&note, 1}, flag);
             traced += error.empty();
             return error;
@@ -156,12 +158,12 @@ TEST_F(MakeMovie, ARunStoppedAndStartedAgainGivesTheSameFrames)
     EXPECT_EQ(outcome.summary.keys_reused + outcome.summary.keys_traced, 7u);
     EXPECT_EQ(outcome.summary.frames, 12u);
     ASSERT_EQ(files_in(m_folder / "resumed"), files_in(m_folder / "through"));
-    for (const std::string& name : files_in(m_folder / "through"))
-        EXPECT_EQ(testing::file_contents(m_folder / "resumed" / name), testing::file_contents(m_folder / "through" / name))
-            << name;
-    for (const std::string& name : files_in(through_keys))
-        EXPECT_EQ(testing::file_contents(m_folder / "resumed-keys" / name), testing::file_contents(through_keys + "/" + name))
-            << name;
+    const auto same_files = [](const std::filesystem::path& ours, const std::filesystem::path& theirs) {
+        for (const std::string& name : files_in(theirs))
+            EXPECT_EQ(testing::file_contents(ours / name), testing::file_contents(theirs / name)) << name;
+    };
+    same_files(m_folder / "resumed", m_folder / "through");
+    same_files(m_folder / "resumed-keys", through_keys);
 }
 
 // The frames follow the keys down as they are traced: before the last key is traced, every

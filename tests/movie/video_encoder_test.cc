@@ -67,8 +67,8 @@ protected:
 };
 
 // A few frames encoded at crf 18, decoded back to PNG: within 35 dB of what was sent and
-// further from its neighbours, at the frame rate asked for, no sound. The movie's name, though it looks like options and a
-// protocol, is only ever a file's.
+// further from its neighbours, at the frame rate asked for, no sound. The movie's name,
+// though it looks like options and a protocol, is only ever a file's.
 TEST_F(Encoding, FramesGoThroughFfmpegAndComeBackClose)
 {
     const PixelSize size{96, 64};
@@ -95,7 +95,8 @@ TEST_F(Encoding, FramesGoThroughFfmpegAndComeBackClose)
     const std::string decode = "ffmpeg -v error -i 'file:" + out + "' '" + (m_folder / "back-%d.png").string() + "'";
     ASSERT_EQ(std::system(decode.c_str()), 0);
     for (int k = 0; k < frames; ++k) {
-        const testing::ReadPng back = testing::read_png_file((m_folder / ("back-" + std::to_string(k + 1) + ".png")).string());
+        const std::string name = "back-" + std::to_string(k + 1) + ".png";
+        const testing::ReadPng back = testing::read_png_file((m_folder / name).string());
         ASSERT_EQ(back.error, "") << "frame " << k;
         const std::vector<uint8_t> rgb = testing::rgb_of(back);
         const double close = testing::psnr(frame(size, k), rgb);
@@ -160,7 +161,8 @@ TEST_F(Encoding, SizesAndOutputsThatTakeNoMovieAreRefused)
               "cannot write standard output: a movie is written to a file, which is read back as it is finished");
     EXPECT_EQ(encoder.open("/dev/null", settings, ffmpeg),
               "cannot write /dev/null: a movie is written to a file, which is read back as it is finished");
-    EXPECT_EQ(encoder.open(m_folder.string(), settings, ffmpeg), "cannot write " + m_folder.string() + ": it is a folder");
+    EXPECT_EQ(encoder.open(m_folder.string(), settings, ffmpeg),
+              "cannot write " + m_folder.string() + ": it is a folder");
     EXPECT_NE(encoder.open((m_folder / "none" / "dive.mp4").string(), settings, ffmpeg), "");
     EXPECT_TRUE(names_in_folder().empty());
 }
@@ -184,8 +186,8 @@ TEST_F(Encoding, FfmpegIsFoundOnTheSearchPath)
     EXPECT_EQ(find_program("tool", nullptr), "");
     EXPECT_EQ(find_program(here + "/tool", ""), here + "/tool");
     EXPECT_EQ(find_program(not_runnable + "/tool", here.c_str()), "");
-    EXPECT_EQ(std::string(missing_encoder),
-              "ffmpeg is needed to encode movies and is not installed: install the ffmpeg package (apt-get install ffmpeg)");
+    EXPECT_EQ(std::string(missing_encoder), "ffmpeg is needed to encode movies and is not installed: "
+                                            "install the ffmpeg package (apt-get install ffmpeg)");
 }
 
 }  // namespace

@@ -54,7 +54,10 @@ TEST(ZoomSchedule, KeysAndFramesOfEachMovie)
          {4, 1.5, 1, 2, 100, 0},
          {{0, 1.5, 100}, {1, 3, 100}, {2, 6, 100}},
          {{4, 100, 1, 4 / 3.0L}, {1.5, 100, 0, 1}}},
-        {"no zoom: every frame is key 0", {4, 4, 1, 3, 50, 70}, {{0, 4, 70}}, {{4, 70, 0, 1}, {4, 70, 0, 1}, {4, 70, 0, 1}}},
+        {"no zoom: every frame is key 0",
+         {4, 4, 1, 3, 50, 70},
+         {{0, 4, 70}},
+         {{4, 70, 0, 1}, {4, 70, 0, 1}, {4, 70, 0, 1}}},
     };
     for (const ScheduleCase& c : cases) {
         SCOPED_TRACE(c.what);
