@@ -99,9 +99,10 @@ KeyFound find_key(const MovieKeys& keys, const KeyPicture& key, KeyImage* image)
         return KeyFound{KeyState::foreign, first_difference(ours, note->text)};
 
     const PngFormat format{keys.size.width, keys.size.height, keys.palette, std::nullopt};
+    // The frames take their colours from the file: they must be the ones the note names.
     if (!heading.indexed || heading.interlaced || heading.bit_depth != format.bit_depth() ||
         heading.width != static_cast<uint32_t>(keys.size.width) ||
-        heading.height != static_cast<uint32_t>(keys.size.height))
+        heading.height != static_cast<uint32_t>(keys.size.height) || heading.palette != keys.palette)
         return damaged("it is not stored as a key picture is");
     const auto width = static_cast<size_t>(keys.size.width);
     if (image != nullptr) {
