@@ -115,6 +115,9 @@ TEST_F(KeyFolder, AFileThatCannotBeTheKeyIsToBeTracedAgain)
     changed.text.replace(changed.text.find("limit 400"), 9, "limit 401");
     write_key(key, keys.palette, {&changed, 1});
     EXPECT_EQ(find_key(keys, key).state, KeyState::damaged) << "a note changed by hand";
+    const PngText ours = key_note(keys, key);
+    write_key(key, band_colors(built_in_palettes()[1], 15), {&ours, 1});
+    EXPECT_EQ(find_key(keys, key).state, KeyState::damaged) << "colours that are not the note's";
 }
 
 TEST_F(KeyFolder, AnotherMoviesPictureOrAnotherKeysIsForeign)
