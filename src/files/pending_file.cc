@@ -195,6 +195,23 @@ std::string PendingFile::open(const std::string& name)
     return {};
 }
 
+int PendingFile::name_hidden()
+{
+    if (!m_file->hidden_name().empty())
+        return 0;
+    if (const int error = m_file->name_hidden(); error != 0)
+        return error;
+    remember(m_file->hidden_name().c_str());
+    return 0;
+}
+
+std::string PendingFile::temporary_name()
+{
+    if (!m_file || name_hidden() != 0)
+        return {};
+    return m_file->hidden_name();
+}
+
 std::string PendingFile::write(std::span<const uint8_t> bytes)
 {
     if (m_fd < 0)
@@ -216,14 +233,11 @@ std::string PendingFile::commit()
     m_fd = -1;
     // On the disk before it takes the name, and the folder after, so that a power cut once
     // the run has said it is done finds the new file whole under it.
-    const bool had_name = !m_file->hidden_name().empty();
     if (const int error = m_file->sync(); error != 0)
         return failed(error);
-    if (const int error = m_file->name_hidden(); error != 0)
+    if (const int error = name_hidden(); error != 0)
         return failed(error);
     const std::string& hidden = m_file->hidden_name();
-    if (!had_name)
-        remember(hidden.c_str());
     if (const int error = m_file->close(); error != 0)
         return failed(error);
     if (!put_in_place(hidden, m_target))

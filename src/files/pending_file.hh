@@ -33,6 +33,11 @@ public:
     [[nodiscard]] std::string write(std::span<const uint8_t> bytes) override;
     [[nodiscard]] std::string commit();
 
+    // The new file that commit puts in place, given a hidden name for a writer of its own that
+    // opens it by name (a kill before the commit then leaves it behind); empty when the bytes
+    // go in place, or once it is committed or abandoned.
+    [[nodiscard]] std::string temporary_name();
+
     // Standard output carries these bytes: anything else meant for it goes elsewhere.
     static bool is_standard_output(const std::string& name) { return name == "-"; }
     // Its bytes reach their reader as they are written (standard output, a pipe, a device),
@@ -42,6 +47,7 @@ public:
 private:
     std::string failed(int error);
     void abandon();
+    int name_hidden();  // 0, or the errno of what failed
 
     std::string m_name;                 // as given, for messages
     std::string m_target;               // what commit replaces; empty when written in place

@@ -1,0 +1,71 @@
+#include "movie/free_key_tracer.hh"
+
+#include "files/pending_file.hh"
+#include "files/png_writer.hh"
+
+namespace korvane {
+
+namespace {
+
+// The rows compressed on the pool, written to the PNG in order.
+class KeySink final : public RowSink {
+public:
+    KeySink(const PngFormat& format, PngWriter& png) : m_format(format), m_png(png) {}
+
+    const std::string& error() const { return m_error; }
+
+    EncodedRows encode(std::span<uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
+                       uint32_t /*rows*/) const override
+    {
+        CompressedBand band = compress_band(m_format, colors);
+        return EncodedRows{std::move(band.deflated), band.adler, band.length};
+    }
+
+    bool write(EncodedRows& encoded, uint32_t /*first_row*/, uint32_t rows) override
+    {
+        m_error = m_png.add(CompressedBand{static_cast<int>(rows), std::move(encoded.bytes), encoded.checksum,
+                                           encoded.length});
+        return m_error.empty();
+    }
+
+private:
+    PngFormat m_format;
+    PngWriter& m_png;
+    std::string m_error;
+};
+
+}  // namespace
+
+FreeView key_view(long double center_re, long double center_im, const FreeView& frame, const KeyPicture& key)
+{
+    FreeView view = frame;
+    view.window = window_around(center_re, center_im, key.span, frame.width, frame.height);
+    view.width = 2 * frame.width;
+    view.height = 2 * frame.height;
+    view.max_iter = key.max_iter;
+    return view;
+}
+
+std::string trace_free_key(const FreeRenderSettings& settings, std::span<const Rgb> palette, const std::string& path,
+                           std::span<const PngText> notes, std::atomic<bool>& stop)
+{
+    const PngFormat format{static_cast<int>(settings.view.width), static_cast<int>(settings.view.height), palette,
+                           std::nullopt};
+    PendingFile file;
+    if (std::string error = file.open(path); !error.empty())
+        return error;
+    PngWriter png(format, file);
+    if (std::string error = png.begin(notes); !error.empty())
+        return error;
+    KeySink sink(format, png);
+    const FreeRenderResult result = render_free_view(settings, sink, stop);
+    if (!sink.error().empty())
+        return sink.error();
+    if (!result.finished)
+        return "stopped";
+    if (std::string error = png.finish(); !error.empty())
+        return error;
+    return file.commit();
+}
+
+}  // namespace korvane
