@@ -18,29 +18,6 @@ namespace {
 constexpr std::chrono::milliseconds idle_wait{1000};
 constexpr const char* command_png = "korvane-view.png";
 
-const std::vector<std::string> help_lines = {
-    "Keys (any key goes back to the picture)",
-    "  arrows       pan by an eighth of the picture",
-    "  + -          zoom in or out by 2 at the centre; PgUp, PgDn too",
-    "  [ ]          halve or double the iteration limit",
-    "  c            cyclic or logged colours",
-    "  v            the next palette: ocean, fire, grey, rainbow, vga",
-    "  b B          more or fewer colour bands, 2 to 255",
-    "               the classic VGA look: vga in 15 bands, v and B four times each from",
-    "               the start (or --palette vga --bands 15); sharpest on 16-colour sixels",
-    "  t            contour plot or complete scan",
-    "  d            where the contour plot differs from the scan, in white",
-    "  j            the Julia set of the point under the pointer (or the centre), and back",
-    "  Backspace    back through the views",
-    "  p P          the next or the previous preset plot",
-    "  s            save the picture as a PNG under a new name",
-    "  w            the korvane-render command that renders this view",
-    "  ?            these keys",
-    "  q, F10       quit, printing the last view's command",
-    "Mouse: a click zooms in by 2 there, a right click zooms out, the wheel zooms",
-    "about the pointer, and a box drawn with the button held is zoomed to.",
-};
-
 std::chrono::milliseconds since_epoch(ExploreScreen::Clock::time_point time)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
@@ -165,7 +142,7 @@ bool ExplorerFlow::act(Action action)
     case Command::none: return true;
     case Command::quit: return false;
     case Command::help:
-        show_text(help_lines);
+        show_text(key_help_lines());
         m_command_shown = false;
         return true;
     case Command::write_command:

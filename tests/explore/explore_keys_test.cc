@@ -2,30 +2,68 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace korvane {
 namespace {
 
-TEST(ExploreKeys, EachKeyHasItsCommand)
+// Each key of the table does what its row says, and no key is in it twice, where the first
+// would hide the second.
+TEST(ExploreKeys, EachKeyOfTheTableHasItsRowsCommand)
 {
-    struct Case {
-        KeyCode key;
-        Command command;
-    };
-    const Case cases[] = {
-        {key_left, Command::pan_left},        {key_right, Command::pan_right},     {key_up, Command::pan_up},
-        {key_down, Command::pan_down},        {'+', Command::zoom_in},             {'=', Command::zoom_in},
-        {scan_key(73), Command::zoom_in},     {'-', Command::zoom_out},            {scan_key(81), Command::zoom_out},
-        {'[', Command::limit_down},           {']', Command::limit_up},            {'c', Command::toggle_colors},
-        {'t', Command::toggle_scan},          {'d', Command::toggle_difference},   {'j', Command::julia},
-        {8, Command::back},                   {'p', Command::next_preset},         {'P', Command::previous_preset},
-        {'v', Command::next_palette},         {'b', Command::more_bands},          {'B', Command::fewer_bands},
-        {'s', Command::save},                 {'w', Command::write_command},       {'?', Command::help},
-        {'q', Command::quit},                 {key_f10, Command::quit},            {3, Command::quit},
-        {'x', Command::none},                 {key_enter, Command::none},          {27, Command::none},
-        {key_f1, Command::none},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(command_of_key(c.key), c.command) << c.key;
+    std::set<KeyCode> seen;
+    for (const KeyRow& row : explore_keys()) {
+        EXPECT_FALSE(row.keys.empty()) << row.shown;
+        for (const KeyBinding& binding : row.keys) {
+            EXPECT_TRUE(seen.insert(binding.key).second) << binding.key << " is in the table twice";
+            EXPECT_EQ(command_of_key(binding.key), binding.command) << binding.key;
+        }
+    }
+}
+
+TEST(ExploreKeys, KeysOutsideTheTableDoNothing)
+{
+    for (const KeyCode key : {KeyCode{'x'}, KeyCode{'Q'}, key_enter, key_escape, key_line_feed, key_f1, key_f2,
+                              key_alt_p, KeyCode{0}, KeyCode{26}})
+        EXPECT_EQ(command_of_key(key), Command::none) << key;
+}
+
+// Everything the explorer does can be reached from the keys: all but what needs the pointer's
+// point.
+TEST(ExploreKeys, EveryCommandButThePointersHasAKey)
+{
+    const std::set<Command> pointers = {Command::zoom_to, Command::zoom_about, Command::box};
+    for (auto command = static_cast<Command>(1); command <= Command::quit;
+         command = static_cast<Command>(static_cast<int>(command) + 1)) {
+        const bool keyed = std::ranges::any_of(explore_keys(), [&](const KeyRow& row) {
+            return std::ranges::any_of(row.keys, [&](const KeyBinding& binding) { return binding.command == command; });
+        });
+        EXPECT_EQ(keyed, !pointers.contains(command)) << static_cast<int>(command);
+    }
+}
+
+// The help lists the rows in the table's order, their keys indented and their words in one
+// column, a row's further lines under its first; the mouse comes after them.
+TEST(ExploreKeys, TheHelpShowsEachRowInItsColumns)
+{
+    const std::vector<std::string> lines = key_help_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Keys (any key goes back to the picture)");
+    size_t at = 1;
+    for (const KeyRow& row : explore_keys()) {
+        std::string keys = "  " + std::string(row.shown);
+        const std::string_view meaning = row.meaning;
+        for (size_t start = 0; start <= meaning.size(); keys.clear()) {
+            const size_t end = std::min(meaning.find('\n', start), meaning.size());
+            ASSERT_LT(at, lines.size()) << row.shown;
+            keys.resize(15, ' ');
+            EXPECT_EQ(lines[at++], keys + std::string(meaning.substr(start, end - start))) << row.shown;
+            start = end + 1;
+        }
+    }
+    ASSERT_EQ(lines.size(), at + 2);
+    EXPECT_EQ(lines[at].rfind("Mouse: ", 0), 0u) << lines[at];
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/console_sink.hh"
+#include "explore/explore_keys.hh"
 #include "plots/preset_table.hh"
 #include "support/png_reader.hh"
 #include "support/scratch_folder.hh"
@@ -178,13 +179,7 @@ TEST(ExplorerFlowOnThreads, HelpAndTheCommandAreShownOverThePicture)
     ExplorerFlow flow(screen, plot_zero_start());
     flow.run();
     ASSERT_EQ(screen.texts.size(), 3u);
-    EXPECT_NE(screen.texts[0][0].find("Keys"), std::string::npos);
-    // Every key the explorer takes is listed, the one that lists them too, and the way to the
-    // classic colours.
-    for (const char* key : {"arrows", "PgUp", "[ ]", "Backspace", "  ?  ", "q, F10", "--palette vga --bands 15"})
-        EXPECT_TRUE(std::any_of(screen.texts[0].begin(), screen.texts[0].end(),
-                                [&](const std::string& line) { return line.find(key) != std::string::npos; }))
-            << key;
+    EXPECT_EQ(screen.texts[0], key_help_lines());
     std::string shown;
     for (const std::string& line : screen.texts[2])
         shown += (shown.empty() ? "" : " ") + line;
