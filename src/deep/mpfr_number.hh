@@ -10,7 +10,8 @@ namespace korvane {
 // arithmetic is MPFR's own, called on get().
 class MpfrNumber {
 public:
-    explicit MpfrNumber(mpfr_prec_t bits = 64) { mpfr_init2(m_value, bits); mpfr_set_zero(m_value, 1); }
+    MpfrNumber() : MpfrNumber(64) {}
+    explicit MpfrNumber(mpfr_prec_t bits) { mpfr_init2(m_value, bits); mpfr_set_zero(m_value, 1); }
     MpfrNumber(const MpfrNumber& other)
     {
         mpfr_init2(m_value, other.precision());
