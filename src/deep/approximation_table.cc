@@ -125,7 +125,6 @@ ApproximationTable::Run ApproximationTable::longest(uint32_t m, std::complex<dou
     if (m < m_base)
         return {};
     const uint32_t offset = m - m_base;
-    const long double norm = static_cast<long double>(w.real()) * w.real() + static_cast<long double>(w.imag()) * w.imag();
     const ApproximationEntry* best = nullptr;
     uint32_t best_steps = 0;
     for (size_t level = 0; level < m_levels.size(); ++level) {
@@ -133,17 +132,20 @@ ApproximationTable::Run ApproximationTable::longest(uint32_t m, std::complex<dou
         if ((offset & (steps - 1)) != 0 || steps > most || (offset >> (level + 2)) >= m_levels[level].size)
             break;
         const ApproximationEntry& entry = m_entries[m_levels[level].first + (offset >> (level + 2))];
-        // |dz| < radius, as |w| < radius 2^-e: neither overflows where it matters.
-        const long double radius = entry.radius * long_power_of_two(int64_t{entry.radius_exponent} - e);
-        if (!(norm < radius * radius))
+        // |dz| < radius as |w 2^(e - radius_exponent)| < the radius' mantissa: 0 where the
+        // radius is far the larger, infinite (or NaN) where it is far the smaller.
+        const double scale = power_of_two(int64_t{e} - entry.radius_exponent);
+        const double re = w.real() * scale;
+        const double im = w.imag() * scale;
+        const double radius = entry.radius;
+        if (!(re * re + im * im < radius * radius))
             break;
         best = &entry;
         best_steps = steps;
     }
     if (best == nullptr)
         return {};
-    const Merged run = run_of(*best);
-    return Run{run.a, run.b, best_steps};
+    return Run{{best->a_re, best->a_im}, best->a_exponent, {best->b_re, best->b_im}, best->b_exponent, best_steps};
 }
 
 size_t ApproximationTable::memory_bytes() const

@@ -39,9 +39,12 @@ public:
     // Mandelbrot set (B = 1 a step), without for a Julia set (B = 0).
     ApproximationTable(const ReferenceOrbit& orbit, uint32_t base, bool with_dc, long double max_dc);
 
+    // dz <- A dz + B dc for steps steps, A and B each a double's bits with an exponent.
     struct Run {
-        std::complex<long double> a;
-        std::complex<long double> b;
+        std::complex<double> a;
+        int32_t a_exponent = 0;
+        std::complex<double> b;
+        int32_t b_exponent = 0;
         uint32_t steps = 0;  // 0: none
     };
     // The longest valid run from step m for dz = w 2^e, of at most most steps.

@@ -1,6 +1,7 @@
 #include "deep/perturbation.hh"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <complex>
@@ -14,8 +15,62 @@ namespace {
 
 using Complex = std::complex<long double>;
 
-constexpr double scaled_low = 0x1p-800;
+// A scaled lane's w stays within [2^-500, 2^1000] (its larger part): its products with the
+// orbit (Z + z is below 4) stay within a double's range, and against a Z that is not tiny,
+// above 2^-500. A scaled dz starts near 2^-400 of the range, so that it grows long before it
+// must be scaled again. Where 2^e is below a double's, and the lanes take dz for 0 beside Z,
+// |w| is bounded further, to keep dz below 2^-53 of the smallest Z that is not tiny.
+constexpr double scaled_low = 0x1p-500;
+constexpr int w_exponent_most = 1000;
+constexpr int w_exponent_start = -400;
 constexpr uint32_t never = UINT32_MAX;
+
+// x 2^exponent in doubles, for the table's runs; x = 0 or its larger part in [0.5, 1) after
+// normalising.
+struct ScaledComplex {
+    std::complex<double> x;
+    int64_t exponent;
+};
+
+// frexp's exponent of a finite x that is not 0, from its bits where it is normal.
+int exponent_of(double x)
+{
+    const auto field = static_cast<int>(std::bit_cast<uint64_t>(x) >> 52 & 0x7ff);
+    if (field != 0)
+        return field - 1022;
+    int exponent = 0;
+    std::frexp(x, &exponent);
+    return exponent;
+}
+
+// Each as written, without the checks for infinities that std::complex's products make.
+std::complex<double> times(std::complex<double> a, std::complex<double> b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+long double norm_of(Complex x) { return x.real() * x.real() + x.imag() * x.imag(); }
+
+Complex scaled_by(std::complex<double> x, int64_t exponent)
+{
+    const long double power = long_power_of_two(exponent);
+    return {x.real() * power, x.imag() * power};
+}
+
+ScaledComplex scaled_complex(Complex x)
+{
+    const long double larger = std::max(std::fabs(x.real()), std::fabs(x.imag()));
+    if (larger == 0)
+        return {};
+    const int exponent = binary_exponent(larger);
+    const long double power = long_power_of_two(-exponent);
+    return {{static_cast<double>(x.real() * power), static_cast<double>(x.imag() * power)}, exponent};
+}
+
+ScaledComplex sum(ScaledComplex a, ScaledComplex b)
+{
+    const int64_t exponent = std::max(a.exponent, b.exponent);
+    return {a.x * power_of_two(a.exponent - exponent) + b.x * power_of_two(b.exponent - exponent), exponent};
+}
 
 // A pixel on its way: n steps taken, at z = Z_m + dz on its orbit, dz = w 2^e (e = 0 for
 // plain views). delta is the pixel's offset times the step's mantissa: its dc (or, for a
@@ -48,19 +103,26 @@ public:
     uint64_t skipped() const { return m_skipped; }
 
 private:
-    static constexpr int lanes = PerturbationLanes::size;
+    static constexpr int lanes = WideLanes::size;
 
     bool mandelbrot() const { return !m_reference.julia(); }
     Complex dc(const Pixel& pixel) const;
     uint32_t budget(const Pixel& pixel) const;
+    bool try_due(const Pixel& pixel) const
+    {
+        return pixel.table != nullptr && pixel.m >= pixel.next_try && pixel.n < m_max_iter;
+    }
     void finish(const Pixel& pixel, uint32_t count) { m_results[pixel.place] = Escape{count, std::min(count, m_max_iter)}; }
-    void go_on_from(Pixel& pixel, Complex dz);
+    void go_on_from(Pixel& pixel, ScaledComplex dz) const;
     void rebase(Pixel& pixel, Complex z);
     bool step_alone(Pixel& pixel);
+    template <int size>
+    bool rescaled(Pixel& pixel, const PerturbationLanes<size>& lanes, int lane) const;
     void take_runs(Pixel& pixel);
     bool settle(Pixel& pixel);
+    template <int size>
+    void load_lane(PerturbationLanes<size>& lanes, int lane, const Pixel& pixel) const;
     bool take_next(int lane);
-    void load_lane(int lane);
     void mirror_idle_lanes();
 
     const DeepReference& m_reference;
@@ -74,7 +136,7 @@ private:
     uint64_t m_skipped = 0;
 
     size_t m_next = 0;
-    PerturbationLanes m_lanes{};
+    WideLanes m_lanes{};
     Pixel m_pixel[lanes]{};
     bool m_held[lanes]{};
 };
@@ -97,12 +159,6 @@ uint32_t aligned_try(uint32_t m, uint32_t base)
     return base + ((from + 3) & ~uint32_t{3});
 }
 
-Complex scaled_by(std::complex<double> x, int64_t exponent)
-{
-    const long double power = long_power_of_two(exponent);
-    return {x.real() * power, x.imag() * power};
-}
-
 Complex PixelRun::dc(const Pixel& pixel) const
 {
     return mandelbrot() ? scaled_by(pixel.delta, m_step.exponent) : 0;
@@ -118,20 +174,23 @@ uint32_t PixelRun::budget(const Pixel& pixel) const
     return std::min(steps, steps_between_stop_tests);
 }
 
-// dz held as w 2^e: plain views as a double; scaled ones with w and dc 2^-e within a power of
-// two of 1 for the larger of them.
-void PixelRun::go_on_from(Pixel& pixel, Complex dz)
+// dz held as w 2^e: plain views as a double; scaled ones with the larger of w and dc 2^-e
+// within a power of two of 2^w_exponent_start.
+void PixelRun::go_on_from(Pixel& pixel, ScaledComplex dz) const
 {
     if (!m_scaled) {
-        pixel.w = std::complex<double>(static_cast<double>(dz.real()), static_cast<double>(dz.imag()));
+        pixel.w = dz.x * power_of_two(dz.exponent);
         return;
     }
-    const Complex c = dc(pixel);
-    const long double larger = std::max({std::fabs(dz.real()), std::fabs(dz.imag()), std::fabs(c.real()), std::fabs(c.imag())});
-    if (larger != 0)
-        pixel.e = binary_exponent(larger);
-    const long double scale = long_power_of_two(-pixel.e);
-    pixel.w = std::complex<double>(static_cast<double>(dz.real() * scale), static_cast<double>(dz.imag() * scale));
+    int64_t larger = INT64_MIN;
+    if (dz.x != 0.0)
+        larger = dz.exponent + exponent_of(std::max(std::fabs(dz.x.real()), std::fabs(dz.x.imag())));
+    if (mandelbrot() && pixel.delta != 0.0)
+        larger = std::max<int64_t>(larger, m_step.exponent + exponent_of(std::max(std::fabs(pixel.delta.real()),
+                                                                                    std::fabs(pixel.delta.imag()))));
+    if (larger != INT64_MIN)
+        pixel.e = static_cast<int32_t>(larger - w_exponent_start);
+    pixel.w = dz.x * power_of_two(dz.exponent - pixel.e);
 }
 
 void PixelRun::rebase(Pixel& pixel, Complex z)
@@ -141,7 +200,7 @@ void PixelRun::rebase(Pixel& pixel, Complex z)
     pixel.m = 0;
     pixel.next_try = table_base(m_reference, pixel.orbit);
     pixel.misses = 0;
-    go_on_from(pixel, z);
+    go_on_from(pixel, scaled_complex(z));
 }
 
 // The pixel's step at m in 80 bits, with every test: true when its escape is known.
@@ -150,7 +209,7 @@ bool PixelRun::step_alone(Pixel& pixel)
     Complex orbit = pixel.orbit->extended(pixel.m);
     Complex dz = scaled_by(pixel.w, pixel.e);
     Complex z = orbit + dz;
-    if (z.real() * z.real() + z.imag() * z.imag() >= 4) {
+    if (norm_of(z) >= 4) {
         finish(pixel, pixel.n);
         return true;
     }
@@ -160,8 +219,8 @@ bool PixelRun::step_alone(Pixel& pixel)
     }
     // |z| < |dz| as |z 2^-e| < |w|, which neither underflows nor overflows where it matters.
     const Complex scaled_z = z * long_power_of_two(-pixel.e);
-    const long double w_norm = std::norm(Complex(pixel.w.real(), pixel.w.imag()));
-    if (std::norm(scaled_z) < w_norm || pixel.m + 1 == pixel.orbit->size()) {
+    const long double w_norm = norm_of(Complex(pixel.w.real(), pixel.w.imag()));
+    if (norm_of(scaled_z) < w_norm || pixel.m + 1 == pixel.orbit->size()) {
         rebase(pixel, z);
         orbit = pixel.orbit->extended(0);
         dz = z;
@@ -171,11 +230,32 @@ bool PixelRun::step_alone(Pixel& pixel)
     const Complex next(t.real() * dz.real() - t.imag() * dz.imag(), t.real() * dz.imag() + t.imag() * dz.real());
     ++pixel.m;
     ++pixel.n;
-    go_on_from(pixel, next + dc(pixel));
+    go_on_from(pixel, scaled_complex(next + dc(pixel)));
     return false;
 }
 
-// The longest runs of the table one after another, while they are valid.
+// A scaled lane's event that was only its w leaving its bounds: w and dc scaled again, and
+// the step left to the lanes. False for any other event, or where dc keeps w small (the
+// pixel's own step then takes w to dc's size).
+template <int size>
+bool PixelRun::rescaled(Pixel& pixel, const PerturbationLanes<size>& lanes, int lane) const
+{
+    const auto in_bounds = [&](std::complex<double> w) {
+        const double larger = std::max(std::fabs(w.real()), std::fabs(w.imag()));
+        return larger >= lanes.low[lane] && larger <= lanes.high[lane];
+    };
+    if (!m_scaled || in_bounds(pixel.w))
+        return false;
+    Pixel again = pixel;
+    go_on_from(again, ScaledComplex{pixel.w, pixel.e});
+    if (!in_bounds(again.w))
+        return false;
+    pixel = again;
+    return true;
+}
+
+// The longest runs of the table one after another, while they are valid, in doubles with
+// exponents of their own.
 void PixelRun::take_runs(Pixel& pixel)
 {
     bool took = false;
@@ -183,12 +263,9 @@ void PixelRun::take_runs(Pixel& pixel)
         const ApproximationTable::Run run = pixel.table->longest(pixel.m, pixel.w, pixel.e, m_max_iter - pixel.n);
         if (run.steps == 0)
             break;
-        const Complex dz = scaled_by(pixel.w, pixel.e);
-        const Complex c = dc(pixel);
-        const Complex next(run.a.real() * dz.real() - run.a.imag() * dz.imag() +
-                               (run.b.real() * c.real() - run.b.imag() * c.imag()),
-                           run.a.real() * dz.imag() + run.a.imag() * dz.real() +
-                               (run.b.real() * c.imag() + run.b.imag() * c.real()));
+        ScaledComplex next{times(run.a, pixel.w), int64_t{run.a_exponent} + pixel.e};
+        if (mandelbrot())
+            next = sum(next, ScaledComplex{times(run.b, pixel.delta), int64_t{run.b_exponent} + m_step.exponent});
         pixel.m += run.steps;
         pixel.n += run.steps;
         m_skipped += run.steps;
@@ -203,17 +280,50 @@ void PixelRun::take_runs(Pixel& pixel)
                                  table_base(m_reference, pixel.orbit));
 }
 
+template <int size>
+void PixelRun::load_lane(PerturbationLanes<size>& lanes, int lane, const Pixel& pixel) const
+{
+    lanes.wr[lane] = pixel.w.real();
+    lanes.wi[lane] = pixel.w.imag();
+    const double dc_scale = mandelbrot() ? power_of_two(m_step.exponent - int64_t{pixel.e}) : 0;
+    lanes.dr[lane] = pixel.delta.real() * dc_scale;
+    lanes.di[lane] = pixel.delta.imag() * dc_scale;
+    lanes.s[lane] = power_of_two(pixel.e);
+    // A pixel whose dz and dc are both 0 is the reference's own: its w stays 0.
+    const bool still = pixel.w == 0.0 && lanes.dr[lane] == 0 && lanes.di[lane] == 0;
+    lanes.low[lane] = still ? 0 : scaled_low;
+    const int64_t most = lanes.s[lane] == 0 ? std::min<int64_t>(w_exponent_most, tiny_exponent - 53 - pixel.e)
+                                           : w_exponent_most;
+    lanes.high[lane] = power_of_two(most);
+    lanes.z[lane] = pixel.orbit->values() + 2 * static_cast<size_t>(pixel.m);
+}
+
 // Takes the pixel on until it can go into the lanes (true) or its escape is known (false).
+// A pixel that the table served at its last try runs alone in a pair of lanes to its next
+// try: beside other pixels it would bring them all out of the lanes every few steps.
 bool PixelRun::settle(Pixel& pixel)
 {
     for (;;) {
-        if (pixel.table != nullptr && pixel.m >= pixel.next_try && pixel.n < m_max_iter) {
+        if (try_due(pixel)) {
             take_runs(pixel);
             continue;
         }
-        if (budget(pixel) > 0)
+        const uint32_t steps = budget(pixel);
+        if (steps == 0) {
+            if (step_alone(pixel))
+                return false;
+            continue;
+        }
+        if (pixel.table == nullptr || pixel.misses > 1)
             return true;
-        if (step_alone(pixel))
+        PairLanes pair;
+        load_lane(pair, 0, pixel);
+        load_lane(pair, 1, pixel);
+        const LanesStop stop = m_scaled ? run_scaled_lanes(pair, steps) : run_plain_lanes(pair, steps);
+        pixel.m += stop.steps;
+        pixel.n += stop.steps;
+        pixel.w = std::complex<double>(pair.wr[0], pair.wi[0]);
+        if ((stop.events & 1) != 0 && !rescaled(pixel, pair, 0) && step_alone(pixel))
             return false;
     }
 }
@@ -232,28 +342,13 @@ bool PixelRun::take_next(int lane)
         pixel.next_try = pixel.m;
         pixel.delta = std::complex<double>(offset.re * m_step.mantissa, offset.im * m_step.mantissa);
         // z0 - Z0 is the pixel's offset, for either set.
-        go_on_from(pixel, scaled_by(pixel.delta, m_step.exponent));
+        go_on_from(pixel, ScaledComplex{pixel.delta, m_step.exponent});
         if (settle(pixel)) {
-            load_lane(lane);
+            load_lane(m_lanes, lane, pixel);
             return m_held[lane] = true;
         }
     }
     return m_held[lane] = false;
-}
-
-void PixelRun::load_lane(int lane)
-{
-    const Pixel& pixel = m_pixel[lane];
-    PerturbationLanes& lanes = m_lanes;
-    lanes.wr[lane] = pixel.w.real();
-    lanes.wi[lane] = pixel.w.imag();
-    const double dc_scale = mandelbrot() ? power_of_two(m_step.exponent - int64_t{pixel.e}) : 0;
-    lanes.dr[lane] = pixel.delta.real() * dc_scale;
-    lanes.di[lane] = pixel.delta.imag() * dc_scale;
-    lanes.s[lane] = power_of_two(pixel.e);
-    const bool still = pixel.w == 0.0 && lanes.dr[lane] == 0 && lanes.di[lane] == 0;
-    lanes.low[lane] = still ? 0 : scaled_low;
-    lanes.z[lane] = pixel.orbit->values() + 2 * static_cast<size_t>(pixel.m);
 }
 
 // A lane without a pixel steps a copy of a held one beside it, which costs nothing while the
@@ -263,7 +358,7 @@ void PixelRun::mirror_idle_lanes()
     const int held = static_cast<int>(std::find(m_held, m_held + lanes, true) - m_held);
     if (held == lanes)
         return;
-    PerturbationLanes& l = m_lanes;
+    WideLanes& l = m_lanes;
     for (int lane = 0; lane < lanes; ++lane) {
         if (m_held[lane])
             continue;
@@ -273,6 +368,7 @@ void PixelRun::mirror_idle_lanes()
         l.di[lane] = l.di[held];
         l.s[lane] = l.s[held];
         l.low[lane] = l.low[held];
+        l.high[lane] = l.high[held];
         l.z[lane] = l.z[held];
     }
 }
@@ -298,12 +394,12 @@ bool PixelRun::run()
             pixel.n += stop.steps;
             pixel.w = std::complex<double>(m_lanes.wr[lane], m_lanes.wi[lane]);
             const bool event = (stop.events >> lane & 1) != 0;
-            if (!event && this->budget(pixel) > 0 && !(pixel.table != nullptr && pixel.m >= pixel.next_try))
+            if (!event && this->budget(pixel) > 0 && !try_due(pixel))
                 continue;
-            if ((event && step_alone(pixel)) || !settle(pixel))
+            if ((event && !rescaled(pixel, m_lanes, lane) && step_alone(pixel)) || !settle(pixel))
                 take_next(lane);
             else
-                load_lane(lane);
+                load_lane(m_lanes, lane, pixel);
         }
         mirror_idle_lanes();
     }

@@ -4,26 +4,28 @@
 
 namespace korvane {
 
-// Eight pixels' differences from their orbits stepped side by side, two to an SSE2 register:
-// one pixel's step is a chain of dependent multiplies and adds, and four pairs of them fill
-// the units' gaps. Each lane holds dz = w s (s = 1 for plain lanes; 2^e, or 0 where that is
+// Pixels' differences from their orbits stepped side by side, two to an SSE2 register: one
+// pixel's step is a chain of dependent multiplies and adds, and four pairs of them fill the
+// units' gaps. Two lanes serve a pixel that runs alone, between tries of the table. Each lane holds dz = w s (s = 1 for plain lanes; 2^e, or 0 where that is
 // below a double's range, for scaled lanes), dr + i di = dc / s and its orbit's value Z_m,
 // which it reads where z points (re, then im). A step is
 //   zr + i zi = Z + dz,  the pixel's z;
 //   an event if |z|^2 < 4 fails (an escape, or Z a NaN: a tiny value marked), if
-//   |z|^2 < |dz|^2 (a rebase), or for scaled lanes if |w|^2 leaves [low, 2^256] (w to scale
-//   again; a lane whose w and dc are 0 has low 0);
+//   |z|^2 < |dz|^2 (a rebase), or for scaled lanes if max(|wr|, |wi|) leaves [low, high] (w
+//   to scale again);
 //   else w <- (Z + z) w + d, and z moves on to Z_{m+1},
 // each part rounded as written. The lanes run together until one has an event, before that
 // lane's step, or all have taken budget steps.
+template <int lane_count>
 struct PerturbationLanes {
-    static constexpr int size = 8;
-    alignas(16) double wr[size];
-    alignas(16) double wi[size];
-    alignas(16) double dr[size];
-    alignas(16) double di[size];
-    alignas(16) double s[size];
-    alignas(16) double low[size];
+    static constexpr int size = lane_count;
+    alignas(32) double wr[size];
+    alignas(32) double wi[size];
+    alignas(32) double dr[size];
+    alignas(32) double di[size];
+    alignas(32) double s[size];
+    alignas(32) double low[size];
+    alignas(32) double high[size];
     const double* z[size];
 };
 
@@ -33,7 +35,20 @@ struct LanesStop {
     unsigned events;
 };
 
-LanesStop run_plain_lanes(PerturbationLanes& lanes, uint32_t budget);
-LanesStop run_scaled_lanes(PerturbationLanes& lanes, uint32_t budget);
+using WideLanes = PerturbationLanes<8>;
+using PairLanes = PerturbationLanes<2>;
+
+// The register the wide lanes run in: SSE2's two doubles, or AVX2's four where the
+// processor has them (the same results, bit for bit, in half the instructions).
+enum class LanesUnit { sse2, avx2 };
+LanesUnit fastest_lanes_unit();
+
+LanesStop run_plain_lanes(WideLanes& lanes, uint32_t budget, LanesUnit unit = fastest_lanes_unit());
+LanesStop run_scaled_lanes(WideLanes& lanes, uint32_t budget, LanesUnit unit = fastest_lanes_unit());
+LanesStop run_plain_lanes(PairLanes& lanes, uint32_t budget);
+LanesStop run_scaled_lanes(PairLanes& lanes, uint32_t budget);
+// AVX2's, for a processor that has it.
+LanesStop run_plain_lanes_avx2(WideLanes& lanes, uint32_t budget);
+LanesStop run_scaled_lanes_avx2(WideLanes& lanes, uint32_t budget);
 
 }  // namespace korvane
