@@ -1,6 +1,7 @@
 #include "deep/approximation_table.hh"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "deep/power_of_two.hh"
@@ -120,32 +121,43 @@ ApproximationTable::ApproximationTable(const ReferenceOrbit& orbit, uint32_t bas
     }
 }
 
-ApproximationTable::Run ApproximationTable::longest(uint32_t m, std::complex<double> w, int32_t e, uint32_t most) const
+ApproximationTable::Run ApproximationTable::longest(uint32_t m, std::complex<double> w, int64_t e, uint32_t most) const
 {
-    if (m < m_base)
+    if (m < m_base || most < 4 || m_levels.empty())
         return {};
     const uint32_t offset = m - m_base;
-    const ApproximationEntry* best = nullptr;
-    uint32_t best_steps = 0;
-    for (size_t level = 0; level < m_levels.size(); ++level) {
-        const uint32_t steps = uint32_t{4} << level;
-        if ((offset & (steps - 1)) != 0 || steps > most || (offset >> (level + 2)) >= m_levels[level].size)
-            break;
-        const ApproximationEntry& entry = m_entries[m_levels[level].first + (offset >> (level + 2))];
-        // |dz| < radius as |w 2^(e - radius_exponent)| < the radius' mantissa: 0 where the
-        // radius is far the larger, infinite (or NaN) where it is far the smaller.
-        const double scale = power_of_two(int64_t{e} - entry.radius_exponent);
-        const double re = w.real() * scale;
-        const double im = w.imag() * scale;
-        const double radius = entry.radius;
-        if (!(re * re + im * im < radius * radius))
-            break;
-        best = &entry;
-        best_steps = steps;
-    }
-    if (best == nullptr)
+    // Level i holds runs of 4 << i steps from multiples of theirs: those that start at m and
+    // fit in most steps. Each is valid on a subset of the last's (its radius no larger).
+    int top = static_cast<int>(m_levels.size()) - 1;
+    if (offset != 0)
+        top = std::min(top, std::countr_zero(offset) - 2);
+    top = std::min(top, static_cast<int>(std::bit_width(most)) - 3);
+    // |dz| lies in [2^(size - 1), 2^size sqrt(2)), and a radius in [2^(exponent - 1), 2^exponent):
+    // their exponents decide but where they lie within two of each other. The levels are
+    // tried from the top down: a chain of runs mostly finds the next a level or two below.
+    if (w == 0.0)
         return {};
-    return Run{{best->a_re, best->a_im}, best->a_exponent, {best->b_re, best->b_im}, best->b_exponent, best_steps};
+    const int64_t size = e + exponent_of_larger(w.real(), w.imag());
+    for (int level = top; level >= 0; --level) {
+        const Level& at = m_levels[static_cast<size_t>(level)];
+        const size_t k = offset >> (level + 2);
+        if (k >= at.size)
+            continue;
+        const ApproximationEntry& entry = m_entries[at.first + k];
+        if (size > entry.radius_exponent || entry.radius == 0)
+            continue;
+        if (size > entry.radius_exponent - 2) {
+            // |w 2^(e - radius_exponent)| against the radius' mantissa.
+            const double re = shifted(w.real(), e - entry.radius_exponent);
+            const double im = shifted(w.imag(), e - entry.radius_exponent);
+            const double radius = entry.radius;
+            if (!(re * re + im * im < radius * radius))
+                continue;
+        }
+        return Run{{entry.a_re, entry.a_im}, entry.a_exponent, {entry.b_re, entry.b_im}, entry.b_exponent,
+                   uint32_t{4} << level};
+    }
+    return {};
 }
 
 size_t ApproximationTable::memory_bytes() const

@@ -48,7 +48,7 @@ public:
         uint32_t steps = 0;  // 0: none
     };
     // The longest valid run from step m for dz = w 2^e, of at most most steps.
-    Run longest(uint32_t m, std::complex<double> w, int32_t e, uint32_t most) const;
+    Run longest(uint32_t m, std::complex<double> w, int64_t e, uint32_t most) const;
 
     size_t memory_bytes() const;
 

@@ -7,13 +7,12 @@
 #include <complex>
 
 #include "deep/perturbation_lanes.hh"
+#include "deep/perturbation_lanes_kernel.hh"
 #include "deep/power_of_two.hh"
 
 namespace korvane {
 
 namespace {
-
-using Complex = std::complex<long double>;
 
 // A scaled lane's w stays within [2^-500, 2^1000] (its larger part): its products with the
 // orbit (Z + z is below 4) stay within a double's range, and against a Z that is not tiny,
@@ -25,52 +24,67 @@ constexpr int w_exponent_most = 1000;
 constexpr int w_exponent_start = -400;
 constexpr uint32_t never = UINT32_MAX;
 
-// x 2^exponent in doubles, for the table's runs; x = 0 or its larger part in [0.5, 1) after
-// normalising.
+// x 2^exponent in doubles, a double's bits with an exponent of their own: dz, dc and the
+// orbit's values in the pixel's own steps and the table's runs. Where both exponents are 0, as
+// in plain views, each operation is the double's own, as the lanes do it.
 struct ScaledComplex {
     std::complex<double> x;
     int64_t exponent;
 };
-
-// frexp's exponent of a finite x that is not 0, from its bits where it is normal.
-int exponent_of(double x)
-{
-    const auto field = static_cast<int>(std::bit_cast<uint64_t>(x) >> 52 & 0x7ff);
-    if (field != 0)
-        return field - 1022;
-    int exponent = 0;
-    std::frexp(x, &exponent);
-    return exponent;
-}
 
 // Each as written, without the checks for infinities that std::complex's products make.
 std::complex<double> times(std::complex<double> a, std::complex<double> b)
 {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
-long double norm_of(Complex x) { return x.real() * x.real() + x.imag() * x.imag(); }
 
-Complex scaled_by(std::complex<double> x, int64_t exponent)
+std::complex<double> shifted(std::complex<double> x, int64_t shift)
 {
-    const long double power = long_power_of_two(exponent);
-    return {x.real() * power, x.imag() * power};
+    if (shift >= -1022 && shift <= 1023) {
+        const double power = normal_power_of_two(shift);
+        return {x.real() * power, x.imag() * power};
+    }
+    return {korvane::shifted(x.real(), shift), korvane::shifted(x.imag(), shift)};
 }
 
-ScaledComplex scaled_complex(Complex x)
-{
-    const long double larger = std::max(std::fabs(x.real()), std::fabs(x.imag()));
-    if (larger == 0)
-        return {};
-    const int exponent = binary_exponent(larger);
-    const long double power = long_power_of_two(-exponent);
-    return {{static_cast<double>(x.real() * power), static_cast<double>(x.imag() * power)}, exponent};
-}
+ScaledComplex product(ScaledComplex a, ScaledComplex b) { return {times(a.x, b.x), a.exponent + b.exponent}; }
 
 ScaledComplex sum(ScaledComplex a, ScaledComplex b)
 {
+    if (b.x == 0.0)
+        return a;
+    if (a.x == 0.0)
+        return b;
     const int64_t exponent = std::max(a.exponent, b.exponent);
-    return {a.x * power_of_two(a.exponent - exponent) + b.x * power_of_two(b.exponent - exponent), exponent};
+    return {shifted(a.x, a.exponent - exponent) + shifted(b.x, b.exponent - exponent), exponent};
 }
+
+// |x 2^shift|^2.
+double norm_scaled(std::complex<double> x, int64_t shift)
+{
+    const std::complex<double> y = shifted(x, shift);
+    return y.real() * y.real() + y.imag() * y.imag();
+}
+
+// One lane alone, a double to a register: a pixel that runs between tries of the table.
+struct Alone {
+    using Vec = double;
+    using Mask = bool;
+    static constexpr int count = 1;
+
+    static Vec splat(double x) { return x; }
+    static Vec load(const double* at) { return *at; }
+    template <int size>
+    static void orbit(const double* const (&start)[size], int first, size_t offset, Vec& re, Vec& im)
+    {
+        re = start[first][offset];
+        im = start[first][offset + 1];
+    }
+    static Mask not_below(Vec x, Vec y) { return !(x < y); }
+    static Vec larger_part(Vec re, Vec im) { return std::max(std::fabs(re), std::fabs(im)); }
+    static unsigned lanes_of(Mask mask) { return mask ? 1u : 0u; }
+};
+using AloneLane = PerturbationLanes<1>;
 
 // A pixel on its way: n steps taken, at z = Z_m + dz on its orbit, dz = w 2^e (e = 0 for
 // plain views). delta is the pixel's offset times the step's mantissa: its dc (or, for a
@@ -84,6 +98,7 @@ struct Pixel {
     int32_t e;
     std::complex<double> w;
     std::complex<double> delta;
+    int64_t dc_exponent;  // of dc's larger part, where it adds dc
     uint32_t next_try;  // the m at which the table is tried again
     uint32_t misses;    // tries in a row that found no run
 };
@@ -106,15 +121,14 @@ private:
     static constexpr int lanes = WideLanes::size;
 
     bool mandelbrot() const { return !m_reference.julia(); }
-    Complex dc(const Pixel& pixel) const;
     uint32_t budget(const Pixel& pixel) const;
     bool try_due(const Pixel& pixel) const
     {
         return pixel.table != nullptr && pixel.m >= pixel.next_try && pixel.n < m_max_iter;
     }
     void finish(const Pixel& pixel, uint32_t count) { m_results[pixel.place] = Escape{count, std::min(count, m_max_iter)}; }
-    void go_on_from(Pixel& pixel, ScaledComplex dz) const;
-    void rebase(Pixel& pixel, Complex z);
+    void go_on_from(Pixel& pixel, ScaledComplex dz, ScaledComplex added = {}) const;
+    void rebase(Pixel& pixel, ScaledComplex z);
     bool step_alone(Pixel& pixel);
     template <int size>
     bool rescaled(Pixel& pixel, const PerturbationLanes<size>& lanes, int lane) const;
@@ -159,11 +173,6 @@ uint32_t aligned_try(uint32_t m, uint32_t base)
     return base + ((from + 3) & ~uint32_t{3});
 }
 
-Complex PixelRun::dc(const Pixel& pixel) const
-{
-    return mandelbrot() ? scaled_by(pixel.delta, m_step.exponent) : 0;
-}
-
 // The steps the pixel may take in the lanes before it needs more than they do: its escape
 // test at the limit, its rebasing at the orbit's last value, a try of the table.
 uint32_t PixelRun::budget(const Pixel& pixel) const
@@ -174,42 +183,49 @@ uint32_t PixelRun::budget(const Pixel& pixel) const
     return std::min(steps, steps_between_stop_tests);
 }
 
-// dz held as w 2^e: plain views as a double; scaled ones with the larger of w and dc 2^-e
-// within a power of two of 2^w_exponent_start.
-void PixelRun::go_on_from(Pixel& pixel, ScaledComplex dz) const
+// dz + added held as w 2^e: plain views as a double; scaled ones with the larger of w and
+// dc 2^-e within a power of two of 2^w_exponent_start.
+void PixelRun::go_on_from(Pixel& pixel, ScaledComplex dz, ScaledComplex added) const
 {
+    const bool adds = added.x != 0.0;
     if (!m_scaled) {
-        pixel.w = dz.x * power_of_two(dz.exponent);
+        pixel.w = shifted(dz.x, dz.exponent);
+        if (adds)
+            pixel.w += shifted(added.x, added.exponent);
         return;
     }
-    int64_t larger = INT64_MIN;
+    int64_t larger = pixel.dc_exponent;
     if (dz.x != 0.0)
-        larger = dz.exponent + exponent_of(std::max(std::fabs(dz.x.real()), std::fabs(dz.x.imag())));
-    if (mandelbrot() && pixel.delta != 0.0)
-        larger = std::max<int64_t>(larger, m_step.exponent + exponent_of(std::max(std::fabs(pixel.delta.real()),
-                                                                                    std::fabs(pixel.delta.imag()))));
+        larger = std::max<int64_t>(larger, dz.exponent + exponent_of_larger(dz.x.real(), dz.x.imag()));
+    if (adds)
+        larger = std::max<int64_t>(larger, added.exponent + exponent_of_larger(added.x.real(), added.x.imag()));
     if (larger != INT64_MIN)
         pixel.e = static_cast<int32_t>(larger - w_exponent_start);
-    pixel.w = dz.x * power_of_two(dz.exponent - pixel.e);
+    // (A shift far beyond a double's range takes 0 to a NaN: 0 stays 0.)
+    pixel.w = dz.x == 0.0 ? dz.x : shifted(dz.x, dz.exponent - pixel.e);
+    if (adds)
+        pixel.w += shifted(added.x, added.exponent - pixel.e);
 }
 
-void PixelRun::rebase(Pixel& pixel, Complex z)
+void PixelRun::rebase(Pixel& pixel, ScaledComplex z)
 {
     pixel.orbit = &m_reference.rebase_orbit();
     pixel.table = table_of(m_tables, m_reference.julia() ? 1 : 0);
     pixel.m = 0;
     pixel.next_try = table_base(m_reference, pixel.orbit);
     pixel.misses = 0;
-    go_on_from(pixel, scaled_complex(z));
+    go_on_from(pixel, z);
 }
 
-// The pixel's step at m in 80 bits, with every test: true when its escape is known.
+// The pixel's step at m with every test, in doubles with exponents of their own: true when
+// its escape is known.
 bool PixelRun::step_alone(Pixel& pixel)
 {
-    Complex orbit = pixel.orbit->extended(pixel.m);
-    Complex dz = scaled_by(pixel.w, pixel.e);
-    Complex z = orbit + dz;
-    if (norm_of(z) >= 4) {
+    const OrbitValue value = pixel.orbit->value(pixel.m);
+    ScaledComplex orbit{value.x, value.exponent};
+    ScaledComplex dz{pixel.w, pixel.e};
+    ScaledComplex z = sum(orbit, dz);
+    if (norm_scaled(z.x, z.exponent) >= 4) {
         finish(pixel, pixel.n);
         return true;
     }
@@ -217,20 +233,22 @@ bool PixelRun::step_alone(Pixel& pixel)
         finish(pixel, inside_count(m_max_iter));
         return true;
     }
-    // |z| < |dz| as |z 2^-e| < |w|, which neither underflows nor overflows where it matters.
-    const Complex scaled_z = z * long_power_of_two(-pixel.e);
-    const long double w_norm = norm_of(Complex(pixel.w.real(), pixel.w.imag()));
-    if (norm_of(scaled_z) < w_norm || pixel.m + 1 == pixel.orbit->size()) {
+    // Where |z| < |dz| (as |z 2^-e| < |w|, which neither underflows nor overflows where it
+    // matters), where the orbit ends, and where its value is tiny or 0: the orbit has come
+    // back to its start there, and going on from it keeps the pixel's difference from the
+    // runs of the table as they start from there, which many pixels share.
+    const bool tiny = value.exponent != 0 || value.x == 0.0;
+    if (norm_scaled(z.x, z.exponent - dz.exponent) < norm_scaled(dz.x, 0) || pixel.m + 1 == pixel.orbit->size() ||
+        (tiny && pixel.m > 0)) {
         rebase(pixel, z);
-        orbit = pixel.orbit->extended(0);
+        const OrbitValue start = pixel.orbit->value(0);
+        orbit = ScaledComplex{start.x, start.exponent};
         dz = z;
-        z = orbit + dz;
+        z = sum(orbit, dz);
     }
-    const Complex t = orbit + z;
-    const Complex next(t.real() * dz.real() - t.imag() * dz.imag(), t.real() * dz.imag() + t.imag() * dz.real());
     ++pixel.m;
     ++pixel.n;
-    go_on_from(pixel, scaled_complex(next + dc(pixel)));
+    go_on_from(pixel, product(sum(orbit, z), dz), mandelbrot() ? ScaledComplex{pixel.delta, m_step.exponent} : ScaledComplex{});
     return false;
 }
 
@@ -263,13 +281,13 @@ void PixelRun::take_runs(Pixel& pixel)
         const ApproximationTable::Run run = pixel.table->longest(pixel.m, pixel.w, pixel.e, m_max_iter - pixel.n);
         if (run.steps == 0)
             break;
-        ScaledComplex next{times(run.a, pixel.w), int64_t{run.a_exponent} + pixel.e};
-        if (mandelbrot())
-            next = sum(next, ScaledComplex{times(run.b, pixel.delta), int64_t{run.b_exponent} + m_step.exponent});
+        const ScaledComplex a_dz{times(run.a, pixel.w), int64_t{run.a_exponent} + pixel.e};
+        const ScaledComplex b_dc = mandelbrot() ? ScaledComplex{times(run.b, pixel.delta), int64_t{run.b_exponent} + m_step.exponent}
+                                                : ScaledComplex{};
         pixel.m += run.steps;
         pixel.n += run.steps;
         m_skipped += run.steps;
-        go_on_from(pixel, next);
+        go_on_from(pixel, a_dz, b_dc);
         took = true;
     }
     // A pixel whose difference has outgrown the runs tries again later, and less often as
@@ -299,8 +317,8 @@ void PixelRun::load_lane(PerturbationLanes<size>& lanes, int lane, const Pixel& 
 }
 
 // Takes the pixel on until it can go into the lanes (true) or its escape is known (false).
-// A pixel that the table served at its last try runs alone in a pair of lanes to its next
-// try: beside other pixels it would bring them all out of the lanes every few steps.
+// A pixel that the table served at its last try runs alone to its next try: beside other
+// pixels it would bring them all out of the lanes every few steps.
 bool PixelRun::settle(Pixel& pixel)
 {
     for (;;) {
@@ -316,14 +334,13 @@ bool PixelRun::settle(Pixel& pixel)
         }
         if (pixel.table == nullptr || pixel.misses > 1)
             return true;
-        PairLanes pair;
-        load_lane(pair, 0, pixel);
-        load_lane(pair, 1, pixel);
-        const LanesStop stop = m_scaled ? run_scaled_lanes(pair, steps) : run_plain_lanes(pair, steps);
+        AloneLane lane;
+        load_lane(lane, 0, pixel);
+        const LanesStop stop = m_scaled ? run_lanes<Alone, true>(lane, steps) : run_lanes<Alone, false>(lane, steps);
         pixel.m += stop.steps;
         pixel.n += stop.steps;
-        pixel.w = std::complex<double>(pair.wr[0], pair.wi[0]);
-        if ((stop.events & 1) != 0 && !rescaled(pixel, pair, 0) && step_alone(pixel))
+        pixel.w = std::complex<double>(lane.wr[0], lane.wi[0]);
+        if ((stop.events & 1) != 0 && !rescaled(pixel, lane, 0) && step_alone(pixel))
             return false;
     }
 }
@@ -341,6 +358,9 @@ bool PixelRun::take_next(int lane)
         pixel.m = m_reference.first_index();
         pixel.next_try = pixel.m;
         pixel.delta = std::complex<double>(offset.re * m_step.mantissa, offset.im * m_step.mantissa);
+        pixel.dc_exponent = INT64_MIN;
+        if (mandelbrot() && pixel.delta != 0.0)
+            pixel.dc_exponent = m_step.exponent + exponent_of_larger(pixel.delta.real(), pixel.delta.imag());
         // z0 - Z0 is the pixel's offset, for either set.
         go_on_from(pixel, ScaledComplex{pixel.delta, m_step.exponent});
         if (settle(pixel)) {

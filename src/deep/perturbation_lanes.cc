@@ -56,7 +56,5 @@ LanesStop run_scaled_lanes(WideLanes& lanes, uint32_t budget, LanesUnit unit)
     return unit == LanesUnit::avx2 ? run_scaled_lanes_avx2(lanes, budget) : run_lanes<Sse2, true>(lanes, budget);
 }
 
-LanesStop run_plain_lanes(PairLanes& lanes, uint32_t budget) { return run_lanes<Sse2, false>(lanes, budget); }
-LanesStop run_scaled_lanes(PairLanes& lanes, uint32_t budget) { return run_lanes<Sse2, true>(lanes, budget); }
 
 }  // namespace korvane

@@ -6,7 +6,7 @@ namespace korvane {
 
 // Pixels' differences from their orbits stepped side by side, two to an SSE2 register: one
 // pixel's step is a chain of dependent multiplies and adds, and four pairs of them fill the
-// units' gaps. Two lanes serve a pixel that runs alone, between tries of the table. Each lane holds dz = w s (s = 1 for plain lanes; 2^e, or 0 where that is
+// units' gaps. Each lane holds dz = w s (s = 1 for plain lanes; 2^e, or 0 where that is
 // below a double's range, for scaled lanes), dr + i di = dc / s and its orbit's value Z_m,
 // which it reads where z points (re, then im). A step is
 //   zr + i zi = Z + dz,  the pixel's z;
@@ -36,7 +36,6 @@ struct LanesStop {
 };
 
 using WideLanes = PerturbationLanes<8>;
-using PairLanes = PerturbationLanes<2>;
 
 // The register the wide lanes run in: SSE2's two doubles, or AVX2's four where the
 // processor has them (the same results, bit for bit, in half the instructions).
@@ -45,8 +44,6 @@ LanesUnit fastest_lanes_unit();
 
 LanesStop run_plain_lanes(WideLanes& lanes, uint32_t budget, LanesUnit unit = fastest_lanes_unit());
 LanesStop run_scaled_lanes(WideLanes& lanes, uint32_t budget, LanesUnit unit = fastest_lanes_unit());
-LanesStop run_plain_lanes(PairLanes& lanes, uint32_t budget);
-LanesStop run_scaled_lanes(PairLanes& lanes, uint32_t budget);
 // AVX2's, for a processor that has it.
 LanesStop run_plain_lanes_avx2(WideLanes& lanes, uint32_t budget);
 LanesStop run_scaled_lanes_avx2(WideLanes& lanes, uint32_t budget);

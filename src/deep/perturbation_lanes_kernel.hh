@@ -1,8 +1,9 @@
 #pragma once
 
-// The lanes' loop, written once over the width of a register: SSE2's two doubles or AVX2's
-// four. Included by the two files that build it for each, every name here internal to each,
-// so that nothing built for AVX2 is shared with code that runs without it.
+// The lanes' loop, written once over the width of a register: SSE2's two doubles, AVX2's four,
+// or one double for a pixel alone. Included by the files that build it for each, every name
+// here internal to each, so that nothing built for AVX2 is shared with code that runs without
+// it.
 
 #include <emmintrin.h>
 

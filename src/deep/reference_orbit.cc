@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "deep/deep_coordinates.hh"
+#include "deep/power_of_two.hh"
 
 namespace korvane {
 
@@ -27,7 +28,15 @@ void ReferenceOrbit::hold_current()
     const mpfr_srcptr re = m_z.re.get();
     const mpfr_srcptr im = m_z.im.get();
     if (m_marks_tiny && is_tiny(re) && is_tiny(im)) {
-        m_tiny.push_back(TinyValue{size(), mpfr_get_ld(re, MPFR_RNDN), mpfr_get_ld(im, MPFR_RNDN)});
+        // Both parts' bits below the larger's exponent.
+        mpfr_exp_t exponent = mpfr_zero_p(re) ? (mpfr_zero_p(im) ? 0 : mpfr_get_exp(im)) : mpfr_get_exp(re);
+        if (!mpfr_zero_p(im))
+            exponent = std::max(exponent, mpfr_get_exp(im));
+        MpfrNumber part(64);
+        mpfr_mul_2si(part.get(), re, -exponent, MPFR_RNDN);
+        const double re_bits = mpfr_get_d(part.get(), MPFR_RNDN);
+        mpfr_mul_2si(part.get(), im, -exponent, MPFR_RNDN);
+        m_tiny.push_back(TinyValue{size(), OrbitValue{{re_bits, mpfr_get_d(part.get(), MPFR_RNDN)}, static_cast<int32_t>(exponent)}});
         m_values.push_back(std::numeric_limits<double>::quiet_NaN());
         m_values.push_back(std::numeric_limits<double>::quiet_NaN());
         return;
@@ -72,14 +81,18 @@ bool ReferenceOrbit::extend(uint32_t last, const std::atomic<bool>* stop, std::a
     return true;
 }
 
-std::complex<long double> ReferenceOrbit::extended(uint32_t m) const
+OrbitValue ReferenceOrbit::tiny_value(uint32_t m) const
 {
-    const double re = m_values[2 * static_cast<size_t>(m)];
-    if (!std::isnan(re))
-        return {re, m_values[2 * static_cast<size_t>(m) + 1]};
     const auto tiny = std::lower_bound(m_tiny.begin(), m_tiny.end(), m,
                                        [](const TinyValue& value, uint32_t index) { return value.index < index; });
-    return {tiny->re, tiny->im};
+    return tiny->value;
+}
+
+std::complex<long double> ReferenceOrbit::extended(uint32_t m) const
+{
+    const OrbitValue z = value(m);
+    const long double power = long_power_of_two(z.exponent);
+    return {z.x.real() * power, z.x.imag() * power};
 }
 
 size_t ReferenceOrbit::memory_bytes() const

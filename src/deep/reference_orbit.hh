@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,13 @@ inline constexpr int tiny_exponent = -500;
 // Views whose pixel step lies below 2^scaled_step_exponent keep their differences scaled.
 inline constexpr int scaled_step_exponent = -900;
 
+// A value of an orbit as x 2^exponent: a double's bits with an exponent of its own, which a
+// tiny value needs.
+struct OrbitValue {
+    std::complex<double> x;
+    int32_t exponent = 0;
+};
+
 // One orbit of z <- z^2 + c iterated in MPFR, its values kept as doubles for the pixels: re
 // and im of each, 16 bytes a step. With marks_tiny, a tiny value is a NaN among them and
 // kept whole beside them, which its rare readers look up. The MPFR state stays, so that the
@@ -36,7 +44,15 @@ public:
     bool escaped() const { return m_escaped; }
     // re, im of z_0, z_1, ...; NaN, NaN where a tiny value is marked.
     const double* values() const { return m_values.data(); }
-    // z_m in 80 bits: its double, or the tiny value.
+    // z_m: its double, or the tiny value.
+    OrbitValue value(uint32_t m) const
+    {
+        const double re = m_values[2 * static_cast<size_t>(m)];
+        if (!std::isnan(re))
+            return OrbitValue{{re, m_values[2 * static_cast<size_t>(m) + 1]}, 0};
+        return tiny_value(m);
+    }
+    // z_m in 80 bits (0 below their range).
     std::complex<long double> extended(uint32_t m) const;
     mpfr_prec_t precision() const { return m_z.re.precision(); }
     size_t memory_bytes() const;
@@ -44,10 +60,10 @@ public:
 private:
     struct TinyValue {
         uint32_t index;
-        long double re;
-        long double im;
+        OrbitValue value;
     };
 
+    OrbitValue tiny_value(uint32_t m) const;
     void hold_current();
 
     DeepPoint m_z;
