@@ -160,6 +160,17 @@ ApproximationTable::Run ApproximationTable::longest(uint32_t m, std::complex<dou
     return {};
 }
 
+bool ApproximationTable::serves(long double dz) const
+{
+    if (m_levels.empty())
+        return false;
+    const Level& shortest = m_levels[0];
+    for (size_t k = 0; k < shortest.size; ++k)
+        if (run_of(m_entries[shortest.first + k]).radius > dz)
+            return true;
+    return false;
+}
+
 size_t ApproximationTable::memory_bytes() const
 {
     return m_entries.capacity() * sizeof(ApproximationEntry) + m_levels.capacity() * sizeof(Level);

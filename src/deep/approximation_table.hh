@@ -50,6 +50,10 @@ public:
     // The longest valid run from step m for dz = w 2^e, of at most most steps.
     Run longest(uint32_t m, std::complex<double> w, int64_t e, uint32_t most) const;
 
+    // Whether any run is valid for a difference of this size: none is where the view's
+    // pixels lie too far apart for the orbit's steps to be linear between them.
+    bool serves(long double dz) const;
+
     size_t memory_bytes() const;
 
 private:

@@ -32,13 +32,15 @@ struct ScaledComplex {
     int64_t exponent;
 };
 
-// Each as written, without the checks for infinities that std::complex's products make.
-std::complex<double> times(std::complex<double> a, std::complex<double> b)
+// Each as written, without the checks for infinities that std::complex's products make, and
+// always inlined: a complex passed to a call goes through memory in two halves and comes back
+// whole, which stalls the load.
+[[gnu::always_inline]] inline std::complex<double> times(std::complex<double> a, std::complex<double> b)
 {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
-std::complex<double> shifted(std::complex<double> x, int64_t shift)
+[[gnu::always_inline]] inline std::complex<double> shifted(std::complex<double> x, int64_t shift)
 {
     if (shift >= -1022 && shift <= 1023) {
         const double power = normal_power_of_two(shift);
@@ -47,9 +49,9 @@ std::complex<double> shifted(std::complex<double> x, int64_t shift)
     return {korvane::shifted(x.real(), shift), korvane::shifted(x.imag(), shift)};
 }
 
-ScaledComplex product(ScaledComplex a, ScaledComplex b) { return {times(a.x, b.x), a.exponent + b.exponent}; }
+[[gnu::always_inline]] inline ScaledComplex product(ScaledComplex a, ScaledComplex b) { return {times(a.x, b.x), a.exponent + b.exponent}; }
 
-ScaledComplex sum(ScaledComplex a, ScaledComplex b)
+[[gnu::always_inline]] inline ScaledComplex sum(ScaledComplex a, ScaledComplex b)
 {
     if (b.x == 0.0)
         return a;
@@ -60,7 +62,7 @@ ScaledComplex sum(ScaledComplex a, ScaledComplex b)
 }
 
 // |x 2^shift|^2.
-double norm_scaled(std::complex<double> x, int64_t shift)
+[[gnu::always_inline]] inline double norm_scaled(std::complex<double> x, int64_t shift)
 {
     const std::complex<double> y = shifted(x, shift);
     return y.real() * y.real() + y.imag() * y.imag();
@@ -74,13 +76,18 @@ struct Alone {
 
     static Vec splat(double x) { return x; }
     static Vec load(const double* at) { return *at; }
+    static Mask load_mask(const int64_t* at) { return *at != 0; }
+    static double get(const Vec& v, int /*i*/) { return v; }
+    static void set(Vec& v, int /*i*/, double x) { v = x; }
     template <int size>
-    static void orbit(const double* const (&start)[size], int first, size_t offset, Vec& re, Vec& im)
+    static void orbit(const uintptr_t (&start)[size], int first, uintptr_t offset, Vec& re, Vec& im)
     {
-        re = start[first][offset];
-        im = start[first][offset + 1];
+        const auto* at = reinterpret_cast<const double*>(start[first] + offset);
+        re = at[0];
+        im = at[1];
     }
     static Mask not_below(Vec x, Vec y) { return !(x < y); }
+    static Mask and_not(Mask a, Mask b) { return a && !b; }
     static Vec larger_part(Vec re, Vec im) { return std::max(std::fabs(re), std::fabs(im)); }
     static unsigned lanes_of(Mask mask) { return mask ? 1u : 0u; }
 };
@@ -101,6 +108,7 @@ struct Pixel {
     int64_t dc_exponent;  // of dc's larger part, where it adds dc
     uint32_t next_try;  // the m at which the table is tried again
     uint32_t misses;    // tries in a row that found no run
+    bool fresh;         // no run found since the pixel started or rebased
 };
 
 // The state of one call: the pixels in the lanes, each taken from the batch in turn.
@@ -122,6 +130,9 @@ private:
 
     bool mandelbrot() const { return !m_reference.julia(); }
     uint32_t budget(const Pixel& pixel) const;
+    // A plain pixel without the table rebases within the lanes; a scaled one rebases from far
+    // below a double's range, and one with the table tries it where it rebases.
+    bool rebases_in_lane(const Pixel& pixel) const { return !m_scaled && pixel.table == nullptr; }
     bool try_due(const Pixel& pixel) const
     {
         return pixel.table != nullptr && pixel.m >= pixel.next_try && pixel.n < m_max_iter;
@@ -131,7 +142,7 @@ private:
     void rebase(Pixel& pixel, ScaledComplex z);
     bool step_alone(Pixel& pixel);
     template <int size>
-    bool rescaled(Pixel& pixel, const PerturbationLanes<size>& lanes, int lane) const;
+    bool resolved_in_lanes(Pixel& pixel, const PerturbationLanes<size>& lanes, int lane);
     void take_runs(Pixel& pixel);
     bool settle(Pixel& pixel);
     template <int size>
@@ -152,6 +163,7 @@ private:
     size_t m_next = 0;
     WideLanes m_lanes{};
     Pixel m_pixel[lanes]{};
+    uint32_t m_left[lanes]{};  // each lane's steps before its pixel needs more than the lanes
     bool m_held[lanes]{};
 };
 
@@ -180,6 +192,8 @@ uint32_t PixelRun::budget(const Pixel& pixel) const
     uint32_t steps = std::min(pixel.orbit->size() - 1 - pixel.m, m_max_iter - pixel.n);
     if (pixel.table != nullptr && pixel.next_try != never)
         steps = std::min(steps, pixel.next_try - pixel.m);
+    if (rebases_in_lane(pixel))
+        steps = std::min(steps, m_reference.rebase_orbit().size() - 1);
     return std::min(steps, steps_between_stop_tests);
 }
 
@@ -214,6 +228,7 @@ void PixelRun::rebase(Pixel& pixel, ScaledComplex z)
     pixel.m = 0;
     pixel.next_try = table_base(m_reference, pixel.orbit);
     pixel.misses = 0;
+    pixel.fresh = true;
     go_on_from(pixel, z);
 }
 
@@ -252,23 +267,35 @@ bool PixelRun::step_alone(Pixel& pixel)
     return false;
 }
 
-// A scaled lane's event that was only its w leaving its bounds: w and dc scaled again, and
-// the step left to the lanes. False for any other event, or where dc keeps w small (the
-// pixel's own step then takes w to dc's size).
+// A lane's event that needs no step of the pixel's own: a scaled w scaled again, or a rebase
+// onto the orbit's start, after which the lanes take the step. False for an escape or a tiny
+// value, or where dc keeps a scaled w small (the pixel's own step then takes w to dc's size).
 template <int size>
-bool PixelRun::rescaled(Pixel& pixel, const PerturbationLanes<size>& lanes, int lane) const
+bool PixelRun::resolved_in_lanes(Pixel& pixel, const PerturbationLanes<size>& lanes, int lane)
 {
     const auto in_bounds = [&](std::complex<double> w) {
         const double larger = std::max(std::fabs(w.real()), std::fabs(w.imag()));
         return larger >= lanes.low[lane] && larger <= lanes.high[lane];
     };
-    if (!m_scaled || in_bounds(pixel.w))
+    if (m_scaled && !in_bounds(pixel.w)) {
+        Pixel again = pixel;
+        go_on_from(again, ScaledComplex{pixel.w, pixel.e});
+        if (!in_bounds(again.w))
+            return false;
+        pixel = again;
+        return true;
+    }
+    const OrbitValue value = pixel.orbit->value(pixel.m);
+    if (value.exponent != 0 || pixel.m + 1 == pixel.orbit->size())
         return false;
-    Pixel again = pixel;
-    go_on_from(again, ScaledComplex{pixel.w, pixel.e});
-    if (!in_bounds(again.w))
+    // The lane's own tests, as it made them.
+    const double s = lanes.s[lane];
+    const std::complex<double> dz = pixel.w * s;
+    const std::complex<double> z = value.x + dz;
+    const double norm = z.real() * z.real() + z.imag() * z.imag();
+    if (!(norm < 4) || !(norm < dz.real() * dz.real() + dz.imag() * dz.imag()))
         return false;
-    pixel = again;
+    rebase(pixel, sum(ScaledComplex{value.x, 0}, ScaledComplex{pixel.w, pixel.e}));
     return true;
 }
 
@@ -291,11 +318,17 @@ void PixelRun::take_runs(Pixel& pixel)
         took = true;
     }
     // A pixel whose difference has outgrown the runs tries again later, and less often as
-    // it keeps missing: the runs of a difference that has grown seldom fit it again before
-    // it rebases.
-    pixel.misses = took ? 1 : pixel.misses + 1;
-    pixel.next_try = aligned_try(pixel.m + (uint32_t{4} << std::min(pixel.misses, uint32_t{6})),
-                                 table_base(m_reference, pixel.orbit));
+    // it keeps missing; one that the runs never served since it started or rebased has grown
+    // beyond them from its start, and waits for its next rebasing.
+    const uint32_t base = table_base(m_reference, pixel.orbit);
+    if (took) {
+        pixel.misses = 0;
+        pixel.fresh = false;
+        pixel.next_try = aligned_try(pixel.m + 4, base);
+    } else {
+        ++pixel.misses;
+        pixel.next_try = pixel.fresh ? never : aligned_try(pixel.m + (uint32_t{4} << std::min(pixel.misses, uint32_t{6})), base);
+    }
 }
 
 template <int size>
@@ -314,6 +347,9 @@ void PixelRun::load_lane(PerturbationLanes<size>& lanes, int lane, const Pixel& 
                                            : w_exponent_most;
     lanes.high[lane] = power_of_two(most);
     lanes.z[lane] = pixel.orbit->values() + 2 * static_cast<size_t>(pixel.m);
+    const bool rebases_in_lanes = rebases_in_lane(pixel);
+    lanes.rebases_here[lane] = rebases_in_lanes ? -1 : 0;
+    lanes.rebase_to[lane] = rebases_in_lanes ? m_reference.rebase_orbit().values() : nullptr;
 }
 
 // Takes the pixel on until it can go into the lanes (true) or its escape is known (false).
@@ -332,15 +368,15 @@ bool PixelRun::settle(Pixel& pixel)
                 return false;
             continue;
         }
-        if (pixel.table == nullptr || pixel.misses > 1)
+        if (pixel.table == nullptr || pixel.misses > 0)
             return true;
-        AloneLane lane;
+        AloneLane lane{};
         load_lane(lane, 0, pixel);
         const LanesStop stop = m_scaled ? run_lanes<Alone, true>(lane, steps) : run_lanes<Alone, false>(lane, steps);
         pixel.m += stop.steps;
         pixel.n += stop.steps;
         pixel.w = std::complex<double>(lane.wr[0], lane.wi[0]);
-        if ((stop.events & 1) != 0 && !rescaled(pixel, lane, 0) && step_alone(pixel))
+        if ((stop.events & 1) != 0 && !resolved_in_lanes(pixel, lane, 0) && step_alone(pixel))
             return false;
     }
 }
@@ -357,6 +393,7 @@ bool PixelRun::take_next(int lane)
         pixel.table = table_of(m_tables, 0);
         pixel.m = m_reference.first_index();
         pixel.next_try = pixel.m;
+        pixel.fresh = true;
         pixel.delta = std::complex<double>(offset.re * m_step.mantissa, offset.im * m_step.mantissa);
         pixel.dc_exponent = INT64_MIN;
         if (mandelbrot() && pixel.delta != 0.0)
@@ -365,6 +402,7 @@ bool PixelRun::take_next(int lane)
         go_on_from(pixel, ScaledComplex{pixel.delta, m_step.exponent});
         if (settle(pixel)) {
             load_lane(m_lanes, lane, pixel);
+            m_left[lane] = budget(pixel);
             return m_held[lane] = true;
         }
     }
@@ -389,6 +427,8 @@ void PixelRun::mirror_idle_lanes()
         l.s[lane] = l.s[held];
         l.low[lane] = l.low[held];
         l.high[lane] = l.high[held];
+        l.rebases_here[lane] = l.rebases_here[held];
+        l.rebase_to[lane] = l.rebase_to[held];
         l.z[lane] = l.z[held];
     }
 }
@@ -402,7 +442,7 @@ bool PixelRun::run()
         uint32_t budget = steps_between_stop_tests;
         for (int lane = 0; lane < lanes; ++lane)
             if (m_held[lane])
-                budget = std::min(budget, this->budget(m_pixel[lane]));
+                budget = std::min(budget, m_left[lane]);
         const LanesStop stop = m_scaled ? run_scaled_lanes(m_lanes, budget) : run_plain_lanes(m_lanes, budget);
         if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed))
             return false;
@@ -410,16 +450,21 @@ bool PixelRun::run()
             if (!m_held[lane])
                 continue;
             Pixel& pixel = m_pixel[lane];
-            pixel.m += stop.steps;
+            if ((stop.rebased >> lane & 1) != 0)
+                pixel.orbit = &m_reference.rebase_orbit();
+            pixel.m = static_cast<uint32_t>((m_lanes.z[lane] - pixel.orbit->values()) / 2);
             pixel.n += stop.steps;
-            pixel.w = std::complex<double>(m_lanes.wr[lane], m_lanes.wi[lane]);
+            m_left[lane] -= stop.steps;
             const bool event = (stop.events >> lane & 1) != 0;
-            if (!event && this->budget(pixel) > 0 && !try_due(pixel))
+            if (!event && m_left[lane] > 0)
                 continue;
-            if ((event && !rescaled(pixel, m_lanes, lane) && step_alone(pixel)) || !settle(pixel))
+            pixel.w = std::complex<double>(m_lanes.wr[lane], m_lanes.wi[lane]);
+            if ((event && !resolved_in_lanes(pixel, m_lanes, lane) && step_alone(pixel)) || !settle(pixel))
                 take_next(lane);
-            else
+            else {
                 load_lane(m_lanes, lane, pixel);
+                m_left[lane] = this->budget(pixel);
+            }
         }
         mirror_idle_lanes();
     }
@@ -440,6 +485,11 @@ PerturbationEvaluator::PerturbationEvaluator(const DeepReference& reference, Sca
     m_tables.emplace_back(reference.first_orbit(), reference.first_index(), !reference.julia(), max_dc);
     if (reference.julia())
         m_tables.emplace_back(reference.rebase_orbit(), 1, false, max_dc);
+    // Where no run is valid even for neighbouring pixels' differences, the table would only
+    // cost its tries.
+    const long double nearest = std::ldexp(static_cast<long double>(step.mantissa), step.exponent);
+    if (std::none_of(m_tables.begin(), m_tables.end(), [&](const ApproximationTable& table) { return table.serves(nearest); }))
+        m_tables.clear();
 }
 
 bool PerturbationEvaluator::escapes(std::span<const PixelOffset> pixels, std::span<Escape> results, uint32_t max_iter,

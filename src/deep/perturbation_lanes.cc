@@ -19,15 +19,24 @@ struct Sse2 {
         std::memcpy(&v, at, sizeof v);
         return v;
     }
-    template <int size>
-    static void orbit(const double* const (&start)[size], int first, size_t offset, Vec& re, Vec& im)
+    static Mask load_mask(const int64_t* at)
     {
-        const double* a = start[first] + offset;
-        const double* b = start[first + 1] + offset;
+        Mask m;
+        std::memcpy(&m, at, sizeof m);
+        return m;
+    }
+    static double get(const Vec& v, int i) { return v[i]; }
+    static void set(Vec& v, int i, double x) { v[i] = x; }
+    template <int size>
+    static void orbit(const uintptr_t (&start)[size], int first, uintptr_t offset, Vec& re, Vec& im)
+    {
+        const auto* a = reinterpret_cast<const double*>(start[first] + offset);
+        const auto* b = reinterpret_cast<const double*>(start[first + 1] + offset);
         re = Vec{a[0], b[0]};
         im = Vec{a[1], b[1]};
     }
     static Mask not_below(Vec x, Vec y) { return reinterpret_cast<Mask>(_mm_cmpnlt_pd(x, y)); }
+    static Mask and_not(Mask a, Mask b) { return a & ~b; }
     static Vec larger_part(Vec re, Vec im)
     {
         const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));

@@ -14,8 +14,10 @@ namespace korvane {
 //   |z|^2 < |dz|^2 (a rebase), or for scaled lanes if max(|wr|, |wi|) leaves [low, high] (w
 //   to scale again);
 //   else w <- (Z + z) w + d, and z moves on to Z_{m+1},
-// each part rounded as written. The lanes run together until one has an event, before that
-// lane's step, or all have taken budget steps.
+// each part rounded as written. A plain lane whose rebase_to is set rebases within the lanes
+// instead: w <- z and Z <- 0 for this step, and it goes on with the orbit there from its
+// second value. The lanes run together until one has an event, before that lane's step, or
+// all have taken budget steps.
 template <int lane_count>
 struct PerturbationLanes {
     static constexpr int size = lane_count;
@@ -26,13 +28,17 @@ struct PerturbationLanes {
     alignas(32) double s[size];
     alignas(32) double low[size];
     alignas(32) double high[size];
+    alignas(32) int64_t rebases_here[size];  // all bits set where rebase_to is set
     const double* z[size];
+    const double* rebase_to[size];
 };
 
-// The steps every lane took, and the lanes with an event before their next (bit l for lane l).
+// The steps every lane took, the lanes with an event before their next (bit l for lane l),
+// and those that rebased within the lanes on the way.
 struct LanesStop {
     uint32_t steps;
     unsigned events;
+    unsigned rebased;
 };
 
 using WideLanes = PerturbationLanes<8>;

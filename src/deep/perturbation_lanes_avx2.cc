@@ -24,15 +24,22 @@ struct Avx2 {
         std::memcpy(&v, at, sizeof v);
         return v;
     }
+    static Mask load_mask(const int64_t* at)
+    {
+        Mask m;
+        std::memcpy(&m, at, sizeof m);
+        return m;
+    }
+    static double get(const Vec& v, int i) { return v[i]; }
+    static void set(Vec& v, int i, double x) { v[i] = x; }
     // Lanes 0 and 2 in one register, 1 and 3 in another, each lane's (re, im) a load; the
     // unpacks gather re and im.
     template <int size>
-    static void orbit(const double* const (&start)[size], int first, size_t offset, Vec& re, Vec& im)
+    static void orbit(const uintptr_t (&start)[size], int first, uintptr_t offset, Vec& re, Vec& im)
     {
-        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(start[first] + offset)),
-                                                  _mm_loadu_pd(start[first + 2] + offset), 1);
-        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(start[first + 1] + offset)),
-                                                 _mm_loadu_pd(start[first + 3] + offset), 1);
+        const auto at = [&](int lane) { return _mm_loadu_pd(reinterpret_cast<const double*>(start[first + lane] + offset)); };
+        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(at(0)), at(2), 1);
+        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(at(1)), at(3), 1);
         re = reinterpret_cast<Vec>(_mm256_unpacklo_pd(even, odd));
         im = reinterpret_cast<Vec>(_mm256_unpackhi_pd(even, odd));
     }
@@ -40,6 +47,7 @@ struct Avx2 {
     {
         return reinterpret_cast<Mask>(_mm256_cmp_pd(reinterpret_cast<__m256d>(x), reinterpret_cast<__m256d>(y), _CMP_NLT_UQ));
     }
+    static Mask and_not(Mask a, Mask b) { return a & ~b; }
     static Vec larger_part(Vec re, Vec im)
     {
         const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));

@@ -17,11 +17,13 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// One lane's step as written, for one pixel: the event, or the next w.
+// One lane's step as written, for one pixel: the event, or the next w. A plain lane given
+// rebase_to rebases itself onto that orbit, whose first value is 0.
 struct Alone {
     double wr;
     double wi;
     const double* z;
+    const double* rebase_to = nullptr;
 };
 bool step_one(Alone& lane, double s, double dr, double di, double low, double high, bool scaled)
 {
@@ -31,8 +33,16 @@ bool step_one(Alone& lane, double s, double dr, double di, double low, double hi
     const double z_im = lane.z[1] + dz_im;
     const double norm = z_re * z_re + z_im * z_im;
     const double dz_norm = dz_re * dz_re + dz_im * dz_im;
-    if (!(norm < 4) || norm < dz_norm)
+    if (!(norm < 4))
         return true;
+    if (norm < dz_norm) {
+        if (scaled || lane.rebase_to == nullptr)
+            return true;
+        lane.wr = (z_re * z_re - z_im * z_im) + dr;
+        lane.wi = (z_re * z_im + z_im * z_re) + di;
+        lane.z = lane.rebase_to + 2;
+        return false;
+    }
     const double larger = std::max(std::fabs(lane.wr), std::fabs(lane.wi));
     if (scaled && (larger > high || larger < low))
         return true;
@@ -77,6 +87,10 @@ Scene scene(uint32_t seed, bool scaled)
         scene.lanes.low[lane] = 0x1p-500;
         scene.lanes.high[lane] = 0x1p1000;
         scene.lanes.z[lane] = scene.orbit.data() + 2 * (random() % 10000);
+        // Half the plain lanes rebase themselves, onto the same orbit's start.
+        const bool rebases_here = !scaled && lane % 2 == 1;
+        scene.lanes.rebases_here[lane] = rebases_here ? -1 : 0;
+        scene.lanes.rebase_to[lane] = rebases_here ? scene.orbit.data() : nullptr;
     }
     return scene;
 }
@@ -88,20 +102,26 @@ LanesStop run(WideLanes& lanes, uint32_t budget, bool scaled, LanesUnit unit)
 
 TEST(PerturbationLanes, EachLaneStepsAsThePixelAloneWould)
 {
+    bool any_rebased = false;
     for (const bool scaled : {false, true}) {
         for (uint32_t seed = 0; seed < 20; ++seed) {
             Scene s = scene(seed, scaled);
             std::vector<Alone> alone;
             for (int lane = 0; lane < WideLanes::size; ++lane)
-                alone.push_back(Alone{s.lanes.wr[lane], s.lanes.wi[lane], s.lanes.z[lane]});
+                alone.push_back(Alone{s.lanes.wr[lane], s.lanes.wi[lane], s.lanes.z[lane], s.lanes.rebase_to[lane]});
             const LanesStop stop = run(s.lanes, 5000, scaled, LanesUnit::sse2);
+            unsigned rebased = 0;
             unsigned events = 0;
             for (int lane = 0; lane < WideLanes::size; ++lane) {
                 Alone& one = alone[lane];
-                for (uint32_t step = 0; step < stop.steps; ++step)
+                for (uint32_t step = 0; step < stop.steps; ++step) {
+                    const double* before = one.z;
                     ASSERT_FALSE(step_one(one, s.lanes.s[lane], s.lanes.dr[lane], s.lanes.di[lane], s.lanes.low[lane],
                                           s.lanes.high[lane], scaled))
                         << "lane " << lane << " had an event at step " << step << " of " << stop.steps;
+                    if (one.z != before + 2)
+                        rebased |= 1u << lane;
+                }
                 EXPECT_EQ(one.wr, s.lanes.wr[lane]);
                 EXPECT_EQ(one.wi, s.lanes.wi[lane]);
                 EXPECT_EQ(one.z, s.lanes.z[lane]);
@@ -111,8 +131,11 @@ TEST(PerturbationLanes, EachLaneStepsAsThePixelAloneWould)
                     events |= 1u << lane;
             }
             EXPECT_EQ(stop.events, events) << "seed " << seed;
+            EXPECT_EQ(stop.rebased, rebased) << "seed " << seed;
+            any_rebased = any_rebased || rebased != 0;
         }
     }
+    EXPECT_TRUE(any_rebased) << "some lanes rebased within the lanes";
 }
 
 // One lane placed on an orbit value and a difference at an event's edge, the other seven
@@ -182,6 +205,7 @@ TEST(PerturbationLanes, Avx2GivesSse2sBitForBit)
                 const LanesStop b = run(avx2.lanes, 3000, scaled, LanesUnit::avx2);
                 ASSERT_EQ(a.steps, b.steps) << seed;
                 ASSERT_EQ(a.events, b.events) << seed;
+                ASSERT_EQ(a.rebased, b.rebased) << seed;
                 ASSERT_EQ(std::memcmp(sse2.lanes.wr, avx2.lanes.wr, sizeof sse2.lanes.wr), 0) << seed;
                 ASSERT_EQ(std::memcmp(sse2.lanes.wi, avx2.lanes.wi, sizeof sse2.lanes.wi), 0) << seed;
                 for (int lane = 0; lane < WideLanes::size; ++lane)
