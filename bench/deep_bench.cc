@@ -80,7 +80,7 @@ const Scene& copy_1e1000()
 
 const Scene& copy_1e1000_million()
 {
-    static const Scene s = copy_scene("copy_1327", 2.7, 1'000'000, 40);
+    static const Scene s = copy_scene("copy_1327", 1.2, 1'000'000, 40);
     return s;
 }
 

@@ -119,7 +119,40 @@ ApproximationTable::ApproximationTable(const ReferenceOrbit& orbit, uint32_t bas
         for (size_t k = 0; k < m_levels[level].size; ++k)
             m_entries.push_back(entry_of(merged(run_of(m_entries[below + 2 * k]), run_of(m_entries[below + 2 * k + 1]), max_dc)));
     }
+    const size_t from_base = std::min(m_levels[0].size, std::max<size_t>(16, steps / 16));
+    m_from_base.reserve(from_base);
+    Merged run = run_of(m_entries[0]);
+    for (size_t k = 0; k < from_base && run.radius > 0; ++k) {
+        if (k > 0)
+            run = merged(run, run_of(m_entries[k]), max_dc);
+        m_from_base.push_back(entry_of(run));
+    }
 }
+
+namespace {
+
+// Whether |dz| = |w 2^e| lies below the entry's radius: |dz| in [2^(size - 1), 2^size sqrt(2)),
+// the radius in [2^(exponent - 1), 2^exponent), so their exponents decide but where they lie
+// within two of each other; there |w 2^(e - radius_exponent)| against the radius' mantissa.
+bool fits(const ApproximationEntry& entry, int64_t size, std::complex<double> w, int64_t e)
+{
+    if (size > entry.radius_exponent || entry.radius == 0)
+        return false;
+    if (size <= entry.radius_exponent - 2)
+        return true;
+    const double re = shifted(w.real(), e - entry.radius_exponent);
+    const double im = shifted(w.imag(), e - entry.radius_exponent);
+    const double radius = entry.radius;
+    return re * re + im * im < radius * radius;
+}
+
+ApproximationTable::Run run_from(const ApproximationEntry& entry, uint32_t steps)
+{
+    return ApproximationTable::Run{{entry.a_re, entry.a_im}, entry.a_exponent, {entry.b_re, entry.b_im}, entry.b_exponent,
+                                   steps};
+}
+
+}  // namespace
 
 ApproximationTable::Run ApproximationTable::longest(uint32_t m, std::complex<double> w, int64_t e, uint32_t most) const
 {
@@ -132,30 +165,29 @@ ApproximationTable::Run ApproximationTable::longest(uint32_t m, std::complex<dou
     if (offset != 0)
         top = std::min(top, std::countr_zero(offset) - 2);
     top = std::min(top, static_cast<int>(std::bit_width(most)) - 3);
-    // |dz| lies in [2^(size - 1), 2^size sqrt(2)), and a radius in [2^(exponent - 1), 2^exponent):
-    // their exponents decide but where they lie within two of each other. The levels are
-    // tried from the top down: a chain of runs mostly finds the next a level or two below.
     if (w == 0.0)
         return {};
     const int64_t size = e + exponent_of_larger(w.real(), w.imag());
+    if (offset == 0 && !m_from_base.empty()) {
+        // The longest run from base that fits, by halving: their radii shrink with length.
+        int low = -1;
+        int high = static_cast<int>(std::min<size_t>(m_from_base.size(), most / 4)) - 1;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (fits(m_from_base[static_cast<size_t>(middle)], size, w, e))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return low < 0 ? Run{} : run_from(m_from_base[static_cast<size_t>(low)], 4 * static_cast<uint32_t>(low + 1));
+    }
+    // The levels are tried from the top down: a chain of runs mostly finds the next a level or
+    // two below.
     for (int level = top; level >= 0; --level) {
         const Level& at = m_levels[static_cast<size_t>(level)];
         const size_t k = offset >> (level + 2);
-        if (k >= at.size)
-            continue;
-        const ApproximationEntry& entry = m_entries[at.first + k];
-        if (size > entry.radius_exponent || entry.radius == 0)
-            continue;
-        if (size > entry.radius_exponent - 2) {
-            // |w 2^(e - radius_exponent)| against the radius' mantissa.
-            const double re = shifted(w.real(), e - entry.radius_exponent);
-            const double im = shifted(w.imag(), e - entry.radius_exponent);
-            const double radius = entry.radius;
-            if (!(re * re + im * im < radius * radius))
-                continue;
-        }
-        return Run{{entry.a_re, entry.a_im}, entry.a_exponent, {entry.b_re, entry.b_im}, entry.b_exponent,
-                   uint32_t{4} << level};
+        if (k < at.size && fits(m_entries[at.first + k], size, w, e))
+            return run_from(m_entries[at.first + k], uint32_t{4} << level);
     }
     return {};
 }
@@ -173,7 +205,7 @@ bool ApproximationTable::serves(long double dz) const
 
 size_t ApproximationTable::memory_bytes() const
 {
-    return m_entries.capacity() * sizeof(ApproximationEntry) + m_levels.capacity() * sizeof(Level);
+    return (m_entries.capacity() + m_from_base.capacity()) * sizeof(ApproximationEntry) + m_levels.capacity() * sizeof(Level);
 }
 
 }  // namespace korvane

@@ -32,7 +32,8 @@ static_assert(sizeof(ApproximationEntry) == 48);
 // A run is valid for |dz| below its radius: each step's dz^2 below 2^-53 of its 2 z dz, as
 // exact as a double's own rounding there, for any dc up to max_dc. A step that could escape
 // (|z|^2 within 2^-40 of 4) or rebase is never inside a valid run: the pixel itself makes
-// its escape test, its limit test and its rebasing where the run lands.
+// its escape test, its limit test and its rebasing where the run lands. Pixels start and
+// rebase at base, so runs from base of every multiple of 4 steps are kept besides.
 class ApproximationTable {
 public:
     // For the steps from base on of an orbit iterated on as far as it goes; with_dc for the
@@ -65,6 +66,10 @@ private:
     uint32_t m_base;
     std::vector<ApproximationEntry> m_entries;
     std::vector<Level> m_levels;  // [0] is level 2
+    // Runs of 4 (k + 1) steps from base, where a pixel starts and rebases: one of them takes it
+    // as far as the levels' several would, as long as their radius holds, and within a
+    // sixteenth of the orbit's steps.
+    std::vector<ApproximationEntry> m_from_base;
 };
 
 }  // namespace korvane

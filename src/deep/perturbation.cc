@@ -46,6 +46,9 @@ struct ScaledComplex {
         const double power = normal_power_of_two(shift);
         return {x.real() * power, x.imag() * power};
     }
+    // Far below a double's range (x's own size counted), or far above: 0, or two multiplies.
+    if (x == 0.0 || (shift < 0 && shift + exponent_of_larger(x.real(), x.imag()) < -1075))
+        return {};
     return {korvane::shifted(x.real(), shift), korvane::shifted(x.imag(), shift)};
 }
 
@@ -68,10 +71,12 @@ struct ScaledComplex {
     return y.real() * y.real() + y.imag() * y.imag();
 }
 
-// One lane alone, a double to a register: a pixel that runs between tries of the table.
+// One lane alone, a double to a register: a pixel that runs between tries of the table, where
+// the whole call flushes subnormals (PixelRun::run).
 struct Alone {
     using Vec = double;
     using Mask = bool;
+    static constexpr bool flushes = false;
     static constexpr int count = 1;
 
     static Vec splat(double x) { return x; }
@@ -138,7 +143,7 @@ private:
         return pixel.table != nullptr && pixel.m >= pixel.next_try && pixel.n < m_max_iter;
     }
     void finish(const Pixel& pixel, uint32_t count) { m_results[pixel.place] = Escape{count, std::min(count, m_max_iter)}; }
-    void go_on_from(Pixel& pixel, ScaledComplex dz, ScaledComplex added = {}) const;
+    [[gnu::always_inline]] inline void go_on_from(Pixel& pixel, ScaledComplex dz, ScaledComplex added = {}) const;
     void rebase(Pixel& pixel, ScaledComplex z);
     bool step_alone(Pixel& pixel);
     template <int size>
@@ -199,7 +204,7 @@ uint32_t PixelRun::budget(const Pixel& pixel) const
 
 // dz + added held as w 2^e: plain views as a double; scaled ones with the larger of w and
 // dc 2^-e within a power of two of 2^w_exponent_start.
-void PixelRun::go_on_from(Pixel& pixel, ScaledComplex dz, ScaledComplex added) const
+inline void PixelRun::go_on_from(Pixel& pixel, ScaledComplex dz, ScaledComplex added) const
 {
     const bool adds = added.x != 0.0;
     if (!m_scaled) {
@@ -435,6 +440,7 @@ void PixelRun::mirror_idle_lanes()
 
 bool PixelRun::run()
 {
+    const FlushedSubnormals flushed;
     for (int lane = 0; lane < lanes; ++lane)
         take_next(lane);
     mirror_idle_lanes();

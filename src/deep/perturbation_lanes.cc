@@ -10,6 +10,7 @@ namespace {
 struct Sse2 {
     using Vec = double __attribute__((vector_size(16)));
     using Mask = long long __attribute__((vector_size(16)));
+    static constexpr bool flushes = true;
     static constexpr int count = 2;
 
     static Vec splat(double x) { return Vec{x, x}; }

@@ -15,6 +15,7 @@ namespace {
 struct Avx2 {
     using Vec = double __attribute__((vector_size(32)));
     using Mask = long long __attribute__((vector_size(32)));
+    static constexpr bool flushes = true;
     static constexpr int count = 4;
 
     static Vec splat(double x) { return Vec{x, x, x, x}; }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "deep/perturbation_lanes.hh"
 
@@ -40,6 +41,7 @@ private:
 // each offset bytes on from its start; not_below(x, y), the lanes where x < y fails (NaNs
 // included); and_not(a, b), a and not b; larger_part(re, im), max(|re|, |im|); lanes_of, a
 // mask's lanes as bits.
+// Width::flushes: whether the loop flushes subnormals itself, or runs where they are flushed.
 template <class Width, bool scaled, int size>
 LanesStop run_lanes(PerturbationLanes<size>& lanes, uint32_t budget)
 {
@@ -47,7 +49,9 @@ LanesStop run_lanes(PerturbationLanes<size>& lanes, uint32_t budget)
     using Mask = typename Width::Mask;
     constexpr int width = Width::count;
     constexpr int groups = size / width;
-    const FlushedSubnormals flushed;
+    std::optional<FlushedSubnormals> flushed;
+    if constexpr (Width::flushes)
+        flushed.emplace();
     const Vec four = Width::splat(4.0);
     Vec wr[groups];
     Vec wi[groups];

@@ -32,6 +32,8 @@ inline double shifted(double x, int64_t shift)
 {
     if (shift >= -1022 && shift <= 1023)
         return x * normal_power_of_two(shift);
+    if (shift < -2100)  // below any double for any x a double holds
+        return 0;
     const int64_t half = shift / 2;
     return x * power_of_two(half) * power_of_two(shift - half);
 }

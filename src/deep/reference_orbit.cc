@@ -36,9 +36,9 @@ void ReferenceOrbit::hold_current()
         mpfr_mul_2si(part.get(), re, -exponent, MPFR_RNDN);
         const double re_bits = mpfr_get_d(part.get(), MPFR_RNDN);
         mpfr_mul_2si(part.get(), im, -exponent, MPFR_RNDN);
-        m_tiny.push_back(TinyValue{size(), OrbitValue{{re_bits, mpfr_get_d(part.get(), MPFR_RNDN)}, static_cast<int32_t>(exponent)}});
         m_values.push_back(std::numeric_limits<double>::quiet_NaN());
-        m_values.push_back(std::numeric_limits<double>::quiet_NaN());
+        m_values.push_back(static_cast<double>(m_tiny.size()));
+        m_tiny.push_back(OrbitValue{{re_bits, mpfr_get_d(part.get(), MPFR_RNDN)}, static_cast<int32_t>(exponent)});
         return;
     }
     m_values.push_back(mpfr_get_d(re, MPFR_RNDN));
@@ -83,9 +83,7 @@ bool ReferenceOrbit::extend(uint32_t last, const std::atomic<bool>* stop, std::a
 
 OrbitValue ReferenceOrbit::tiny_value(uint32_t m) const
 {
-    const auto tiny = std::lower_bound(m_tiny.begin(), m_tiny.end(), m,
-                                       [](const TinyValue& value, uint32_t index) { return value.index < index; });
-    return tiny->value;
+    return m_tiny[static_cast<size_t>(m_values[2 * static_cast<size_t>(m) + 1])];
 }
 
 std::complex<long double> ReferenceOrbit::extended(uint32_t m) const
@@ -97,7 +95,7 @@ std::complex<long double> ReferenceOrbit::extended(uint32_t m) const
 
 size_t ReferenceOrbit::memory_bytes() const
 {
-    return m_values.capacity() * sizeof(double) + m_tiny.capacity() * sizeof(TinyValue);
+    return m_values.capacity() * sizeof(double) + m_tiny.capacity() * sizeof(OrbitValue);
 }
 
 DeepReference::DeepReference(const DeepPoint& centre, const std::optional<DeepPoint>& julia_c, ScaledDouble finest_step)

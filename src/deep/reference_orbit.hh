@@ -28,8 +28,9 @@ struct OrbitValue {
 };
 
 // One orbit of z <- z^2 + c iterated in MPFR, its values kept as doubles for the pixels: re
-// and im of each, 16 bytes a step. With marks_tiny, a tiny value is a NaN among them and
-// kept whole beside them, which its rare readers look up. The MPFR state stays, so that the
+// and im of each, 16 bytes a step. With marks_tiny, a tiny value is kept whole beside them,
+// and among them re is a NaN and im the number of the tiny value, which its rare readers
+// look up. The MPFR state stays, so that the
 // orbit goes on to a higher limit without starting again.
 class ReferenceOrbit {
 public:
@@ -42,7 +43,7 @@ public:
 
     uint32_t size() const { return static_cast<uint32_t>(m_values.size() / 2); }
     bool escaped() const { return m_escaped; }
-    // re, im of z_0, z_1, ...; NaN, NaN where a tiny value is marked.
+    // re, im of z_0, z_1, ...; NaN and the tiny value's number where one is marked.
     const double* values() const { return m_values.data(); }
     // z_m: its double, or the tiny value.
     OrbitValue value(uint32_t m) const
@@ -58,11 +59,6 @@ public:
     size_t memory_bytes() const;
 
 private:
-    struct TinyValue {
-        uint32_t index;
-        OrbitValue value;
-    };
-
     OrbitValue tiny_value(uint32_t m) const;
     void hold_current();
 
@@ -75,7 +71,7 @@ private:
     bool m_marks_tiny;
     bool m_escaped = false;
     std::vector<double> m_values;
-    std::vector<TinyValue> m_tiny;
+    std::vector<OrbitValue> m_tiny;
 };
 
 // The orbits a deep view's pixels follow, each pixel only its difference from them. For the

@@ -126,7 +126,7 @@ TEST(ReferenceOrbit, KeepsTinyValuesWholeBeyondADoublesRange)
     EXPECT_TRUE(deep.marks_tiny());
     for (uint32_t m = 0; m < deep.first_orbit().size(); ++m) {
         const double* value = deep.first_orbit().values() + 2 * m;
-        EXPECT_EQ(std::isnan(value[0]) && std::isnan(value[1]), m % 2 == 0) << m;
+        EXPECT_EQ(std::isnan(value[0]), m % 2 == 0) << m;
         EXPECT_EQ(deep.first_orbit().extended(m), (m % 2 == 0 ? 0.0L : -1.0L)) << m;
     }
     // A value of 2^-600 (about 1e-181) is a double, but tiny beside pixels 2^-1000 apart.
