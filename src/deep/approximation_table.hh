@@ -23,6 +23,10 @@ struct ApproximationEntry {
 };
 static_assert(sizeof(ApproximationEntry) == 48);
 
+// The table's runs are merged in 80 bits, whose exponent ends near 2^-16382: views whose pixel
+// step lies below this go without it (the pixels' own arithmetic has no such end).
+inline constexpr int deepest_table_step_exponent = -16000;
+
 // Runs of an orbit's steps merged into one: while a pixel's difference dz from the orbit is
 // small beside the orbit, dz^2 is lost in rounding against 2 z dz and the step
 // dz <- 2 z dz + dz^2 + dc is linear, so 2^l of them together are dz <- A dz + B dc. Level l

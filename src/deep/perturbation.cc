@@ -153,6 +153,13 @@ private:
     template <int size>
     void load_lane(PerturbationLanes<size>& lanes, int lane, const Pixel& pixel) const;
     bool take_next(int lane);
+    // Whether a stop was asked, tested at least every steps_between_stop_tests steps of any
+    // pixel: each time the lanes come back, and before each of a pixel's own steps and runs.
+    bool stopping()
+    {
+        m_stopped = m_stopped || (m_stop != nullptr && m_stop->load(std::memory_order_relaxed));
+        return m_stopped;
+    }
     void mirror_idle_lanes();
 
     const DeepReference& m_reference;
@@ -164,6 +171,7 @@ private:
     uint32_t m_max_iter;
     const std::atomic<bool>* m_stop;
     uint64_t m_skipped = 0;
+    bool m_stopped = false;
 
     size_t m_next = 0;
     WideLanes m_lanes{};
@@ -363,6 +371,8 @@ void PixelRun::load_lane(PerturbationLanes<size>& lanes, int lane, const Pixel& 
 bool PixelRun::settle(Pixel& pixel)
 {
     for (;;) {
+        if (stopping())
+            return false;
         if (try_due(pixel)) {
             take_runs(pixel);
             continue;
@@ -388,7 +398,7 @@ bool PixelRun::settle(Pixel& pixel)
 
 bool PixelRun::take_next(int lane)
 {
-    while (m_next < m_pixels.size()) {
+    while (m_next < m_pixels.size() && !m_stopped) {
         const size_t place = m_next++;
         const PixelOffset offset = m_pixels[place];
         Pixel& pixel = m_pixel[lane];
@@ -450,7 +460,7 @@ bool PixelRun::run()
             if (m_held[lane])
                 budget = std::min(budget, m_left[lane]);
         const LanesStop stop = m_scaled ? run_scaled_lanes(m_lanes, budget) : run_plain_lanes(m_lanes, budget);
-        if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed))
+        if (stopping())
             return false;
         for (int lane = 0; lane < lanes; ++lane) {
             if (!m_held[lane])
@@ -474,7 +484,7 @@ bool PixelRun::run()
         }
         mirror_idle_lanes();
     }
-    return true;
+    return !m_stopped;
 }
 
 }  // namespace
@@ -484,16 +494,16 @@ PerturbationEvaluator::PerturbationEvaluator(const DeepReference& reference, Sca
     : m_reference(reference), m_step(step), m_scaled(reference.marks_tiny() || step.exponent < scaled_step_exponent)
 {
     assert(reference.marks_tiny() || step.exponent >= scaled_step_exponent);
-    if (!approximation)
+    if (!approximation || step.exponent < deepest_table_step_exponent)
         return;
     // |dc| <= max_offset step sqrt(2): a bound on both axes at once.
-    const long double max_dc = std::ldexp(static_cast<long double>(step.mantissa), step.exponent) * max_offset * 1.4142135623730951L;
+    const long double max_dc = to_long_double(step) * max_offset * 1.4142135623730951L;
     m_tables.emplace_back(reference.first_orbit(), reference.first_index(), !reference.julia(), max_dc);
     if (reference.julia())
         m_tables.emplace_back(reference.rebase_orbit(), 1, false, max_dc);
     // Where no run is valid even for neighbouring pixels' differences, the table would only
     // cost its tries.
-    const long double nearest = std::ldexp(static_cast<long double>(step.mantissa), step.exponent);
+    const long double nearest = to_long_double(step);
     if (std::none_of(m_tables.begin(), m_tables.end(), [&](const ApproximationTable& table) { return table.serves(nearest); }))
         m_tables.clear();
 }

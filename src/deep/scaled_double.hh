@@ -23,25 +23,10 @@ inline ScaledDouble scaled(double x, int32_t exponent = 0)
     return mantissa == 0 ? ScaledDouble{} : ScaledDouble{mantissa, exponent + shift};
 }
 
-// Rounded to a double's 53 bits.
-inline ScaledDouble scaled(long double x)
-{
-    int shift = 0;
-    const long double mantissa = std::frexp(x, &shift);
-    return scaled(static_cast<double>(mantissa), shift);
-}
-
 // 0 or an infinity beyond the 80-bit format's range.
 inline long double to_long_double(ScaledDouble x) { return std::ldexp(static_cast<long double>(x.mantissa), x.exponent); }
 
 inline ScaledDouble operator*(ScaledDouble x, double factor) { return scaled(x.mantissa * factor, x.exponent); }
 inline ScaledDouble operator/(ScaledDouble x, double divisor) { return scaled(x.mantissa / divisor, x.exponent); }
-
-inline bool operator<(ScaledDouble a, ScaledDouble b)
-{
-    if (a.exponent == b.exponent || a.mantissa == 0 || b.mantissa == 0 || (a.mantissa < 0) != (b.mantissa < 0))
-        return a.mantissa < b.mantissa;
-    return a.mantissa > 0 ? a.exponent < b.exponent : a.exponent > b.exponent;
-}
 
 }  // namespace korvane

@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, AgainstOracle, ::testing::ValuesIn(depths),
 const OracleCase long_depths[] = {
     {"copy_1e300", [] { return copy_view("copy_399", 330, 4000); }, 640, 1000},
     {"misiurewicz_1e1000", [] { return point_view("0,1", "1e-1000", 4000); }, 640, 500},
+    // Near the deepest spans read, few pixels: each takes the oracle a quarter of a second.
+    {"misiurewicz_1e4000", [] { return point_view("0,1", "1e-4000", 12000); }, 64, 16},
 };
 INSTANTIATE_TEST_SUITE_P(LongDepths, AgainstOracle, ::testing::ValuesIn(long_depths),
                          [](const auto& info) { return info.param.name; });
@@ -157,6 +159,104 @@ const OracleCase hard_views[] = {
 };
 INSTANTIATE_TEST_SUITE_P(HardViews, AgainstOracle, ::testing::ValuesIn(hard_views),
                          [](const auto& info) { return info.param.name; });
+
+// The counting rule to the step, at limits small enough that the limit decides beside the
+// escapes: the count and the steps are the oracle's for every pixel, with the table and
+// without (whose runs must never pass the limit, nor an escape).
+TEST(PerturbationEvaluator, CountsByTheX87sRuleAtTheLimit)
+{
+    for (const auto& make : {std::function<DeepView()>([] { return copy_view("copy_30", 2.4, 0); }),
+                             std::function<DeepView()>([] { return julia_view("-0.8,0.156", "1e-40", 0); })}) {
+        for (const uint32_t max_iter : {1u, 2u, 3u, 7u, 58u, 201u, 333u}) {
+            DeepView view = make();
+            view.max_iter = max_iter;
+            DeepReference reference(view.centre, view.julia, view.step);
+            ASSERT_TRUE(reference.extend(max_iter));
+            const OracleSample sample = oracle_sample(view, 640, 480, 300, max_iter);
+            for (const bool approximation : {false, true}) {
+                const PerturbationEvaluator evaluator(reference, view.step, 640, approximation);
+                std::vector<Escape> escapes(sample.offsets.size());
+                ASSERT_TRUE(evaluator.escapes(sample.offsets, escapes, max_iter));
+                for (size_t i = 0; i < escapes.size(); ++i) {
+                    EXPECT_EQ(escapes[i].count, sample.truth[i].count) << "limit " << max_iter << ", pixel " << i;
+                    EXPECT_EQ(escapes[i].steps, sample.truth[i].steps) << "limit " << max_iter << ", pixel " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(PerturbationEvaluator, TheTableSkipsWhatItCounts)
+{
+    const DeepView view = copy_view("copy_135", 2.3, 3000);
+    DeepReference reference(view.centre, std::nullopt, view.step);
+    ASSERT_TRUE(reference.extend(view.max_iter));
+    const OracleSample sample = oracle_sample(view, 640, 480, 200, 7);
+    std::vector<Escape> with(sample.offsets.size());
+    std::vector<Escape> without(sample.offsets.size());
+    uint64_t skipped = 0;
+    ASSERT_TRUE(PerturbationEvaluator(reference, view.step, 640, true).escapes(sample.offsets, with, 3000, nullptr, &skipped));
+    uint64_t none = 0;
+    ASSERT_TRUE(PerturbationEvaluator(reference, view.step, 640, false).escapes(sample.offsets, without, 3000, nullptr, &none));
+    uint64_t steps = 0;
+    for (size_t i = 0; i < with.size(); ++i) {
+        EXPECT_EQ(with[i].count, without[i].count);
+        EXPECT_EQ(with[i].steps, std::min(with[i].count, 3000u)) << "skipped steps counted";
+        steps += with[i].steps;
+    }
+    EXPECT_EQ(none, 0u);
+    EXPECT_GT(skipped, steps / 2) << "the table took most of the steps";
+    EXPECT_LT(skipped, steps);
+}
+
+// Pixels inside a small copy at a limit of millions, so that they go on long after the stop.
+TEST(PerturbationEvaluatorThreads, StopsWhenAsked)
+{
+    const DeepView view = copy_view("copy_69", 0.02, 1'000'000);
+    DeepReference reference(view.centre, std::nullopt, view.step);
+    ASSERT_TRUE(reference.extend(view.max_iter));
+    std::vector<PixelOffset> pixels;
+    for (int32_t i = 0; i < 2000; ++i)
+        pixels.push_back(PixelOffset{i % 50 - 25, i / 50 - 20});
+    for (const bool approximation : {false, true}) {
+        const PerturbationEvaluator evaluator(reference, view.step, 640, approximation);
+        std::vector<Escape> escapes(pixels.size());
+        std::atomic<bool> stop{false};
+        bool finished = true;
+        std::thread batch([&] { finished = evaluator.escapes(pixels, escapes, view.max_iter, &stop); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop = true;
+        batch.join();
+        EXPECT_FALSE(finished) << (approximation ? "with" : "without") << " the table";
+    }
+}
+
+TEST(PerturbationEvaluatorThreads, ThreadsShareOneEvaluator)
+{
+    const DeepView view = copy_view("copy_135", 2.3, 3000);
+    DeepReference reference(view.centre, std::nullopt, view.step);
+    ASSERT_TRUE(reference.extend(view.max_iter));
+    std::vector<PixelOffset> pixels;
+    for (int32_t y = -60; y < 60; ++y)
+        for (int32_t x = -80; x < 80; x += 3)
+            pixels.push_back(PixelOffset{x, y});
+    const PerturbationEvaluator evaluator(reference, view.step, 640, true);
+    std::vector<Escape> alone(pixels.size());
+    ASSERT_TRUE(evaluator.escapes(pixels, alone, view.max_iter));
+    std::vector<Escape> shared(pixels.size());
+    std::vector<std::thread> threads;
+    const size_t quarter = pixels.size() / 4;
+    for (size_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const size_t first = t * quarter;
+            const size_t count = t == 3 ? pixels.size() - first : quarter;
+            evaluator.escapes(std::span(pixels).subspan(first, count), std::span(shared).subspan(first, count), view.max_iter);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t i = 0; i < pixels.size(); ++i)
+        EXPECT_EQ(shared[i].count, alone[i].count) << i;
+}
 
 }  // namespace
 }  // namespace korvane
