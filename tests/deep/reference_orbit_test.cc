@@ -139,16 +139,19 @@ TEST(ReferenceOrbit, KeepsTinyValuesWholeBeyondADoublesRange)
 }
 
 // 48 bytes a step at most: the doubles of the orbit and the table's runs, for ten million
-// steps of an orbit that never escapes, and for a Julia set's two orbits.
+// steps of an orbit that never escapes, and for a Julia set's two orbits, at a pixel step
+// fine enough for the table to serve.
 TEST(LongMemory, TenMillionStepsTakeAtMost480MiB)
 {
     constexpr uint32_t steps = 10'000'000;
+    const ScaledDouble step = scaled(0x1p-80);
     for (const bool julia : {false, true}) {
         const std::optional<DeepPoint> c = julia ? std::optional(point("-0.1,0.1")) : std::nullopt;
-        DeepReference reference(point("-0.1,0.1"), c, shallow_step);
+        DeepReference reference(point("-0.1,0.1"), c, step);
         ASSERT_TRUE(reference.extend(steps));
         ASSERT_FALSE(reference.first_orbit().escaped());
-        const PerturbationEvaluator evaluator(reference, shallow_step, 1000, true);
+        const PerturbationEvaluator evaluator(reference, step, 1000, true);
+        ASSERT_GT(evaluator.memory_bytes(), 0u) << "the table is kept";
         const size_t orbit_steps = reference.first_orbit().size() + (julia ? reference.rebase_orbit().size() : 0);
         const size_t bytes = reference.memory_bytes() + evaluator.memory_bytes();
         EXPECT_LE(bytes, 48 * orbit_steps) << bytes / static_cast<double>(orbit_steps) << " bytes a step";
