@@ -127,6 +127,8 @@ void newton(DeepPoint& c, mpfr_prec_t bits, long period)
         mpfr_fms(step.im.get(), z.im.get(), d.re.get(), t.get(), MPFR_RNDN);
         mpfr_div(step.re.get(), step.re.get(), norm.get(), MPFR_RNDN);
         mpfr_div(step.im.get(), step.im.get(), norm.get(), MPFR_RNDN);
+        if (!mpfr_number_p(step.re.get()) || !mpfr_number_p(step.im.get()))
+            break;
         mpfr_sub(c.re.get(), c.re.get(), step.re.get(), MPFR_RNDN);
         mpfr_sub(c.im.get(), c.im.get(), step.im.get(), MPFR_RNDN);
         const long exponent = magnitude_exponent(step);
@@ -191,6 +193,10 @@ int main(int argc, char** argv)
     newton(point, bits, period);
     long size_exponent = 0;
     const double size = copy_size(point, bits, period, size_exponent);
+    if (!std::isfinite(size) || size == 0 || size_exponent > 0 || log2_magnitude(point) > 2) {
+        std::fprintf(stderr, "deep_nucleus: no small copy of period %ld settled there\n", period);
+        return 1;
+    }
     const ScaledDouble scaled_size{size, static_cast<int32_t>(size_exponent)};
     std::printf("%s %s %ld\n", format_deep_point(point, view_precision(point, scaled_size / 1000)).c_str(),
                 format_deep_span(scaled(size, static_cast<int32_t>(size_exponent))).c_str(), period);
