@@ -117,7 +117,8 @@ ApproximationTable::ApproximationTable(const ReferenceOrbit& orbit, uint32_t bas
     for (size_t level = 1; level < m_levels.size(); ++level) {
         const size_t below = m_levels[level - 1].first;
         for (size_t k = 0; k < m_levels[level].size; ++k)
-            m_entries.push_back(entry_of(merged(run_of(m_entries[below + 2 * k]), run_of(m_entries[below + 2 * k + 1]), max_dc)));
+            m_entries.push_back(
+                entry_of(merged(run_of(m_entries[below + 2 * k]), run_of(m_entries[below + 2 * k + 1]), max_dc)));
     }
     const size_t from_base = std::min(m_levels[0].size, std::max<size_t>(16, steps / 16));
     m_from_base.reserve(from_base);
@@ -205,7 +206,8 @@ bool ApproximationTable::serves(long double dz) const
 
 size_t ApproximationTable::memory_bytes() const
 {
-    return (m_entries.capacity() + m_from_base.capacity()) * sizeof(ApproximationEntry) + m_levels.capacity() * sizeof(Level);
+    return (m_entries.capacity() + m_from_base.capacity()) * sizeof(ApproximationEntry) +
+           m_levels.capacity() * sizeof(Level);
 }
 
 }  // namespace korvane

@@ -52,7 +52,10 @@ struct ScaledComplex {
     return {korvane::shifted(x.real(), shift), korvane::shifted(x.imag(), shift)};
 }
 
-[[gnu::always_inline]] inline ScaledComplex product(ScaledComplex a, ScaledComplex b) { return {times(a.x, b.x), a.exponent + b.exponent}; }
+[[gnu::always_inline]] inline ScaledComplex product(ScaledComplex a, ScaledComplex b)
+{
+    return {times(a.x, b.x), a.exponent + b.exponent};
+}
 
 [[gnu::always_inline]] inline ScaledComplex sum(ScaledComplex a, ScaledComplex b)
 {
@@ -276,7 +279,8 @@ bool PixelRun::step_alone(Pixel& pixel)
     }
     ++pixel.m;
     ++pixel.n;
-    go_on_from(pixel, product(sum(orbit, z), dz), mandelbrot() ? ScaledComplex{pixel.delta, m_step.exponent} : ScaledComplex{});
+    const ScaledComplex dc = mandelbrot() ? ScaledComplex{pixel.delta, m_step.exponent} : ScaledComplex{};
+    go_on_from(pixel, product(sum(orbit, z), dz), dc);
     return false;
 }
 
@@ -322,8 +326,8 @@ void PixelRun::take_runs(Pixel& pixel)
         if (run.steps == 0)
             break;
         const ScaledComplex a_dz{times(run.a, pixel.w), int64_t{run.a_exponent} + pixel.e};
-        const ScaledComplex b_dc = mandelbrot() ? ScaledComplex{times(run.b, pixel.delta), int64_t{run.b_exponent} + m_step.exponent}
-                                                : ScaledComplex{};
+        const ScaledComplex b_dc =
+            mandelbrot() ? ScaledComplex{times(run.b, pixel.delta), int64_t{run.b_exponent} + m_step.exponent} : ScaledComplex{};
         pixel.m += run.steps;
         pixel.n += run.steps;
         m_skipped += run.steps;
@@ -340,7 +344,8 @@ void PixelRun::take_runs(Pixel& pixel)
         pixel.next_try = aligned_try(pixel.m + 4, base);
     } else {
         ++pixel.misses;
-        pixel.next_try = pixel.fresh ? never : aligned_try(pixel.m + (uint32_t{4} << std::min(pixel.misses, uint32_t{6})), base);
+        const uint32_t gap = uint32_t{4} << std::min(pixel.misses, uint32_t{6});
+        pixel.next_try = pixel.fresh ? never : aligned_try(pixel.m + gap, base);
     }
 }
 
@@ -504,7 +509,8 @@ PerturbationEvaluator::PerturbationEvaluator(const DeepReference& reference, Sca
     // Where no run is valid even for neighbouring pixels' differences, the table would only
     // cost its tries.
     const long double nearest = to_long_double(step);
-    if (std::none_of(m_tables.begin(), m_tables.end(), [&](const ApproximationTable& table) { return table.serves(nearest); }))
+    const auto serves = [&](const ApproximationTable& table) { return table.serves(nearest); };
+    if (std::none_of(m_tables.begin(), m_tables.end(), serves))
         m_tables.clear();
 }
 

@@ -38,7 +38,9 @@ struct Avx2 {
     template <int size>
     static void orbit(const uintptr_t (&start)[size], int first, uintptr_t offset, Vec& re, Vec& im)
     {
-        const auto at = [&](int lane) { return _mm_loadu_pd(reinterpret_cast<const double*>(start[first + lane] + offset)); };
+        const auto at = [&](int lane) {
+            return _mm_loadu_pd(reinterpret_cast<const double*>(start[first + lane] + offset));
+        };
         const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(at(0)), at(2), 1);
         const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(at(1)), at(3), 1);
         re = reinterpret_cast<Vec>(_mm256_unpacklo_pd(even, odd));
@@ -46,7 +48,8 @@ struct Avx2 {
     }
     static Mask not_below(Vec x, Vec y)
     {
-        return reinterpret_cast<Mask>(_mm256_cmp_pd(reinterpret_cast<__m256d>(x), reinterpret_cast<__m256d>(y), _CMP_NLT_UQ));
+        const __m256d lanes = _mm256_cmp_pd(reinterpret_cast<__m256d>(x), reinterpret_cast<__m256d>(y), _CMP_NLT_UQ);
+        return reinterpret_cast<Mask>(lanes);
     }
     static Mask and_not(Mask a, Mask b) { return a & ~b; }
     static Vec larger_part(Vec re, Vec im)
@@ -55,7 +58,10 @@ struct Avx2 {
         return reinterpret_cast<Vec>(_mm256_max_pd(_mm256_and_pd(reinterpret_cast<__m256d>(re), magnitude),
                                                    _mm256_and_pd(reinterpret_cast<__m256d>(im), magnitude)));
     }
-    static unsigned lanes_of(Mask mask) { return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(mask))); }
+    static unsigned lanes_of(Mask mask)
+    {
+        return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(mask)));
+    }
 };
 
 }  // namespace

@@ -195,9 +195,11 @@ TEST(PerturbationEvaluator, TheTableSkipsWhatItCounts)
     std::vector<Escape> with(sample.offsets.size());
     std::vector<Escape> without(sample.offsets.size());
     uint64_t skipped = 0;
-    ASSERT_TRUE(PerturbationEvaluator(reference, view.step, 640, true).escapes(sample.offsets, with, 3000, nullptr, &skipped));
+    const PerturbationEvaluator table(reference, view.step, 640, true);
+    ASSERT_TRUE(table.escapes(sample.offsets, with, 3000, nullptr, &skipped));
     uint64_t none = 0;
-    ASSERT_TRUE(PerturbationEvaluator(reference, view.step, 640, false).escapes(sample.offsets, without, 3000, nullptr, &none));
+    const PerturbationEvaluator no_table(reference, view.step, 640, false);
+    ASSERT_TRUE(no_table.escapes(sample.offsets, without, 3000, nullptr, &none));
     uint64_t steps = 0;
     for (size_t i = 0; i < with.size(); ++i) {
         EXPECT_EQ(with[i].count, without[i].count);
@@ -250,7 +252,8 @@ TEST(PerturbationEvaluatorThreads, ThreadsShareOneEvaluator)
         threads.emplace_back([&, t] {
             const size_t first = t * quarter;
             const size_t count = t == 3 ? pixels.size() - first : quarter;
-            evaluator.escapes(std::span(pixels).subspan(first, count), std::span(shared).subspan(first, count), view.max_iter);
+            evaluator.escapes(std::span(pixels).subspan(first, count), std::span(shared).subspan(first, count),
+                              view.max_iter);
         });
     for (std::thread& thread : threads)
         thread.join();
