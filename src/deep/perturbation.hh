@@ -24,13 +24,15 @@ struct PixelOffset {
 // the x87 evaluator's counting rule: z starts at the pixel's c (its z0 for a Julia set), the
 // escape test |z|^2 >= 4 comes before the limit test, and the count is the steps taken from
 // there; a pixel still inside after max_iter steps counts inside_count(max_iter). Where |z|
-// falls below |dz|, or the orbit ends, the pixel rebases: dz <- z at the start of the orbit
-// from 0, so that one reference serves the whole view.
+// falls below |dz|, where the orbit ends, and where its value is tiny or 0, the pixel rebases:
+// dz <- z at the start of the orbit from 0, so that one reference serves the whole view.
 //
-// The differences are doubles, several pixels side by side. Beyond a double's exponent
-// (pixel steps below 2^scaled_step_exponent) each pixel's dz is held scaled, w 2^e, and its
-// steps near 0 in 80 bits. Const: threads share one evaluator, and each call keeps its
-// state on its own stack.
+// The differences are doubles, eight pixels side by side. Beyond a double's exponent (pixel
+// steps below 2^scaled_step_exponent) each pixel's dz is held scaled, w 2^e, and its own steps
+// (escapes, tiny values) in doubles with exponents of their own, which have no depth where
+// they end. With approximation, the table's runs take pixels over the steps that are linear
+// (but for views too shallow for any to be, and below a step of 2^deepest_table_step_exponent).
+// Const: threads share one evaluator, and each call keeps its state on its own stack.
 class PerturbationEvaluator {
 public:
     // For pixels at most max_offset steps from the reference's pixel on each axis; the
