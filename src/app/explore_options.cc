@@ -41,14 +41,12 @@ ExploreStart start_of(const RenderOptions& options)
     start.preset = options.plot;
     start.view.max_iter = free.max_iter;
     start.view.julia = free.julia;
-    start.view.julia_re = free.julia_re;
-    start.view.julia_im = free.julia_im;
     start.view.scan = options.scan;
     start.view.colors = options.logged ? ColorScheme::logged : ColorScheme::cyclic;
     start.view.bands = flags.bands.value_or(start.view.bands);
     start.view.palette = flags.palette ? *built_in_index(*flags.palette) : start.view.palette;
     if (flags.center) {
-        start.view.place = ViewPlace{flags.center->first, flags.center->second, *flags.span};
+        start.view.place = ViewPlace{*flags.center, *flags.span};
     } else {
         start.fit = asked_window(request);
     }

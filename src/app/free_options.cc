@@ -101,13 +101,12 @@ std::string read_window(std::string_view flag, const std::string& value, std::op
     return {};
 }
 
-std::string read_point(std::string_view flag, const std::string& value,
-                       std::optional<std::pair<long double, long double>>& point)
+std::string read_point(std::string_view flag, const std::string& value, std::optional<PlanePoint>& point)
 {
     std::vector<long double> values;
     if (std::string fault = parse_reals(flag, value, 2, "two finite numbers RE,IM", values); !fault.empty())
         return fault;
-    point = std::pair{values[0], values[1]};
+    point = PlanePoint{values[0], values[1]};
     return {};
 }
 
@@ -236,14 +235,10 @@ FreeView free_view_of(const FreeRequest& request)
     view.height = flags.size ? flags.size->second : uint32_t{480};
     view.max_iter = request.max_iter != 0 ? request.max_iter : preset.iterations;
     if (flags.center)
-        view.window = window_around(flags.center->first, flags.center->second, *flags.span, view.width, view.height);
+        view.window = window_around(*flags.center, *flags.span, view.width, view.height);
     else
         view.window = window_at(asked_window(request), view.width, view.height);
-    if (flags.julia) {
-        view.julia = true;
-        view.julia_re = flags.julia->first;
-        view.julia_im = flags.julia->second;
-    }
+    view.julia = flags.julia;
     return view;
 }
 

@@ -15,10 +15,10 @@ namespace korvane {
 // The flags that ask for a free view: any window, any size, a Julia set, its colours.
 struct FreeOptions {
     std::optional<FreeWindow> window;
-    std::optional<std::pair<long double, long double>> center;
+    std::optional<PlanePoint> center;
     std::optional<long double> span;
     std::optional<std::pair<uint32_t, uint32_t>> size;
-    std::optional<std::pair<long double, long double>> julia;
+    std::optional<PlanePoint> julia;
     std::optional<uint16_t> bands;
     std::optional<BandPalette> palette;
     std::optional<uint32_t> supersample;
@@ -31,8 +31,7 @@ inline constexpr uint32_t most_supersample = 4;
 // Each reads one flag's value (--window; --center or --julia; --span; --size) into its
 // field: an empty string, or the one-line message.
 std::string read_window(std::string_view flag, const std::string& value, std::optional<FreeWindow>& window);
-std::string read_point(std::string_view flag, const std::string& value,
-                       std::optional<std::pair<long double, long double>>& point);
+std::string read_point(std::string_view flag, const std::string& value, std::optional<PlanePoint>& point);
 std::string read_span(std::string_view flag, const std::string& value, std::optional<long double>& span);
 std::string read_size(std::string_view flag, const std::string& value,
                       std::optional<std::pair<uint32_t, uint32_t>>& size);

@@ -177,7 +177,7 @@ std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& optio
         return {};
     std::string lines = format_text("window %.21Lg %.21Lg %.21Lg %.21Lg\n", view.window.x_min, view.window.x_max,
                                     view.window.y_min, view.window.y_max);
-    lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia_re, view.julia_im) : "julia none\n";
+    lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia->re, view.julia->im) : "julia none\n";
     lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, options.scan ? "scan" : "contour",
                          options.logged ? "logged" : "cyclic");
     const PictureBand band{view.width, view.height, rows->first, rows->end, lines, options.free.supersample.value_or(1)};

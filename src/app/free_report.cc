@@ -40,7 +40,7 @@ std::string text_of(const FreeRunReport& r)
                                    view.window.x_min, view.window.x_max, view.window.y_min, view.window.y_max,
                                    view.max_iter);
     if (view.julia)
-        text += format_text("c = %.21Lg %+.21Lg i\n", view.julia_re, view.julia_im);
+        text += format_text("c = %.21Lg %+.21Lg i\n", view.julia->re, view.julia->im);
     if (r.rows)
         text += format_text("rows %u to %u of %u\n", r.rows->first, r.rows->end - 1, view.height);
     text += format_text("%u %s bands of the palette %s", unsigned{r.bands}, r.logged ? "logged" : "cyclic",

@@ -21,7 +21,7 @@ void add_view(Json& json, const FreeView& view)
     json["width"] = view.width;
     json["height"] = view.height;
     json["max_iter"] = view.max_iter;
-    json["julia"] = view.julia ? Json{plane_number(view.julia_re), plane_number(view.julia_im)} : Json(nullptr);
+    json["julia"] = view.julia ? Json{plane_number(view.julia->re), plane_number(view.julia->im)} : Json(nullptr);
 }
 
 }  // namespace korvane

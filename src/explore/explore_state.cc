@@ -77,9 +77,7 @@ ExploreView ExploreState::julia_switch(const Action& action) const
         return drawn_like(m_entered_julia ? m_mandelbrot : preset_view(m_preset), m_view);
     const PlanePoint c = action.at_point ? plane_point(m_view, m_size, action.point) : m_view.place.at({});
     ExploreView julia = drawn_like(shown_whole(whole_julia_set, m_size, m_view.max_iter), m_view);
-    julia.julia = true;
-    julia.julia_re = c.cr;
-    julia.julia_im = c.ci;
+    julia.julia = c;
     return julia;
 }
 

@@ -46,16 +46,13 @@ FreeView free_view_of(const ExploreView& view, TraceSize size)
     free.height = size.height;
     free.max_iter = view.max_iter;
     free.julia = view.julia;
-    free.julia_re = view.julia_re;
-    free.julia_im = view.julia_im;
     return free;
 }
 
 ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_iter)
 {
     ExploreView view;
-    view.place.center_re = (window.x_min + window.x_max) / 2;
-    view.place.center_im = (window.y_min + window.y_max) / 2;
+    view.place.center = PlanePoint{(window.x_min + window.x_max) / 2, (window.y_min + window.y_max) / 2};
     view.max_iter = max_iter;
     return with_span(view, std::max(window.x_max - window.x_min, span_for_height(window.y_max - window.y_min, size)));
 }
@@ -145,11 +142,11 @@ std::string view_fault(const ExploreView& view, TraceSize size)
 std::string render_command(const ExploreView& view, TraceSize size, const std::string& png)
 {
     const ViewPlace& place = view.place;
-    std::string command = "korvane-render --center " + number(place.center_re) + "," + number(place.center_im) +
+    std::string command = "korvane-render --center " + number(place.center.re) + "," + number(place.center.im) +
                           " --span " + number(place.span) + format_text(" --size %ux%u", size.width, size.height) +
                           format_text(" --max-iter %u", view.max_iter);
     if (view.julia)
-        command += " --julia " + number(view.julia_re) + "," + number(view.julia_im);
+        command += " --julia " + number(view.julia->re) + "," + number(view.julia->im);
     if (view.scan)
         command += " --scan";
     if (view.colors == ColorScheme::logged)

@@ -39,23 +39,22 @@ struct PlaneOffset {
 // digits as they were, and a centre of more digits than a long double holds would change this
 // type and the few places that print its numbers.
 struct ViewPlace {
-    long double center_re = 0;
-    long double center_im = 0;
+    PlanePoint center;
     long double span = 0;
 
     // The point of the plane this far from the centre.
-    PlanePoint at(PlaneOffset offset) const { return PlanePoint{center_re + offset.re, center_im + offset.im}; }
+    PlanePoint at(PlaneOffset offset) const { return PlanePoint{center.re + offset.re, center.im + offset.im}; }
     // The same span about the point this far from the centre.
-    ViewPlace moved(PlaneOffset offset) const { return ViewPlace{center_re + offset.re, center_im + offset.im, span}; }
+    ViewPlace moved(PlaneOffset offset) const { return ViewPlace{at(offset), span}; }
     // How far this centre lies from another's.
     PlaneOffset offset_from(const ViewPlace& other) const
     {
-        return PlaneOffset{center_re - other.center_re, center_im - other.center_im};
+        return PlaneOffset{center.re - other.center.re, center.im - other.center.im};
     }
     // Its window at a size, exactly as korvane-render's --center and --span give it.
     FreeWindow window(uint32_t width, uint32_t height) const
     {
-        return window_around(center_re, center_im, span, width, height);
+        return window_around(center, span, width, height);
     }
 
     bool operator==(const ViewPlace&) const = default;
@@ -73,9 +72,7 @@ inline constexpr size_t explorer_palette = 1;  // ocean, of built_in_palettes()
 struct ExploreView {
     ViewPlace place;
     uint32_t max_iter = 256;
-    bool julia = false;
-    long double julia_re = 0;
-    long double julia_im = 0;
+    std::optional<PlanePoint> julia = std::nullopt;  // the c of a Julia set
     ColorScheme colors = ColorScheme::cyclic;
     uint16_t bands = explorer_bands;
     size_t palette = explorer_palette;  // of built_in_palettes()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "base/plane_point.hh"
 
 namespace korvane {
 
@@ -17,20 +20,17 @@ inline constexpr uint32_t largest_free_side = 65535;
 inline constexpr uint32_t highest_free_max_iter = uint32_t{1} << 30;
 
 // Any window at any size: pixel 0 of a row lies on x_min and pixel width - 1 on x_max, row 0
-// on y_max and row height - 1 on y_min. A Julia view iterates from the pixel with c fixed.
+// on y_max and row height - 1 on y_min. A Julia view iterates from the pixel with its c fixed.
 struct FreeView {
     FreeWindow window;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t max_iter = 0;
-    bool julia = false;
-    long double julia_re = 0;
-    long double julia_im = 0;
+    std::optional<PlanePoint> julia = std::nullopt;  // the c of a Julia set; none: the Mandelbrot set
 };
 
 // The window of a centre and a width on the plane; the height follows from square pixels.
-FreeWindow window_around(long double center_re, long double center_im, long double span, uint32_t width,
-                         uint32_t height);
+FreeWindow window_around(PlanePoint center, long double span, uint32_t width, uint32_t height);
 
 // An empty string, or the one line that says why the view cannot be plotted: a size out of
 // range, a window upside down or beyond the range of extended precision, or pixels too fine

@@ -10,8 +10,7 @@ FreeEvaluator::FreeEvaluator(const FreeView& view, const FreeCoordinates& coordi
     : m_view(view), m_coordinates(coordinates), m_colors(colors), m_stop(stop)
 {
     m_rules.max_iter = view.max_iter;
-    if (view.julia)
-        m_rules.julia_c = PlanePoint{view.julia_re, view.julia_im};
+    m_rules.julia_c = view.julia;
     m_rules.cycle_check = cycle_check;
     m_rules.stop = &stop;
 }

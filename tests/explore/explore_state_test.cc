@@ -112,8 +112,8 @@ TEST(ExploreState, AClickCentresOnItsPointAndTheWheelKeepsItsPointInPlace)
         const PlanePoint target = plane_point(state.view(), picture, point);
         state.apply(c.action, 0ms);
         const PlanePoint now = plane_point(state.view(), picture, c.lands_at);
-        EXPECT_NEAR(static_cast<double>(now.cr), static_cast<double>(target.cr), 1e-15);
-        EXPECT_NEAR(static_cast<double>(now.ci), static_cast<double>(target.ci), 1e-15);
+        EXPECT_NEAR(static_cast<double>(now.re), static_cast<double>(target.re), 1e-15);
+        EXPECT_NEAR(static_cast<double>(now.im), static_cast<double>(target.im), 1e-15);
         EXPECT_NEAR(static_cast<double>(state.zoom()), static_cast<double>(c.zoom), 1e-12);
     }
 }
@@ -131,8 +131,8 @@ TEST(ExploreState, ZoomingAboutTheCentreLeavesItsDigitsAlone)
     milliseconds now{0};
     for (const Action& action : actions) {
         state.apply(action, now += 1s);
-        EXPECT_EQ(state.view().place.center_re, -0.5L) << static_cast<int>(action.command);
-        EXPECT_EQ(state.view().place.center_im, 0) << static_cast<int>(action.command);
+        EXPECT_EQ(state.view().place.center.re, -0.5L) << static_cast<int>(action.command);
+        EXPECT_EQ(state.view().place.center.im, 0) << static_cast<int>(action.command);
     }
     EXPECT_NE(render_command(state.view(), terminal, "a.png").find("--center -0.5,0 "), std::string::npos);
 }
@@ -175,10 +175,10 @@ TEST(ExploreState, TheJuliaKeySwitchesToTheSetOfThePointAndBack)
         const PlanePoint point = plane_point(mandelbrot, picture, c.c_at);
         state.apply(c.action, 2s);
         EXPECT_TRUE(state.view().julia);
-        EXPECT_EQ(state.view().julia_re, point.cr);
-        EXPECT_EQ(state.view().julia_im, point.ci);
+        EXPECT_EQ(state.view().julia->re, point.re);
+        EXPECT_EQ(state.view().julia->im, point.im);
         EXPECT_EQ(state.view().max_iter, 512u);
-        EXPECT_EQ(state.view().place.center_re, 0);
+        EXPECT_EQ(state.view().place.center.re, 0);
         EXPECT_NEAR(static_cast<double>(state.zoom()), 1, 1e-12);
         state.apply(act(Command::zoom_in), 3s);
         state.apply(act(Command::julia), 4s);

@@ -38,7 +38,7 @@ TEST(ViewPreview, TheOldPictureMovesAndScalesWithTheView)
         std::vector<std::pair<uint32_t, uint32_t>> sources;  // ...and the old pixels they take, or off
     };
     ExploreView right = before;
-    right.place.center_re += 2;  // two pixels right
+    right.place.center.re += 2;  // two pixels right
     ExploreView zoomed = before;
     zoomed.place.span = 4;  // a step of 1/2: pixel 4 stays, pixel 6 takes old pixel 5
     ExploreView limit = before;
@@ -67,10 +67,10 @@ TEST(ViewPreview, AnotherPlaneOrSizeStartsBlackOrScaled)
 {
     const std::vector<uint8_t> old = numbered();
     ExploreView julia = centred();
-    julia.julia = true;
+    julia.julia = PlanePoint{};
     EXPECT_EQ(view_preview(old, centred(), size, julia, size), std::vector<uint8_t>(old.size(), 0));
     ExploreView other_c = julia;
-    other_c.julia_re = 0.25L;
+    other_c.julia->re = 0.25L;
     EXPECT_EQ(view_preview(old, julia, size, other_c, size), std::vector<uint8_t>(old.size(), 0));
 
     // Twice the size, the same span: each old pixel is under about two new ones across.

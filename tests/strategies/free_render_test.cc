@@ -101,14 +101,14 @@ TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
     const Case cases[] = {
         {"plot 0 at 1280x960", free_view_of_preset(0, 1280, 960), 1e-4},
         {"plot 12, filaments", free_view_of_preset(12, 800, 600), 1e-4},
-        {"seahorse valley", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024}, 1e-3},
-        {"Julia of -0.8+0.156i", FreeView{FreeWindow{-1.6L, 1.6L, -0.9L, 0.9L}, 960, 540, 512, true, -0.8L, 0.156L},
+        {"seahorse valley", FreeView{window_around({-0.75L, 0.1L}, 0.05L, 900, 700), 900, 700, 1024}, 1e-3},
+        {"Julia of -0.8+0.156i", FreeView{FreeWindow{-1.6L, 1.6L, -0.9L, 0.9L}, 960, 540, 512, PlanePoint{-0.8L, 0.156L}},
          1e-4},
         // The borders between neighbouring counts are there at any number of bands; in two,
         // counts two apart share a colour, and a few of their borders go unseen.
         {"plot 0 in 2 bands", free_view_of_preset(0, 1280, 960), 1e-3, 2},
         {"plot 0 in 64 bands", free_view_of_preset(0, 1280, 960), 1e-4, 64},
-        {"seahorse valley in 255 bands", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024},
+        {"seahorse valley in 255 bands", FreeView{window_around({-0.75L, 0.1L}, 0.05L, 900, 700), 900, 700, 1024},
          1e-3, 255},
         {"plot 0 in 40 logged bands", free_view_of_preset(0, 1280, 960), 1e-4, 40, ColorScheme::logged},
     };
@@ -199,7 +199,7 @@ TEST(FreeRender, TheWidestAndTallestSizesRenderFarOutsideTheSet)
 TEST(FreeRender, JuliaSets)
 {
     // c = 0: the unit disc is inside, all else escapes.
-    const FreeView disc{FreeWindow{-2, 2, -2, 2}, 201, 201, 256, true, 0, 0};
+    const FreeView disc{FreeWindow{-2, 2, -2, 2}, 201, 201, 256, PlanePoint{0, 0}};
     const Rendered rendered = render(disc, true, 4);
     const FreeCoordinates coordinates(disc);
     for (uint32_t row = 0; row < disc.height; ++row) {
@@ -216,7 +216,7 @@ TEST(FreeRender, JuliaSets)
     // c = -1 is connected: the orbit of 0 repeats, so the middle is inside. c = 0.5 lies
     // outside the Mandelbrot set: its Julia set is dust, with no inside at all.
     const auto inside = [](long double re) {
-        return render(FreeView{FreeWindow{-2, 2, -1.5L, 1.5L}, 401, 301, 512, true, re, 0}, false, 4)
+        return render(FreeView{FreeWindow{-2, 2, -1.5L, 1.5L}, 401, 301, 512, PlanePoint{re, 0}}, false, 4)
             .result.counters.points_at_max_iter;
     };
     EXPECT_GT(inside(-1), 1000u);
@@ -227,8 +227,8 @@ TEST(FreeRender, JuliaSets)
 // days. The stop flag ends it, seams and tiles and orbits alike.
 TEST(FreeRender, TheStopFlagEndsADeepView)
 {
-    const FreeView deep{window_around(-0.1L, 0.05L, 0.01L, 2000, 2000), 2000, 2000, highest_free_max_iter};
-    for (bool julia : {false, true}) {
+    const FreeView deep{window_around({-0.1L, 0.05L}, 0.01L, 2000, 2000), 2000, 2000, highest_free_max_iter};
+    for (const std::optional<PlanePoint> julia : {std::optional<PlanePoint>(), std::optional(PlanePoint{})}) {
         FreeView view = deep;
         view.julia = julia;
         PictureSink sink;
@@ -356,7 +356,7 @@ TEST(FreeRender, TheProgressFollowsTheWorkAndComesToTheWhole)
 {
     for (bool scan : {false, true}) {
         SCOPED_TRACE(scan ? "scan" : "contour");
-        const FreeView view{window_around(-0.75L, 0.1L, 0.5L, 800, 600), 800, 600, 1024};
+        const FreeView view{window_around({-0.75L, 0.1L}, 0.5L, 800, 600), 800, 600, 1024};
         ProgressSink sink;
         std::atomic<bool> stop{false};
         const FreeRenderResult result =
