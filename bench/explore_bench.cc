@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr TraceSize picture_size{1280, 960};
+constexpr PixelSize picture_size{1280, 960};
 
 unsigned every_core()
 {

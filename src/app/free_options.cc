@@ -121,15 +121,14 @@ std::string read_span(std::string_view flag, const std::string& value, std::opti
     return {};
 }
 
-std::string read_size(std::string_view flag, const std::string& value,
-                      std::optional<std::pair<uint32_t, uint32_t>>& size)
+std::string read_size(std::string_view flag, const std::string& value, std::optional<PixelSize>& size)
 {
     const size_t x = value.find('x');
     uint32_t width = 0;
     uint32_t height = 0;
     if (x == std::string::npos || !parse_side(value.substr(0, x), width) || !parse_side(value.substr(x + 1), height))
         return std::string(flag) + " '" + value + "' is not WxH with each side 1..65535";
-    size = std::pair{width, height};
+    size = PixelSize{width, height};
     return {};
 }
 
@@ -231,13 +230,12 @@ FreeView free_view_of(const FreeRequest& request)
     const plot_preset& preset = preset_table.at(static_cast<size_t>(request.plot));
     const FreeOptions& flags = request.flags;
     FreeView view;
-    view.width = flags.size ? flags.size->first : uint32_t{640};
-    view.height = flags.size ? flags.size->second : uint32_t{480};
+    view.size = flags.size.value_or(PixelSize{640, 480});
     view.max_iter = request.max_iter != 0 ? request.max_iter : preset.iterations;
     if (flags.center)
-        view.window = window_around(*flags.center, *flags.span, view.width, view.height);
+        view.window = window_around(*flags.center, *flags.span, view.size);
     else
-        view.window = window_at(asked_window(request), view.width, view.height);
+        view.window = window_at(asked_window(request), view.size);
     view.julia = flags.julia;
     return view;
 }
@@ -246,8 +244,7 @@ FreeView traced_view_of(const FreeRequest& request)
 {
     FreeView view = free_view_of(request);
     const uint32_t factor = request.flags.supersample.value_or(1);
-    view.width *= factor;
-    view.height *= factor;
+    view.size = {view.size.width * factor, view.size.height * factor};
     return view;
 }
 

@@ -17,7 +17,7 @@ struct FreeOptions {
     std::optional<FreeWindow> window;
     std::optional<PlanePoint> center;
     std::optional<long double> span;
-    std::optional<std::pair<uint32_t, uint32_t>> size;
+    std::optional<PixelSize> size;
     std::optional<PlanePoint> julia;
     std::optional<uint16_t> bands;
     std::optional<BandPalette> palette;
@@ -33,8 +33,7 @@ inline constexpr uint32_t most_supersample = 4;
 std::string read_window(std::string_view flag, const std::string& value, std::optional<FreeWindow>& window);
 std::string read_point(std::string_view flag, const std::string& value, std::optional<PlanePoint>& point);
 std::string read_span(std::string_view flag, const std::string& value, std::optional<long double>& span);
-std::string read_size(std::string_view flag, const std::string& value,
-                      std::optional<std::pair<uint32_t, uint32_t>>& size);
+std::string read_size(std::string_view flag, const std::string& value, std::optional<PixelSize>& size);
 // --bands N, 2..255; --supersample K, 2..4.
 std::string read_bands(std::string_view flag, const std::string& value, std::optional<uint16_t>& bands);
 std::string read_supersample(std::string_view flag, const std::string& value, std::optional<uint32_t>& factor);

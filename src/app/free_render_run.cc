@@ -98,7 +98,7 @@ public:
             m_error = m_encode_error;
         }
         if (m_error.empty() && m_take) {
-            CompressedBand band{static_cast<int>(encoded.length / m_format.row_bytes()), std::move(encoded.bytes),
+            CompressedBand band{static_cast<uint32_t>(encoded.length / m_format.row_bytes()), std::move(encoded.bytes),
                                 encoded.checksum, encoded.length};
             if (m_supersampler) {
                 for (const CompressedBand& part : m_supersampler->join(std::move(band), first_row))
@@ -165,8 +165,8 @@ bool succeeded(const std::string& error)
 PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette,
                          std::optional<RowRange> rows = std::nullopt)
 {
-    const uint32_t height = rows ? rows->end - rows->first : view.height;
-    return PngFormat{static_cast<int>(view.width), static_cast<int>(height), palette, std::nullopt};
+    const uint32_t height = rows ? rows->end - rows->first : view.size.height;
+    return PngFormat{{view.size.width, height}, palette, std::nullopt};
 }
 
 // The note of a band: which rows of which picture, all that makes the picture's pixels told.
@@ -180,7 +180,7 @@ std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& optio
     lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia->re, view.julia->im) : "julia none\n";
     lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, options.scan ? "scan" : "contour",
                          options.logged ? "logged" : "cyclic");
-    const PictureBand band{view.width, view.height, rows->first, rows->end, lines, options.free.supersample.value_or(1)};
+    const PictureBand band{view.size.width, view.size.height, rows->first, rows->end, lines, options.free.supersample.value_or(1)};
     return {PngText{std::string(band_note_key), band_note(band, palette)}};
 }
 
@@ -275,7 +275,7 @@ int run_free(const RenderOptions& options)
     if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;
 
-    const FreeRunReport report{view,          settings.view.width, settings.view.height,
+    const FreeRunReport report{view,          settings.view.size.width, settings.view.size.height,
                                rows,          options.scan,        options.logged,
                                bands,         palette.name,        factor,
                                settings.threads, timed.result,     timed.seconds,

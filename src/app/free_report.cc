@@ -33,16 +33,16 @@ std::string text_of(const FreeRunReport& r)
     const FreeCounters& counters = r.result.counters;
     // A band's counts are those of the rows of tiles it took, the first row of tiles' top row
     // evaluated again where it is shared with the band above.
-    const RowRange drawn = r.rows.value_or(RowRange{0, view.height});
+    const RowRange drawn = r.rows.value_or(RowRange{0, view.size.height});
     const double pixels = static_cast<double>(r.traced_width) * (drawn.end - drawn.first) * r.supersample;
     std::string text = format_text("%s of %ux%u, x %.21Lg .. %.21Lg, y %.21Lg .. %.21Lg, limit %u\n",
-                                   view.julia ? "Julia set" : "Mandelbrot set", view.width, view.height,
+                                   view.julia ? "Julia set" : "Mandelbrot set", view.size.width, view.size.height,
                                    view.window.x_min, view.window.x_max, view.window.y_min, view.window.y_max,
                                    view.max_iter);
     if (view.julia)
         text += format_text("c = %.21Lg %+.21Lg i\n", view.julia->re, view.julia->im);
     if (r.rows)
-        text += format_text("rows %u to %u of %u\n", r.rows->first, r.rows->end - 1, view.height);
+        text += format_text("rows %u to %u of %u\n", r.rows->first, r.rows->end - 1, view.size.height);
     text += format_text("%u %s bands of the palette %s", unsigned{r.bands}, r.logged ? "logged" : "cyclic",
                         r.palette.c_str());
     text += r.supersample > 1
@@ -87,7 +87,7 @@ namespace {
 
 double pixels_of(const FreeView& view)
 {
-    return static_cast<double>(view.width) * view.height;
+    return static_cast<double>(view.size.area());
 }
 
 double share_evaluated(const FreeComparisonReport& r)

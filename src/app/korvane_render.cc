@@ -88,7 +88,7 @@ int render_comparison(const RenderOptions& options)
         comparisons.push_back(compare(contour, scan));
         if (!options.diff_png.empty()) {
             const std::vector<uint8_t> picture = difference_picture(contour, scan);
-            if (!write_picture(diff, IndexedImage{screen_width, scan.plot->height(), picture, diff_palette()}))
+            if (!write_picture(diff, IndexedImage{scan.plot->picture().size, picture, diff_palette()}))
                 return 1;
         }
     }
@@ -125,10 +125,10 @@ int main(int argc, char** argv)
     }
     if (const FreeRequest free = free_request_of(options); is_free_run(free)) {
         const FreeView view = free_view_of(free);
-        if (options.free.window && !has_square_pixels(view.window, view.width, view.height))
+        if (options.free.window && !has_square_pixels(view.window, view.size))
             complain(format_text("--window is drawn as given at %ux%u, which is not its shape: "
                                  "its pixels are not square",
-                                 view.width, view.height));
+                                 view.size.width, view.size.height));
         return render_free(options);
     }
     return options.compare ? render_comparison(options) : render_one(options);

@@ -199,7 +199,7 @@ std::string check_combination(const RenderOptions& options)
     if (is_free_run(free)) {
         if (std::string fault = free_combination_fault(free); !fault.empty())
             return fault;
-        const uint32_t height = free_view_of(free).height;
+        const uint32_t height = free_view_of(free).size.height;
         if (options.rows && options.rows->second > height)
             return "--rows " + std::to_string(options.rows->first) + ":" + std::to_string(options.rows->second) +
                    " goes past the picture's " + std::to_string(height) + " rows";

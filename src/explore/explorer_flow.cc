@@ -69,7 +69,7 @@ uint8_t brightest(std::span<const Rgb> colors)
 // The outline of the box, over the picture, on the outermost pixels whose centres lie in it:
 // the box's edges lie between pixels, and an edge rounded outwards would be drawn in the cell
 // beyond the one dragged to.
-void draw_box(std::vector<uint8_t>& picture, TraceSize size, const PointerGestures::Box& box, uint8_t box_color)
+void draw_box(std::vector<uint8_t>& picture, PixelSize size, const PointerGestures::Box& box, uint8_t box_color)
 {
     const auto clamped = [](long double value, uint32_t count) {
         return static_cast<uint32_t>(std::clamp<long double>(value, 0, count - 1));
@@ -125,11 +125,11 @@ void ExplorerFlow::follow_window()
         m_tracer.reset();
         return;
     }
-    const TraceSize traced{static_cast<uint32_t>(area.picture.width), static_cast<uint32_t>(area.picture.height)};
+    const PixelSize traced = area.picture;
     if (!m_state) {
         ExploreView view = m_start.view;
         if (m_start.fit)
-            view.place = fitted_view(window_at(*m_start.fit, traced.width, traced.height), traced, view.max_iter).place;
+            view.place = fitted_view(window_at(*m_start.fit, traced), traced, view.max_iter).place;
         m_state.emplace(view, traced, m_start.preset);
         m_traced_view = view;
     }
@@ -252,7 +252,7 @@ void ExplorerFlow::save()
     const std::vector<uint8_t> colors = m_picture.copy();
     const std::vector<Rgb> palette = band_colors(built_in_palettes()[m_traced_view.palette], m_traced_view.bands);
     const std::vector<uint8_t> png =
-        encode_indexed_png({static_cast<int>(size().width), static_cast<int>(size().height), colors, palette});
+        encode_indexed_png({size(), colors, palette});
     const NewFile file = write_new_file("korvane", ".png", png);
     m_message = file.error.empty() ? "saved " + file.name : file.error;
 }
@@ -298,7 +298,7 @@ void ExplorerFlow::present(bool at_once)
                      : band_colors(built_in_palettes()[m_traced_view.palette], m_traced_view.bands);
     if (const auto box = m_gestures.box())
         draw_box(shown, size(), *box, brightest(palette));
-    m_next_frame = m_screen.present({static_cast<int>(size().width), static_cast<int>(size().height), shown, palette},
+    m_next_frame = m_screen.present({size(), shown, palette},
                                     status(), at_once);
 }
 

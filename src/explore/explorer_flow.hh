@@ -49,7 +49,7 @@ private:
     void present(bool at_once);
     std::vector<std::string> status() const;
     FreeRenderSettings settings_for(bool scan) const;
-    TraceSize size() const { return m_state->size(); }
+    PixelSize size() const { return m_state->size(); }
 
     ExploreScreen& m_screen;
     ExploreStart m_start;

@@ -11,7 +11,7 @@ namespace korvane {
 namespace {
 
 // Enough significant digits that neighbouring pixels read differently, and no more.
-int digits_for(const ExploreView& view, TraceSize size)
+int digits_for(const ExploreView& view, PixelSize size)
 {
     const ViewPlace& place = view.place;
     const long double step = place.span / std::max(size.width, 2u);

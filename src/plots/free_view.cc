@@ -7,16 +7,17 @@
 
 namespace korvane {
 
-FreeWindow window_around(PlanePoint center, long double span, uint32_t width, uint32_t height)
+FreeWindow window_around(PlanePoint center, long double span, PixelSize size)
 {
-    const long double step = width > 1 ? span / static_cast<long double>(width - 1) : span;
-    const long double half_height = height > 1 ? step * static_cast<long double>(height - 1) / 2 : step / 2;
+    const long double step = size.width > 1 ? span / (size.width - 1) : span;
+    const long double half_height = size.height > 1 ? step * (size.height - 1) / 2 : step / 2;
     return FreeWindow{center.re - span / 2, center.re + span / 2, center.im - half_height, center.im + half_height};
 }
 
 std::string free_view_fault(const FreeView& view)
 {
-    if (view.width < 1 || view.width > largest_free_side || view.height < 1 || view.height > largest_free_side)
+    const PixelSize size = view.size;
+    if (size.width < 1 || size.width > largest_free_side || size.height < 1 || size.height > largest_free_side)
         return format_text("the size must be 1..%u pixels each way", largest_free_side);
     if (view.max_iter < 1 || view.max_iter > highest_free_max_iter)
         return format_text("the iteration limit must be 1..%u", highest_free_max_iter);
@@ -33,8 +34,8 @@ std::string free_view_fault(const FreeView& view)
         if (!std::isfinite(value))
             return "the view is too large: its window reaches beyond the range of extended precision";
     // A window of no width is one whose centre lies too far out for its span to move its edges.
-    if (w.x_min == w.x_max || w.y_min == w.y_max || beyond_extended_precision(w.x_min, w.x_max, view.width) ||
-        beyond_extended_precision(w.y_min, w.y_max, view.height))
+    if (w.x_min == w.x_max || w.y_min == w.y_max || beyond_extended_precision(w.x_min, w.x_max, size.width) ||
+        beyond_extended_precision(w.y_min, w.y_max, size.height))
         return "the view is too fine: its pixels lie closer than extended precision can tell apart";
     return {};
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/pixel_size.hh"
 #include "base/plane_point.hh"
 
 namespace korvane {
@@ -23,14 +24,13 @@ inline constexpr uint32_t highest_free_max_iter = uint32_t{1} << 30;
 // on y_max and row height - 1 on y_min. A Julia view iterates from the pixel with its c fixed.
 struct FreeView {
     FreeWindow window;
-    uint32_t width = 0;
-    uint32_t height = 0;
+    PixelSize size;
     uint32_t max_iter = 0;
     std::optional<PlanePoint> julia = std::nullopt;  // the c of a Julia set; none: the Mandelbrot set
 };
 
 // The window of a centre and a width on the plane; the height follows from square pixels.
-FreeWindow window_around(PlanePoint center, long double span, uint32_t width, uint32_t height);
+FreeWindow window_around(PlanePoint center, long double span, PixelSize size);
 
 // An empty string, or the one line that says why the view cannot be plotted: a size out of
 // range, a window upside down or beyond the range of extended precision, or pixels too fine

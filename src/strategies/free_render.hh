@@ -74,8 +74,7 @@ protected:
 // from its top left pixel at origin in the picture. Its edges are shared with its neighbours.
 struct FinishedTile {
     PicturePlace origin;
-    uint32_t width = 0;
-    uint32_t height = 0;
+    PixelSize size;
     std::span<const uint8_t> colors;
     size_t stride = 0;
 
@@ -103,7 +102,7 @@ protected:
 // The grid of tiles, which depends on the picture's size alone: tiles of side + 1 pixels
 // each way that share their edges (seams) with their neighbours.
 struct TileGrid {
-    explicit TileGrid(uint32_t width, uint32_t height);
+    explicit TileGrid(PixelSize size);
 
     uint32_t side = 256;
     uint32_t across = 1;

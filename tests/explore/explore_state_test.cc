@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
-constexpr TraceSize picture{641, 481};
+constexpr PixelSize picture{641, 481};
 constexpr PicturePoint middle{320, 240};
 
 ExploreState plot_zero_state()
@@ -122,7 +122,7 @@ TEST(ExploreState, AClickCentresOnItsPointAndTheWheelKeepsItsPointInPlace)
 // printed command.
 TEST(ExploreState, ZoomingAboutTheCentreLeavesItsDigitsAlone)
 {
-    constexpr TraceSize terminal{400, 312};  // 100 x 39 cells of 4 x 8: no step is exact
+    constexpr PixelSize terminal{400, 312};  // 100 x 39 cells of 4 x 8: no step is exact
     constexpr PicturePoint its_middle{199.5L, 155.5L};
     const Action actions[] = {act(Command::zoom_in), act(Command::zoom_out), Action{Command::zoom_about, its_middle, 2},
                               Action{Command::zoom_to, its_middle, 2}, Action{Command::zoom_to, its_middle, 0.5L}};
@@ -260,7 +260,7 @@ TEST(ExploreState, AResizeKeepsTheViewUnlessItBecomesTooFine)
     const ExploreView before = state.view();
     state.resize({1281, 961});
     EXPECT_EQ(state.view(), before);
-    EXPECT_EQ(state.size(), (TraceSize{1281, 961}));
+    EXPECT_EQ(state.size(), (PixelSize{1281, 961}));
 
     ExploreState deep = plot_zero_state();
     std::string message;

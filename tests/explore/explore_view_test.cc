@@ -10,7 +10,7 @@
 namespace korvane {
 namespace {
 
-constexpr TraceSize picture{641, 401};  // steps of span / 640 across and down
+constexpr PixelSize picture{641, 401};  // steps of span / 640 across and down
 constexpr FreeWindow plot_zero{-2.1L, 1.1L, -1.2L, 1.2L};
 
 ExploreView start_view()
@@ -30,7 +30,7 @@ TEST(ExploreView, AFittedViewShowsAllOfTheWindowAndTouchesItOnOneAxis)
     struct Case {
         const char* name;
         FreeWindow window;
-        TraceSize size;
+        PixelSize size;
         long double span;
     };
     const Case cases[] = {
@@ -57,13 +57,12 @@ TEST(ExploreView, ItsWindowIsTheOneKorvaneRenderTakesFromCentreAndSpan)
     const FreeView free = free_view_of(view, picture);
     const ViewPlace& place = view.place;
     const FreeWindow expected =
-        window_around(place.center, place.span, picture.width, picture.height);
+        window_around(place.center, place.span, picture);
     EXPECT_EQ(free.window.x_min, expected.x_min);
     EXPECT_EQ(free.window.x_max, expected.x_max);
     EXPECT_EQ(free.window.y_min, expected.y_min);
     EXPECT_EQ(free.window.y_max, expected.y_max);
-    EXPECT_EQ(free.width, picture.width);
-    EXPECT_EQ(free.height, picture.height);
+    EXPECT_EQ(free.size, picture);
     // Pixel centres: 0 on the left edge, the last on the right edge, the top row on y_max.
     const PlanePoint top_left = plane_point(view, picture, {0, 0});
     const PlanePoint bottom_right = plane_point(view, picture, {640, 400});

@@ -7,7 +7,7 @@
 namespace korvane {
 namespace {
 
-constexpr TraceSize size{9, 7};
+constexpr PixelSize size{9, 7};
 
 // Each pixel its own colour, column x and row y as 16 x (y % 8) + x... within the palette's 16.
 std::vector<uint8_t> numbered()
@@ -74,7 +74,7 @@ TEST(ViewPreview, AnotherPlaneOrSizeStartsBlackOrScaled)
     EXPECT_EQ(view_preview(old, julia, size, other_c, size), std::vector<uint8_t>(old.size(), 0));
 
     // Twice the size, the same span: each old pixel is under about two new ones across.
-    const TraceSize larger{17, 13};
+    const PixelSize larger{17, 13};
     const std::vector<uint8_t> scaled = view_preview(old, centred(), size, centred(), larger);
     EXPECT_EQ(scaled[0], old[0]);
     EXPECT_EQ(scaled[6 * 17 + 8], old[3 * 9 + 4]);
@@ -89,7 +89,7 @@ TEST(ViewPreview, FewerBandsTakeTheOldColoursRoundThem)
     ExploreView few = many;
     few.bands = 4;
     const std::vector<uint8_t> old{0, 1, 4, 5, 8, 9, 200, 255, 0};
-    const TraceSize three{3, 3};
+    const PixelSize three{3, 3};
     EXPECT_EQ(view_preview(old, many, three, few, three), (std::vector<uint8_t>{0, 1, 4, 1, 4, 1, 4, 3, 0}));
     EXPECT_EQ(view_preview(old, few, three, many, three), old);
 }

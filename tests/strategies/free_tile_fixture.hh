@@ -35,11 +35,11 @@ inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_chec
     const FreeEvaluator evaluator(view, coordinates, colors, cycle_check, stop);
 
     TileScratch scratch;
-    scratch.raster.set_up(view.width, view.height);
+    scratch.raster.set_up(view.size.width, view.size.height);
     std::vector<PicturePlace> border;
-    for (uint32_t row = 0; row < view.height; ++row)
-        for (uint32_t column = 0; column < view.width; ++column)
-            if (row == 0 || row + 1 == view.height || column == 0 || column + 1 == view.width)
+    for (uint32_t row = 0; row < view.size.height; ++row)
+        for (uint32_t column = 0; column < view.size.width; ++column)
+            if (row == 0 || row + 1 == view.size.height || column == 0 || column + 1 == view.size.width)
                 border.push_back(PicturePlace{column, row});
     std::vector<int16_t> codes(border.size());
     evaluate_places(evaluator, border, codes, scratch.counters);
@@ -55,8 +55,8 @@ inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_chec
     tile.counters = scratch.counters;
     tile.escapes_waiting = scratch.ahead.waiting();
     tile.escapes_worked_out = scratch.ahead.worked_out();
-    for (uint32_t row = 0; row < view.height; ++row)
-        for (uint32_t column = 0; column < view.width; ++column)
+    for (uint32_t row = 0; row < view.size.height; ++row)
+        for (uint32_t column = 0; column < view.size.width; ++column)
             tile.colors.push_back(shown_color(scratch.raster.code(scratch.raster.index(column, row)), evaluator.inside()));
     return tile;
 }
