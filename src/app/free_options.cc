@@ -9,10 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "base/console_sink.hh"
 #include "base/palette_file.hh"
-#include "plots/preset_table.hh"
-#include "raster/color_table.hh"
 
 namespace korvane {
 
@@ -187,65 +184,6 @@ std::string read_palette(std::string_view flag, const std::string& value, std::o
         return named + ": " + read.error;
     palette = std::move(read.palette);
     return {};
-}
-
-bool is_free_run(const FreeRequest& request)
-{
-    return request.flags.any() || request.max_iter > highest_max_iter;
-}
-
-std::string free_combination_fault(const FreeRequest& request)
-{
-    const FreeOptions& flags = request.flags;
-    if (flags.window && flags.center)
-        return "--window and --center both give the window: choose one";
-    if (flags.center.has_value() != flags.span.has_value())
-        return "--center and --span go together";
-    if (request.plot_given && (flags.window || flags.center))
-        return "--plot gives a preset's window: leave it out with --window or --center";
-    if (request.ega)
-        return "--ega is the classic 640x350 screen; a free view takes --size";
-    if (request.compare_all)
-        return "--plot all compares the classic plots; leave out the free view's flags";
-    if (std::string fault = free_view_fault(free_view_of(request)); !fault.empty())
-        return fault;
-    if (std::string fault = free_view_fault(traced_view_of(request)); !fault.empty())
-        return format_text("--supersample %u traces %u times the size each way: ", *flags.supersample,
-                           *flags.supersample) +
-               fault;
-    return {};
-}
-
-AskedWindow asked_window(const FreeRequest& request)
-{
-    if (request.flags.window)
-        return AskedWindow{*request.flags.window, false};
-    if (request.flags.julia && !request.plot_given)
-        return whole_julia_set;
-    return preset_window(request.plot);
-}
-
-FreeView free_view_of(const FreeRequest& request)
-{
-    const plot_preset& preset = preset_table.at(static_cast<size_t>(request.plot));
-    const FreeOptions& flags = request.flags;
-    FreeView view;
-    view.size = flags.size.value_or(PixelSize{640, 480});
-    view.max_iter = request.max_iter != 0 ? request.max_iter : preset.iterations;
-    if (flags.center)
-        view.window = window_around(*flags.center, *flags.span, view.size);
-    else
-        view.window = window_at(asked_window(request), view.size);
-    view.julia = flags.julia;
-    return view;
-}
-
-FreeView traced_view_of(const FreeRequest& request)
-{
-    FreeView view = free_view_of(request);
-    const uint32_t factor = request.flags.supersample.value_or(1);
-    view.size = {view.size.width * factor, view.size.height * factor};
-    return view;
 }
 
 }  // namespace korvane

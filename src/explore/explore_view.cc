@@ -45,6 +45,7 @@ FreeView free_view_of(const ExploreView& view, PixelSize size)
     free.size = size;
     free.max_iter = view.max_iter;
     free.julia = view.julia;
+    free.colors = FreeColors{view.colors, view.bands, built_in_palettes()[view.palette]};
     return free;
 }
 

@@ -202,11 +202,12 @@ bool ExplorerFlow::act(Action action)
     return true;
 }
 
-FreeRenderSettings ExplorerFlow::settings_for(bool scan) const
+// The view as traced into the picture, by the contour plot or the scan.
+void ExplorerFlow::trace(std::unique_ptr<ViewTracer>& tracer, TracedPicture& picture, bool scan)
 {
-    const ExploreView& view = m_state->view();
-    return FreeRenderSettings{free_view_of(view, size()), scan,           view.colors,
-                              m_start.threads,            m_start.cycle_check, view.bands};
+    const TraceMethod method{scan, m_start.cycle_check, m_start.threads};
+    tracer = std::make_unique<ViewTracer>(free_view_of(m_state->view(), size()), method, picture,
+                                          [this] { m_screen.wake(); });
 }
 
 // The trace before is abandoned; its picture, moved and scaled, shows until the new tiles come.
@@ -221,14 +222,13 @@ void ExplorerFlow::start_trace()
     m_outcome.reset();
     m_other_outcome.reset();
     m_difference.reset();
-    m_tracer = std::make_unique<ViewTracer>(settings_for(view.scan), m_picture, [this] { m_screen.wake(); });
+    trace(m_tracer, m_picture, view.scan);
 }
 
 void ExplorerFlow::start_comparison()
 {
     m_other_picture.replace(size(), std::vector<uint8_t>(size_t{size().width} * size().height, 0));
-    m_other_tracer =
-        std::make_unique<ViewTracer>(settings_for(!m_traced_view.scan), m_other_picture, [this] { m_screen.wake(); });
+    trace(m_other_tracer, m_other_picture, !m_traced_view.scan);
 }
 
 void ExplorerFlow::take_outcomes()

@@ -48,7 +48,7 @@ private:
     void show_text(const std::vector<std::string>& lines);
     void present(bool at_once);
     std::vector<std::string> status() const;
-    FreeRenderSettings settings_for(bool scan) const;
+    void trace(std::unique_ptr<ViewTracer>& tracer, TracedPicture& picture, bool scan);
     PixelSize size() const { return m_state->size(); }
 
     ExploreScreen& m_screen;

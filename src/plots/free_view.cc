@@ -14,6 +14,12 @@ FreeWindow window_around(PlanePoint center, long double span, PixelSize size)
     return FreeWindow{center.re - span / 2, center.re + span / 2, center.im - half_height, center.im + half_height};
 }
 
+FreeView supersampled(FreeView view, uint32_t factor)
+{
+    view.size = {view.size.width * factor, view.size.height * factor};
+    return view;
+}
+
 std::string free_view_fault(const FreeView& view)
 {
     const PixelSize size = view.size;

@@ -92,12 +92,12 @@ struct BandSlot {
 
 class FreeRender {
 public:
-    FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop, ProgressListener* listener)
-        : m_settings(settings), m_view(settings.view), m_sink(sink), m_listener(listener), m_stop(stop),
-          m_coordinates(m_view),
-          m_grid(m_view.size), m_rows(settings.rows.value_or(RowRange{0, m_view.size.height})),
+    FreeRender(const FreeView& view, const TraceMethod& method, RowSink& sink, std::atomic<bool>& stop,
+               ProgressListener* listener)
+        : m_method(method), m_view(view), m_sink(sink), m_listener(listener), m_stop(stop), m_coordinates(m_view),
+          m_grid(m_view.size), m_rows(method.rows.value_or(RowRange{0, m_view.size.height})),
           m_first_band(m_grid.band_of_row(m_rows.first)), m_end_band(m_grid.band_of_row(m_rows.end - 1) + 1),
-          m_scratch(std::max(1u, settings.threads) + 1),
+          m_scratch(std::max(1u, method.threads) + 1),
           m_slots(bands_in_flight(m_view.size.width, m_grid.side, m_end_band - m_first_band))
     {
         m_progress.tiles = uint64_t{m_grid.across} * (m_end_band - m_first_band);
@@ -106,7 +106,7 @@ public:
             place_band(slot, band);
             m_progress.seam_points += slot.seams;
         }
-        build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
+        build_color_table(m_colors, m_view.max_iter, m_view.colors.scheme, m_view.colors.bands);
         // One block for every band's rows, so that it goes back to the system at once.
         m_traced = std::make_unique_for_overwrite<uint8_t[]>(band_size() * m_slots.size());
         for (size_t i = 0; i < m_slots.size(); ++i)
@@ -115,7 +115,7 @@ public:
 
     FreeRenderResult run()
     {
-        const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_settings.cycle_check, m_stop);
+        const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_method.cycle_check, m_stop);
         m_evaluator = &evaluator;
         // Bands pass through the slots in order: their seams, then their tiles once the seams
         // are in, then their writing, which frees the slot for a band that many further on.
@@ -244,7 +244,7 @@ private:
     // limit, as the share of the border inside foretells.
     uint64_t expected_cost(const BandSlot& slot, uint32_t tile, uint32_t changes) const
     {
-        if (!m_settings.scan)
+        if (!m_method.scan)
             return uint64_t{changes} + 1;
         const uint32_t first_column = tile_first_column(tile);
         const uint32_t last_column = tile_last_column(tile);
@@ -325,7 +325,7 @@ private:
         }
 
         const PicturePlace origin{first_column, slot.first_row};
-        if (m_settings.scan)
+        if (m_method.scan)
             scan_tile(*m_evaluator, origin, scratch);
         else
             contour_plot_tile(*m_evaluator, origin, scratch);
@@ -417,7 +417,7 @@ private:
         return true;
     }
 
-    const FreeRenderSettings& m_settings;
+    const TraceMethod& m_method;
     const FreeView& m_view;
     RowSink& m_sink;
     ProgressListener* m_listener;
@@ -477,10 +477,10 @@ TileGrid::TileGrid(PixelSize size)
     piece_rows = std::max({1u, side / 8, piece_pixels / width});
 }
 
-FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop,
-                                  ProgressListener* progress)
+FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, RowSink& sink,
+                                  std::atomic<bool>& stop, ProgressListener* progress)
 {
-    FreeRender render(settings, sink, stop, progress);
+    FreeRender render(view, method, sink, stop, progress);
     return render.run();
 }
 

@@ -19,13 +19,12 @@ struct RowRange {
     uint32_t end = 0;
 };
 
-struct FreeRenderSettings {
-    FreeView view;
+// How a view is traced: by the contour plot or the complete scan, with or without the cycle
+// check, on so many threads; the picture and its counts are the same on any number.
+struct TraceMethod {
     bool scan = false;
-    ColorScheme colors = ColorScheme::cyclic;
-    unsigned threads = 1;
     bool cycle_check = false;
-    uint16_t bands = classic_bands;
+    unsigned threads = 1;
     // Only these rows of the picture (some, all inside it), exactly as the whole picture has
     // them; none: every row.
     std::optional<RowRange> rows = std::nullopt;
@@ -130,11 +129,11 @@ struct FreeRenderResult {
     bool finished = false;  // false: abandoned by the stop flag or a failed write
 };
 
-// Renders the view in tiles on threads threads, band of tiles after band, each band's seams
+// Renders the view in tiles on the method's threads, band of tiles after band, each band's seams
 // evaluated first; the picture and every count are the same for any number of threads.
 // Memory grows with the width, not the height. Some of the rows alone take the bands of tiles
 // that hold them, the top row of the first evaluated as a seam, and the counts are theirs.
-FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop,
-                                  ProgressListener* progress = nullptr);
+FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, RowSink& sink,
+                                  std::atomic<bool>& stop, ProgressListener* progress = nullptr);
 
 }  // namespace korvane

@@ -30,7 +30,7 @@ TEST(ReportJson, NamesThatAreNotUtf8GetAReplacementCharacterForEachWrongByte)
                           Case{"ok\xff\xfe.pal", "ok" + replaced + replaced + ".pal"},
                           Case{"odd\xc3(.pal", "odd" + replaced + "(.pal"}}) {
         FreeRunReport report;
-        report.palette = c.name;
+        report.view.colors.palette.name = c.name;
         EXPECT_EQ(read_back(json_line(json_of(report)))["palette"], c.read) << c.name;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "base/band_palette.hh"
 #include "plots/preset_table.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 namespace {
@@ -19,8 +20,7 @@ constexpr PicturePoint middle{320, 240};
 
 ExploreState plot_zero_state()
 {
-    const plot_preset& row = preset_table[0];
-    return ExploreState(fitted_view(FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, picture, 256), picture, 0);
+    return ExploreState(fitted_view(preset_window(0).window, picture, 256), picture, 0);
 }
 
 struct Step {
@@ -126,8 +126,7 @@ TEST(ExploreState, ZoomingAboutTheCentreLeavesItsDigitsAlone)
     constexpr PicturePoint its_middle{199.5L, 155.5L};
     const Action actions[] = {act(Command::zoom_in), act(Command::zoom_out), Action{Command::zoom_about, its_middle, 2},
                               Action{Command::zoom_to, its_middle, 2}, Action{Command::zoom_to, its_middle, 0.5L}};
-    const plot_preset& row = preset_table[0];
-    ExploreState state(fitted_view(FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, terminal, 256), terminal, 0);
+    ExploreState state(fitted_view(preset_window(0).window, terminal, 256), terminal, 0);
     milliseconds now{0};
     for (const Action& action : actions) {
         state.apply(action, now += 1s);

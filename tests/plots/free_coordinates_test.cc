@@ -6,14 +6,14 @@
 #include <limits>
 
 #include "plots/coordinate_tables.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 namespace {
 
 FreeView preset_free_view(size_t plot, uint32_t height)
 {
-    const plot_preset& row = preset_table.at(plot);
-    return FreeView{FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, screen_width, height, row.iterations};
+    return FreeView{preset_window(static_cast<int16_t>(plot)).window, screen_width, height, preset_table.at(plot).iterations};
 }
 
 // A preset's window at the classic sizes gives exactly the classic tables.

@@ -48,8 +48,10 @@ Rendered render(const FreeView& view, bool scan, unsigned threads, std::optional
     const RowRange expected = rows.value_or(RowRange{0, view.size.height});
     PictureSink sink(expected.first);
     std::atomic<bool> stop{false};
-    FreeRenderSettings settings{view, scan, colors, threads, false, bands, rows};
-    const FreeRenderResult result = render_free_view(settings, sink, stop);
+    FreeView coloured = view;
+    coloured.colors.scheme = colors;
+    coloured.colors.bands = bands;
+    const FreeRenderResult result = render_free_view(coloured, TraceMethod{scan, false, threads, rows}, sink, stop);
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(sink.next_row, expected.end);
     EXPECT_EQ(sink.picture.size(), size_t{view.size.width} * (expected.end - expected.first));
@@ -237,7 +239,7 @@ TEST(FreeRender, TheStopFlagEndsADeepView)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             stop = true;
         });
-        const FreeRenderResult result = render_free_view(FreeRenderSettings{view, false, ColorScheme::cyclic, 4, false},
+        const FreeRenderResult result = render_free_view(view, TraceMethod{false, false, 4},
                                                          sink, stop);
         stopper.join();
         EXPECT_FALSE(result.finished);
@@ -274,8 +276,8 @@ TEST(FreeRender, NoBandIsWrittenAfterAStop)
     for (const unsigned threads : {1u, 4u}) {
         std::atomic<bool> stop{false};
         StoppingSink sink(stop);
-        const FreeRenderResult result = render_free_view(
-            FreeRenderSettings{free_view_of_preset(0, 640, 480), false, ColorScheme::cyclic, threads, false}, sink, stop);
+        const FreeRenderResult result =
+            render_free_view(free_view_of_preset(0, 640, 480), TraceMethod{false, false, threads}, sink, stop);
         EXPECT_FALSE(result.finished) << threads;
         EXPECT_EQ(sink.writes, 1) << threads;
     }
@@ -316,7 +318,7 @@ TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
             TileSink sink(view);
             std::atomic<bool> stop{false};
             const FreeRenderResult result =
-                render_free_view(FreeRenderSettings{view, scan, ColorScheme::cyclic, 3, false}, sink, stop);
+                render_free_view(view, TraceMethod{scan, false, 3}, sink, stop);
             EXPECT_EQ(sink.tiles, result.tiles);
             EXPECT_EQ(sink.picture, whole.picture);
         }
@@ -360,7 +362,7 @@ TEST(FreeRender, TheProgressFollowsTheWorkAndComesToTheWhole)
         ProgressSink sink;
         std::atomic<bool> stop{false};
         const FreeRenderResult result =
-            render_free_view(FreeRenderSettings{view, scan, ColorScheme::cyclic, 3, false}, sink, stop, &sink);
+            render_free_view(view, TraceMethod{scan, false, 3}, sink, stop, &sink);
         ASSERT_TRUE(result.finished);
         EXPECT_GT(sink.before_a_band, 0.1);
         EXPECT_LE(sink.highest, 1.0);

@@ -9,6 +9,7 @@
 #include "plots/free_coordinates.hh"
 #include "raster/color_table.hh"
 #include "strategies/tile_plot.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane::testing {
 
@@ -21,8 +22,7 @@ struct OneTile {
 
 inline FreeView free_view_of_preset(size_t plot, uint32_t width = 640, uint32_t height = 480)
 {
-    const plot_preset& row = preset_table.at(plot);
-    return FreeView{FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, width, height, row.iterations};
+    return FreeView{preset_window(static_cast<int16_t>(plot)).window, width, height, preset_table.at(plot).iterations};
 }
 
 // The whole view as one tile: its border evaluated first, then traced and filled (or scanned).
