@@ -14,7 +14,7 @@ namespace {
 // The distance from one pixel's centre to the next, as window_around takes it.
 long double step_of(const ExploreView& view, PixelSize size)
 {
-    return size.width > 1 ? view.place.span / static_cast<long double>(size.width - 1) : view.place.span;
+    return size.width > 1 ? view.place.span / (size.width - 1) : view.place.span;
 }
 
 // The span across that makes a height on the plane fit the picture's rows.
@@ -22,7 +22,7 @@ long double span_for_height(long double height, PixelSize size)
 {
     if (size.height <= 1)
         return height;
-    return height * static_cast<long double>(std::max(size.width, 2u) - 1) / static_cast<long double>(size.height - 1);
+    return height * (std::max(size.width, 2u) - 1) / (size.height - 1);
 }
 
 ExploreView with_span(ExploreView view, long double span)
@@ -59,7 +59,7 @@ ExploreView fitted_view(const FreeWindow& window, PixelSize size, uint32_t max_i
 
 PicturePoint middle_of(PixelSize size)
 {
-    return PicturePoint{static_cast<long double>(size.width - 1) / 2, static_cast<long double>(size.height - 1) / 2};
+    return PicturePoint{(size.width - 1) / 2.0L, (size.height - 1) / 2.0L};
 }
 
 PlaneOffset offset_of(const ExploreView& view, PixelSize size, PicturePoint point)
@@ -95,7 +95,7 @@ ExploreView panned(const ExploreView& view, PixelSize size, long double right, l
 {
     ExploreView moved = view;
     moved.place = view.place.moved(
-        {right * view.place.span, up * step_of(view, size) * static_cast<long double>(std::max(size.height, 2u) - 1)});
+        {right * view.place.span, up * step_of(view, size) * (std::max(size.height, 2u) - 1)});
     return moved;
 }
 

@@ -32,7 +32,7 @@ void FreeEvaluator::escapes_in(std::span<const PicturePlace> places, std::span<E
     assert(places.size() <= N && results.size() >= places.size());
     std::array<PlanePoint, N> points;
     for (size_t i = 0; i < places.size(); ++i)
-        points[i] = PlanePoint{m_coordinates.x.at(places[i].column), m_coordinates.y.at(places[i].row)};
+        points[i] = m_coordinates.at(places[i].column, places[i].row);
     // Once the view is abandoned every evaluation ends within its next steps, so whatever
     // is running comes to its end soon; the results are then not used.
     if (!escape_counts(std::span(points.data(), places.size()), results.first(places.size()), m_rules))
