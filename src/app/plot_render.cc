@@ -13,7 +13,7 @@ RenderedPlot render_plot(const RenderSettings& settings)
     rendered.settings = settings;
     PlotChoice& choice = rendered.choice;
     choice.plot_number = settings.plot;
-    const plot_preset& preset = preset_table[static_cast<size_t>(choice.plot_number)];
+    const plot_preset& preset = preset_row(choice.plot_number);
     choice.view = View{preset.x_max, preset.x_min, preset.y_max, preset.y_min};
     choice.max_iter = settings.max_iter != 0 ? settings.max_iter : preset.iterations;
 

@@ -21,7 +21,7 @@ AskedWindow asked_window(const RenderOptions& options)
 
 uint32_t limit_of(const RenderOptions& options)
 {
-    return options.max_iter != 0 ? options.max_iter : preset_table.at(static_cast<size_t>(options.plot)).iterations;
+    return options.max_iter != 0 ? options.max_iter : preset_row(options.plot).iterations;
 }
 
 FreeView free_view_of(const RenderOptions& options)

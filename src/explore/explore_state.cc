@@ -67,7 +67,7 @@ long double ExploreState::zoom() const
 
 ExploreView ExploreState::preset_view(int16_t preset) const
 {
-    const plot_preset& row = preset_table.at(static_cast<size_t>(preset));
+    const plot_preset& row = preset_row(preset);
     return drawn_like(shown_whole(preset_window(preset), m_size, row.iterations), m_view);
 }
 

@@ -54,7 +54,7 @@ std::vector<Item> items_of(const StatusFacts& facts)
     if (facts.counters) {
         const auto points = static_cast<unsigned long long>(facts.counters->points_calculated);
         const double share =
-            100.0 * static_cast<double>(points) / (static_cast<double>(facts.size.width) * facts.size.height);
+            100.0 * static_cast<double>(points) / static_cast<double>(facts.size.area());
         add(format_text("%llu points (%.1f%%)", points, share), format_text("%.1f%% evaluated", share));
         add(format_text("%.3f s", facts.seconds));
     } else {

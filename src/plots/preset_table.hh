@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace korvane {
@@ -32,6 +33,8 @@ inline constexpr uint32_t highest_max_iter = 131072;
 
 // The 35 plots; written once, at compile time, and only read.
 extern const std::array<plot_preset, last_plot_number + 1> preset_table;
+// The row of a plot number 0..34.
+inline const plot_preset& preset_row(int16_t plot_number) { return preset_table.at(static_cast<size_t>(plot_number)); }
 
 // The plot that is selected and what the next plot will use.
 struct PlotChoice {

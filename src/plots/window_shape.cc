@@ -23,7 +23,7 @@ bool shape_within_a_pixel(long double across, long double down, PixelSize size)
 
 AskedWindow preset_window(int16_t preset)
 {
-    const plot_preset& row = preset_table.at(static_cast<size_t>(preset));
+    const plot_preset& row = preset_row(preset);
     return AskedWindow{FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, true};
 }
 
