@@ -41,8 +41,8 @@ std::string PngWriter::begin(std::span<const PngText> notes)
 {
     const std::vector<uint8_t> header = png_header(m_format, notes);
     if (header.empty())
-        return "cannot make a PNG of " + std::to_string(m_format.size.width) + "x" + std::to_string(m_format.size.height) +
-               " pixels in " +
+        return "cannot make a PNG of " + std::to_string(m_format.size.width) + "x" +
+               std::to_string(m_format.size.height) + " pixels in " +
                (m_format.truecolour ? std::string("truecolour") : std::to_string(m_format.palette.size()) + " colours");
     m_begun = true;
     if (std::string error = m_output.write(header); !error.empty())

@@ -69,7 +69,8 @@ FreeAxis::FreeAxis(long double first, long double last, uint32_t count, uint32_t
 }
 
 FreeCoordinates::FreeCoordinates(const FreeView& view)
-    : x(view.window.x_min, view.window.x_max, view.size.width, 8), y(view.window.y_max, view.window.y_min, view.size.height, 1)
+    : x(view.window.x_min, view.window.x_max, view.size.width, 8),
+      y(view.window.y_max, view.window.y_min, view.size.height, 1)
 {
 }
 

@@ -268,7 +268,9 @@ private:
         const uint32_t first_column = tile_first_column(tile);
         const uint32_t last_column = tile_last_column(tile);
         const uint32_t rows = slot.last_row - slot.first_row + 1;
-        const auto color = [&](uint32_t column, uint32_t row) { return slot.traced[size_t{row} * m_view.size.width + column]; };
+        const auto color = [&](uint32_t column, uint32_t row) {
+            return slot.traced[size_t{row} * m_view.size.width + column];
+        };
         uint32_t changes = 0;
         for (uint32_t column = first_column; column < last_column; ++column)
             changes += (color(column, 0) != color(column + 1, 0)) + (color(column, rows - 1) != color(column + 1, rows - 1));
@@ -313,7 +315,7 @@ private:
         const uint32_t tile_width = tile_last_column(tile) - first_column + 1;
         const uint32_t tile_height = slot.last_row - slot.first_row + 1;
         TileRaster& raster = scratch.raster;
-        raster.set_up(tile_width, tile_height);
+        raster.set_up({tile_width, tile_height});
         const auto band_color = [&](uint32_t column, uint32_t row) -> uint8_t& {
             return slot.traced[size_t{row} * m_view.size.width + first_column + column];
         };
@@ -397,7 +399,8 @@ private:
         const RowRange rows = piece_of(slot, piece);
         std::vector<uint8_t>& colors = m_scratch[worker].piece_colors;
         colors.resize(size_t{rows.end - rows.first} * m_view.size.width);
-        std::copy_n(slot.traced + size_t{rows.first - slot.first_row} * m_view.size.width, colors.size(), colors.begin());
+        const size_t first = size_t{rows.first - slot.first_row} * m_view.size.width;
+        std::copy_n(slot.traced + first, colors.size(), colors.begin());
         slot.pieces[piece] = m_sink.encode(colors, m_view.size.width, rows.first, rows.end - rows.first);
         slot.finished.done();
     }

@@ -13,7 +13,8 @@ namespace {
 
 FreeView preset_free_view(size_t plot, uint32_t height)
 {
-    return FreeView{preset_window(static_cast<int16_t>(plot)).window, screen_width, height, preset_table.at(plot).iterations};
+    return FreeView{preset_window(static_cast<int16_t>(plot)).window, screen_width, height,
+                    preset_table.at(plot).iterations};
 }
 
 // A preset's window at the classic sizes gives exactly the classic tables.

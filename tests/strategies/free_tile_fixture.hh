@@ -35,7 +35,7 @@ inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_chec
     const FreeEvaluator evaluator(view, coordinates, colors, cycle_check, stop);
 
     TileScratch scratch;
-    scratch.raster.set_up(view.size.width, view.size.height);
+    scratch.raster.set_up(view.size);
     std::vector<PicturePlace> border;
     for (uint32_t row = 0; row < view.size.height; ++row)
         for (uint32_t column = 0; column < view.size.width; ++column)

@@ -21,8 +21,8 @@ PixelSize cell_of(const WindowSize& window)
 // The cells a picture covers from the cell at column, row.
 ScreenArea area_at(int column, int row, PixelSize picture, PixelSize cell)
 {
-    return ScreenArea{column, row, cells_covering(picture.width, cell.width), cells_covering(picture.height, cell.height),
-                      picture, cell};
+    return ScreenArea{column, row, cells_covering(picture.width, cell.width),
+                      cells_covering(picture.height, cell.height), picture, cell};
 }
 
 }  // namespace

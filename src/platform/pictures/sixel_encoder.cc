@@ -101,7 +101,9 @@ void SixelEncoder::encode(const IndexedImage& picture, std::string& out)
         });
         pixels = shared.data();
     }
-    if (SIXEL_FAILED(sixel_encode(pixels, static_cast<int>(picture.size.width), static_cast<int>(picture.size.height), 8, m_library->dither, m_library->output)))
+    const auto [width, height] = picture.size;
+    if (SIXEL_FAILED(sixel_encode(pixels, static_cast<int>(width), static_cast<int>(height), 8, m_library->dither,
+                                  m_library->output)))
         out.resize(start);
     m_library->target = nullptr;
 }

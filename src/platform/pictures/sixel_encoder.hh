@@ -19,7 +19,10 @@ public:
 
     void encode(const IndexedImage& picture, std::string& out) override;
     // A part is an image of its own, drawn over what is there from the cursor's cell.
-    void encode_part(const IndexedImage& part, uint32_t /*x*/, uint32_t /*y*/, std::string& out) override { encode(part, out); }
+    void encode_part(const IndexedImage& part, uint32_t /*x*/, uint32_t /*y*/, std::string& out) override
+    {
+        encode(part, out);
+    }
     uint32_t height_step() const override { return 6; }  // a sixel is six pixels high
 
     // Ends an image cut short and takes the terminal out of sixel data; safe to write at any

@@ -54,7 +54,8 @@ ScreenArea SymbolPresenter::layout_for(const WindowSize& window)
     if (columns < min_columns || rows < min_rows)
         return {};
     return ScreenArea{(window.columns - columns) / 2, (window.rows - rows) / 2, columns, rows,
-                      {pixels_of_cells(columns, cell_pixels), pixels_of_cells(rows, cell_pixels)}, {cell_pixels, cell_pixels}};
+                      {pixels_of_cells(columns, cell_pixels), pixels_of_cells(rows, cell_pixels)},
+                      {cell_pixels, cell_pixels}};
 }
 
 // Four pixels across a cell, and as many down as keep them square where the cell's shape is
@@ -63,13 +64,14 @@ ScreenArea SymbolPresenter::filling_area(const WindowSize& window, int free_rows
 {
     const bool pixels_known = window.pixels.area() > 0 && window.columns > 0 && window.rows > 0;
     const PixelSize cell = pixels_known ? window.cell() : assumed_cell;
-    const uint32_t down = cell.width > 0 ? std::clamp((traced_across * cell.height + cell.width / 2) / cell.width, 2u, 16u)
-                                         : 2 * traced_across;
+    const uint32_t down = cell.width > 0
+                              ? std::clamp((traced_across * cell.height + cell.width / 2) / cell.width, 2u, 16u)
+                              : 2 * traced_across;
     const int rows = window.rows - free_rows;
     if (window.columns < min_columns || rows < min_rows)
         return {};
-    return ScreenArea{0, 0, window.columns, rows, {pixels_of_cells(window.columns, traced_across), pixels_of_cells(rows, down)},
-                      {traced_across, down}};
+    const PixelSize picture{pixels_of_cells(window.columns, traced_across), pixels_of_cells(rows, down)};
+    return ScreenArea{0, 0, window.columns, rows, picture, {traced_across, down}};
 }
 
 std::optional<std::string> SymbolPresenter::draw(const IndexedImage& picture, const ScreenArea& area)
