@@ -9,7 +9,8 @@ namespace korvane {
 class ConsoleSink;
 
 // A window on the complex plane: real part at the right and left edges,
-// imaginary part at the top and bottom edges.
+// imaginary part at the top and bottom edges. The classic program's own, in the doubles and
+// the order its presets and coordinate tables take; free views have FreeWindow.
 struct View {
     double x_max = 0;
     double x_min = 0;
