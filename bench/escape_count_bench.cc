@@ -128,7 +128,7 @@ void one_at_a_time(benchmark::State& state, const PointSet& set)
     const CycleCount cycles;
     for (auto _ : state) {
         for (size_t i = 0; i < set.points.size(); ++i)
-            counts[i] = escape_count(set.points[i].cr, set.points[i].ci, set.max_iter);
+            counts[i] = escape_count(set.points[i].re, set.points[i].im, set.max_iter);
         benchmark::DoNotOptimize(counts.data());
         benchmark::ClobberMemory();
     }

@@ -13,13 +13,14 @@
 #include "explore/view_preview.hh"
 #include "explore/view_tracer.hh"
 #include "plots/preset_table.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr TraceSize picture_size{1280, 960};
+constexpr PixelSize picture_size{1280, 960};
 
 unsigned every_core()
 {
@@ -28,14 +29,15 @@ unsigned every_core()
 
 ExploreView preset_view(size_t plot, uint32_t max_iter)
 {
-    const plot_preset& row = preset_table.at(plot);
-    return fitted_view(FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, picture_size, max_iter);
+    return fitted_view(preset_window(static_cast<int16_t>(plot)).window, picture_size, max_iter);
 }
 
-FreeRenderSettings settings_of(const ExploreView& view)
+FreeView free_view_of(const ExploreView& view)
 {
-    return FreeRenderSettings{free_view_of(view, picture_size), false, view.colors, every_core(), false};
+    return free_view_of(view, picture_size);
 }
+
+const TraceMethod on_every_core{false, false, every_core()};
 
 std::vector<uint8_t> black()
 {
@@ -51,7 +53,7 @@ void BM_explorer_trace(benchmark::State& state)
         std::optional<ViewTracer::Outcome> outcome;
         {
             std::promise<void> whole;
-            ViewTracer tracer(settings_of(view), picture, [&whole] { whole.set_value(); });
+            ViewTracer tracer(free_view_of(view), on_every_core, picture, [&whole] { whole.set_value(); });
             whole.get_future().wait();
             outcome = tracer.outcome();
         }
@@ -70,13 +72,13 @@ void BM_abandon_trace(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         picture.replace(picture_size, black());
-        auto tracer = std::make_unique<ViewTracer>(settings_of(deep), picture, [] {});
+        auto tracer = std::make_unique<ViewTracer>(free_view_of(deep), on_every_core, picture, [] {});
         std::this_thread::sleep_for(100ms);  // every thread deep in an orbit by now
         state.ResumeTiming();
 
         tracer.reset();
         picture.replace(picture_size, view_preview(picture.copy(), deep, picture_size, next, picture_size));
-        tracer = std::make_unique<ViewTracer>(settings_of(next), picture, [] {});
+        tracer = std::make_unique<ViewTracer>(free_view_of(next), on_every_core, picture, [] {});
 
         state.PauseTiming();
         tracer.reset();

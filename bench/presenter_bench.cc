@@ -22,8 +22,7 @@ const RenderedPlot& plot_zero()
 IndexedImage picture_of_plot_zero()
 {
     const Plot& plot = *plot_zero().plot;
-    return IndexedImage{screen_width, plot.height(),
-                        std::span(plot.raster().pixels.data(), size_t{screen_width} * static_cast<size_t>(plot.height()))};
+    return plot.picture();
 }
 
 void present_frames(benchmark::State& state, FramePresenter& presenter, const WindowSize& window)

@@ -10,6 +10,7 @@
 #include "strategies/interior_fill.hh"
 #include "strategies/plot.hh"
 #include "strategies/plot_hooks.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 namespace {
@@ -86,14 +87,13 @@ void BM_free_view_one_thread(benchmark::State& state)
         bool write(EncodedRows& /*encoded*/, uint32_t /*first_row*/, uint32_t /*rows*/) override { return true; }
     };
     const plot_preset& preset = preset_table[plot_number];
-    const FreeView view{FreeWindow{preset.x_min, preset.x_max, preset.y_min, preset.y_max}, 3840, 2880,
-                        preset.iterations};
+    const FreeView view{preset_window(plot_number).window, 3840, 2880, preset.iterations};
     uint64_t evaluated = 0;
     for (auto _ : state) {
         Dropped sink;
         std::atomic<bool> stop{false};
         const FreeRenderResult result =
-            render_free_view(FreeRenderSettings{view, false, ColorScheme::cyclic, 1, false}, sink, stop);
+            render_free_view(view, TraceMethod{false, false, 1}, sink, stop);
         evaluated = result.counters.points_calculated;
     }
     state.counters["points_calculated"] = static_cast<double>(evaluated);

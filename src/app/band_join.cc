@@ -36,8 +36,7 @@ std::string rows_of(const Part& part)
 // The PNG a picture of this part's is written as, or its bands.
 PngFormat format_of(const Part& part)
 {
-    PngFormat format{static_cast<int>(part.band.width), static_cast<int>(part.band.height), part.palette,
-                     std::nullopt};
+    PngFormat format{{part.band.width, part.band.height}, part.palette, std::nullopt};
     format.truecolour = part.band.supersample > 1;
     return format;
 }
@@ -156,7 +155,7 @@ std::vector<uint32_t> piece_rows(const PictureBand& picture)
 {
     const uint32_t factor = picture.supersample;
     const uint32_t traced_height = picture.height * factor;
-    const TileGrid grid(picture.width * factor, traced_height);
+    const TileGrid grid(PixelSize{picture.width * factor, traced_height});
     std::vector<uint32_t> rows;
     for (uint32_t first = 0; first < traced_height;) {
         uint32_t end = first + 1;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/render_options.hh"
+#include "app/view_derivation.hh"
 #include "base/band_palette.hh"
 
 namespace korvane {
@@ -29,28 +30,26 @@ std::string explore_fault(const RenderOptions& options)
     if (options.free.palette && !built_in_index(*options.free.palette))
         return "--palette '" + options.free.palette->name + "': the explorer takes the built-in palettes (" +
                built_in_palette_names() + ")";
-    return free_combination_fault(free_request_of(options));
+    return free_combination_fault(options);
 }
 
+// The view as korvane-render derives it, but for its size, which is the terminal's, and its
+// colours, which are the explorer's own unless given.
 ExploreStart start_of(const RenderOptions& options)
 {
-    const FreeRequest request = free_request_of(options);
-    const FreeView free = free_view_of(request);
     const FreeOptions& flags = options.free;
     ExploreStart start;
     start.preset = options.plot;
-    start.view.max_iter = free.max_iter;
-    start.view.julia = free.julia;
-    start.view.julia_re = free.julia_re;
-    start.view.julia_im = free.julia_im;
+    start.view.max_iter = limit_of(options);
+    start.view.julia = flags.julia;
     start.view.scan = options.scan;
     start.view.colors = options.logged ? ColorScheme::logged : ColorScheme::cyclic;
     start.view.bands = flags.bands.value_or(start.view.bands);
     start.view.palette = flags.palette ? *built_in_index(*flags.palette) : start.view.palette;
     if (flags.center) {
-        start.view.place = ViewPlace{flags.center->first, flags.center->second, *flags.span};
+        start.view.place = ViewPlace{*flags.center, *flags.span};
     } else {
-        start.fit = asked_window(request);
+        start.fit = asked_window(options);
     }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     start.threads = options.threads_given ? static_cast<unsigned>(options.threads)

@@ -9,10 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "base/console_sink.hh"
 #include "base/palette_file.hh"
-#include "plots/preset_table.hh"
-#include "raster/color_table.hh"
 
 namespace korvane {
 
@@ -101,13 +98,12 @@ std::string read_window(std::string_view flag, const std::string& value, std::op
     return {};
 }
 
-std::string read_point(std::string_view flag, const std::string& value,
-                       std::optional<std::pair<long double, long double>>& point)
+std::string read_point(std::string_view flag, const std::string& value, std::optional<PlanePoint>& point)
 {
     std::vector<long double> values;
     if (std::string fault = parse_reals(flag, value, 2, "two finite numbers RE,IM", values); !fault.empty())
         return fault;
-    point = std::pair{values[0], values[1]};
+    point = PlanePoint{values[0], values[1]};
     return {};
 }
 
@@ -122,15 +118,14 @@ std::string read_span(std::string_view flag, const std::string& value, std::opti
     return {};
 }
 
-std::string read_size(std::string_view flag, const std::string& value,
-                      std::optional<std::pair<uint32_t, uint32_t>>& size)
+std::string read_size(std::string_view flag, const std::string& value, std::optional<PixelSize>& size)
 {
     const size_t x = value.find('x');
     uint32_t width = 0;
     uint32_t height = 0;
     if (x == std::string::npos || !parse_side(value.substr(0, x), width) || !parse_side(value.substr(x + 1), height))
         return std::string(flag) + " '" + value + "' is not WxH with each side 1..65535";
-    size = std::pair{width, height};
+    size = PixelSize{width, height};
     return {};
 }
 
@@ -189,71 +184,6 @@ std::string read_palette(std::string_view flag, const std::string& value, std::o
         return named + ": " + read.error;
     palette = std::move(read.palette);
     return {};
-}
-
-bool is_free_run(const FreeRequest& request)
-{
-    return request.flags.any() || request.max_iter > highest_max_iter;
-}
-
-std::string free_combination_fault(const FreeRequest& request)
-{
-    const FreeOptions& flags = request.flags;
-    if (flags.window && flags.center)
-        return "--window and --center both give the window: choose one";
-    if (flags.center.has_value() != flags.span.has_value())
-        return "--center and --span go together";
-    if (request.plot_given && (flags.window || flags.center))
-        return "--plot gives a preset's window: leave it out with --window or --center";
-    if (request.ega)
-        return "--ega is the classic 640x350 screen; a free view takes --size";
-    if (request.compare_all)
-        return "--plot all compares the classic plots; leave out the free view's flags";
-    if (std::string fault = free_view_fault(free_view_of(request)); !fault.empty())
-        return fault;
-    if (std::string fault = free_view_fault(traced_view_of(request)); !fault.empty())
-        return format_text("--supersample %u traces %u times the size each way: ", *flags.supersample,
-                           *flags.supersample) +
-               fault;
-    return {};
-}
-
-AskedWindow asked_window(const FreeRequest& request)
-{
-    if (request.flags.window)
-        return AskedWindow{*request.flags.window, false};
-    if (request.flags.julia && !request.plot_given)
-        return whole_julia_set;
-    return preset_window(request.plot);
-}
-
-FreeView free_view_of(const FreeRequest& request)
-{
-    const plot_preset& preset = preset_table.at(static_cast<size_t>(request.plot));
-    const FreeOptions& flags = request.flags;
-    FreeView view;
-    view.width = flags.size ? flags.size->first : uint32_t{640};
-    view.height = flags.size ? flags.size->second : uint32_t{480};
-    view.max_iter = request.max_iter != 0 ? request.max_iter : preset.iterations;
-    if (flags.center)
-        view.window = window_around(flags.center->first, flags.center->second, *flags.span, view.width, view.height);
-    else
-        view.window = window_at(asked_window(request), view.width, view.height);
-    if (flags.julia) {
-        view.julia = true;
-        view.julia_re = flags.julia->first;
-        view.julia_im = flags.julia->second;
-    }
-    return view;
-}
-
-FreeView traced_view_of(const FreeRequest& request)
-{
-    FreeView view = free_view_of(request);
-    const uint32_t factor = request.flags.supersample.value_or(1);
-    view.width *= factor;
-    view.height *= factor;
-    return view;
 }
 
 }  // namespace korvane

@@ -98,7 +98,7 @@ public:
             m_error = m_encode_error;
         }
         if (m_error.empty() && m_take) {
-            CompressedBand band{static_cast<int>(encoded.length / m_format.row_bytes()), std::move(encoded.bytes),
+            CompressedBand band{static_cast<uint32_t>(encoded.length / m_format.row_bytes()), std::move(encoded.bytes),
                                 encoded.checksum, encoded.length};
             if (m_supersampler) {
                 for (const CompressedBand& part : m_supersampler->join(std::move(band), first_row))
@@ -133,10 +133,10 @@ struct Timed {
     double seconds = 0;
 };
 
-Timed timed_render(const FreeRenderSettings& settings, BandSink& sink)
+Timed timed_render(const FreeView& view, const TraceMethod& method, BandSink& sink)
 {
     const auto started = std::chrono::steady_clock::now();
-    Timed timed{render_free_view(settings, sink, stop_requested, &sink)};
+    Timed timed{render_free_view(view, method, sink, stop_requested, &sink)};
     timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return timed;
 }
@@ -165,22 +165,22 @@ bool succeeded(const std::string& error)
 PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette,
                          std::optional<RowRange> rows = std::nullopt)
 {
-    const uint32_t height = rows ? rows->end - rows->first : view.height;
-    return PngFormat{static_cast<int>(view.width), static_cast<int>(height), palette, std::nullopt};
+    const uint32_t height = rows ? rows->end - rows->first : view.size.height;
+    return PngFormat{{view.size.width, height}, palette, std::nullopt};
 }
 
 // The note of a band: which rows of which picture, all that makes the picture's pixels told.
-std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& options, std::optional<RowRange> rows,
+std::vector<PngText> band_notes(const FreeView& view, bool scan, uint32_t supersample, std::optional<RowRange> rows,
                                 std::span<const Rgb> palette)
 {
     if (!rows)
         return {};
     std::string lines = format_text("window %.21Lg %.21Lg %.21Lg %.21Lg\n", view.window.x_min, view.window.x_max,
                                     view.window.y_min, view.window.y_max);
-    lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia_re, view.julia_im) : "julia none\n";
-    lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, options.scan ? "scan" : "contour",
-                         options.logged ? "logged" : "cyclic");
-    const PictureBand band{view.width, view.height, rows->first, rows->end, lines, options.free.supersample.value_or(1)};
+    lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia->re, view.julia->im) : "julia none\n";
+    lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, scan ? "scan" : "contour",
+                         view.colors.scheme == ColorScheme::logged ? "logged" : "cyclic");
+    const PictureBand band{view.size.width, view.size.height, rows->first, rows->end, lines, supersample};
     return {PngText{std::string(band_note_key), band_note(band, palette)}};
 }
 
@@ -188,10 +188,9 @@ std::vector<PngText> band_notes(const FreeView& view, const RenderOptions& optio
 // kept compressed in a spool, so that a view of any size fits, and each band of the scan
 // meets its rows there; the difference picture is streamed like any PNG. The scan's time
 // includes the comparing, spread over the pool like the compression.
-int compare_free(const FreeRenderSettings& contour_settings, std::span<const Rgb> colors,
+int compare_free(const FreeView& view, const TraceMethod& contour_method, std::span<const Rgb> colors,
                  const RenderOptions& options)
 {
-    const FreeView& view = contour_settings.view;
     PendingFile diff_file;
     if (!options.diff_png.empty() && !succeeded(diff_file.open(options.diff_png)))
         return 1;
@@ -202,7 +201,7 @@ int compare_free(const FreeRenderSettings& contour_settings, std::span<const Rgb
     const bool progress = standard_error_is_terminal();
     BandSink contour_sink(picture_format(view, colors),
                           [&spool](const CompressedBand& band) { return spool.add(band); }, progress);
-    const Timed contour = timed_render(contour_settings, contour_sink);
+    const Timed contour = timed_render(view, contour_method, contour_sink);
     if (const int status = status_of(contour, contour_sink); status != 0)
         return status;
 
@@ -214,10 +213,10 @@ int compare_free(const FreeRenderSettings& contour_settings, std::span<const Rgb
         if (!succeeded(diff_png->begin()))
             return 1;
     }
-    FreeRenderSettings scan_settings = contour_settings;
-    scan_settings.scan = true;
+    TraceMethod scan_method = contour_method;
+    scan_method.scan = true;
     BandSink scan_sink(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
-    const Timed scan = timed_render(scan_settings, scan_sink);
+    const Timed scan = timed_render(view, scan_method, scan_sink);
     if (const int status = status_of(scan, scan_sink); status != 0)
         return status;
     if (diff_png && (!succeeded(diff_png->finish()) || !succeeded(diff_file.commit())))
@@ -228,7 +227,24 @@ int compare_free(const FreeRenderSettings& contour_settings, std::span<const Rgb
     return print(report_text(report, options.json), PendingFile::is_standard_output(options.diff_png)) ? 0 : 1;
 }
 
-int run_free(const RenderOptions& options)
+// How the options ask for the view to be traced: --scan, --cycle-check (taken at every limit
+// beyond the classic ones, where inside points would take too long without it), --threads
+// (every core unless given), and the traced rows of the --rows asked for.
+TraceMethod trace_method_of(const FreeView& view, const RenderOptions& options, std::optional<RowRange> rows)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const uint32_t factor = options.free.supersample.value_or(1);
+    TraceMethod method;
+    method.scan = options.scan;
+    method.cycle_check = options.cycle_check || view.max_iter > highest_max_iter;
+    method.threads = options.threads_given ? static_cast<unsigned>(options.threads) : cores;
+    // A band of a supersampled picture is traced as the whole picture's traced rows of it.
+    if (rows)
+        method.rows = RowRange{rows->first * factor, rows->end * factor};
+    return method;
+}
+
+int run_free(const FreeView& view, const RenderOptions& options)
 {
     // The workers' allocations of a band's size (deflated rows, zlib's state) are freed again
     // on the next band; glibc would raise its mmap threshold past them and keep them in every
@@ -236,25 +252,13 @@ int run_free(const RenderOptions& options)
     // A fixed threshold gives them back to the system as they are freed.
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
-    const FreeRequest request = free_request_of(options);
-    const FreeView view = free_view_of(request);
-    const uint16_t bands = options.free.bands.value_or(classic_bands);
-    const BandPalette& palette = options.free.palette ? *options.free.palette : built_in_palettes().front();
-    const std::vector<Rgb> colors = band_colors(palette, bands);
+    const std::vector<Rgb> colors = band_colors(view.colors.palette, view.colors.bands);
     const uint32_t factor = options.free.supersample.value_or(1);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::optional<RowRange> rows =
         options.rows ? std::optional(RowRange{options.rows->first, options.rows->second}) : std::nullopt;
-    // A band of a supersampled picture is traced as the whole picture's traced rows of it.
-    const std::optional<RowRange> traced_rows =
-        rows ? std::optional(RowRange{rows->first * factor, rows->end * factor}) : std::nullopt;
-    FreeRenderSettings settings{traced_view_of(request), options.scan,
-                                options.logged ? ColorScheme::logged : ColorScheme::cyclic,
-                                options.threads_given ? static_cast<unsigned>(options.threads) : cores,
-                                // Inside points at limits beyond the classic ones would take too long.
-                                options.cycle_check || view.max_iter > highest_max_iter, bands, traced_rows};
+    const TraceMethod method = trace_method_of(view, options, rows);
     if (options.compare)
-        return compare_free(settings, colors, options);
+        return compare_free(view, method, colors, options);
 
     // A supersampled picture's averages are colours of their own: truecolour.
     PngFormat format = picture_format(view, colors, rows);
@@ -265,21 +269,19 @@ int run_free(const RenderOptions& options)
         if (!succeeded(file.open(options.png)))
             return 1;
         png.emplace(format, file);
-        if (!succeeded(png->begin(band_notes(view, options, rows, colors))))
+        if (!succeeded(png->begin(band_notes(view, method.scan, factor, rows, colors))))
             return 1;
     }
     BandSink sink(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
-    const Timed timed = timed_render(settings, sink);
+    const FreeView traced = supersampled(view, factor);
+    const Timed timed = timed_render(traced, method, sink);
     if (const int status = status_of(timed, sink); status != 0)
         return status;
     if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;
 
-    const FreeRunReport report{view,          settings.view.width, settings.view.height,
-                               rows,          options.scan,        options.logged,
-                               bands,         palette.name,        factor,
-                               settings.threads, timed.result,     timed.seconds,
-                               peak_memory_bytes()};
+    const FreeRunReport report{view,   traced.size,  rows,          method.scan, factor,
+                               method.threads, timed.result, timed.seconds, peak_memory_bytes()};
     return print(report_text(report, options.json), PendingFile::is_standard_output(options.png)) ? 0 : 1;
 }
 
@@ -288,10 +290,10 @@ int run_free(const RenderOptions& options)
 // SIGINT and SIGTERM stop the render rather than end the program: the render's flag is set,
 // the waits on the way out are cut short, the unfinished file goes, and the run ends as the
 // signal would have ended it, without a word.
-int render_free(const RenderOptions& options)
+int render_free(const FreeView& view, const RenderOptions& options)
 {
     const TakenStops stops(stop_requested);
-    const int status = run_free(options);
+    const int status = run_free(view, options);
     return stops.signal() != 0 ? 128 + stops.signal() : status;
 }
 

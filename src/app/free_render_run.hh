@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/render_options.hh"
+#include "plots/free_view.hh"
 
 namespace korvane {
 
-// korvane-render for a free view: tiled on every core (or --threads), the PNG streamed band
-// by band, a progress bar on a watched standard error, and SIGINT or SIGTERM ending it at
-// once with no file left. The exit status.
-int render_free(const RenderOptions& options);
+// korvane-render for the free view the options ask for: tiled on every core (or --threads),
+// the PNG streamed band by band, a progress bar on a watched standard error, and SIGINT or
+// SIGTERM ending it at once with no file left. The exit status.
+int render_free(const FreeView& view, const RenderOptions& options);
 
 }  // namespace korvane

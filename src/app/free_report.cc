@@ -18,6 +18,11 @@ const char* strategy_name(bool scan)
     return scan ? "scan" : "contour";
 }
 
+bool logged(const FreeColors& colors)
+{
+    return colors.scheme == ColorScheme::logged;
+}
+
 }  // namespace
 
 long peak_memory_bytes()
@@ -33,20 +38,21 @@ std::string text_of(const FreeRunReport& r)
     const FreeCounters& counters = r.result.counters;
     // A band's counts are those of the rows of tiles it took, the first row of tiles' top row
     // evaluated again where it is shared with the band above.
-    const RowRange drawn = r.rows.value_or(RowRange{0, view.height});
-    const double pixels = static_cast<double>(r.traced_width) * (drawn.end - drawn.first) * r.supersample;
+    const RowRange drawn = r.rows.value_or(RowRange{0, view.size.height});
+    const double pixels = static_cast<double>(r.traced.width) * (drawn.end - drawn.first) * r.supersample;
     std::string text = format_text("%s of %ux%u, x %.21Lg .. %.21Lg, y %.21Lg .. %.21Lg, limit %u\n",
-                                   view.julia ? "Julia set" : "Mandelbrot set", view.width, view.height,
+                                   view.julia ? "Julia set" : "Mandelbrot set", view.size.width, view.size.height,
                                    view.window.x_min, view.window.x_max, view.window.y_min, view.window.y_max,
                                    view.max_iter);
     if (view.julia)
-        text += format_text("c = %.21Lg %+.21Lg i\n", view.julia_re, view.julia_im);
+        text += format_text("c = %.21Lg %+.21Lg i\n", view.julia->re, view.julia->im);
     if (r.rows)
-        text += format_text("rows %u to %u of %u\n", r.rows->first, r.rows->end - 1, view.height);
-    text += format_text("%u %s bands of the palette %s", unsigned{r.bands}, r.logged ? "logged" : "cyclic",
-                        r.palette.c_str());
+        text += format_text("rows %u to %u of %u\n", r.rows->first, r.rows->end - 1, view.size.height);
+    const FreeColors& colors = view.colors;
+    text += format_text("%u %s bands of the palette %s", unsigned{colors.bands}, logged(colors) ? "logged" : "cyclic",
+                        colors.palette.name.c_str());
     text += r.supersample > 1
-                ? format_text(", traced at %ux%u and averaged down\n", r.traced_width, r.traced_height)
+                ? format_text(", traced at %ux%u and averaged down\n", r.traced.width, r.traced.height)
                 : std::string("\n");
     text += format_text("%s, %llu tiles, %u threads\n"
                         "points calculated   %llu (%.1f%% of the %s)\n"
@@ -69,9 +75,9 @@ Json json_of(const FreeRunReport& r)
     if (r.rows)
         json["rows"] = {r.rows->first, r.rows->end};
     json["strategy"] = strategy_name(r.scan);
-    json["logged"] = r.logged;
-    json["bands"] = r.bands;
-    json["palette"] = r.palette;
+    json["logged"] = logged(r.view.colors);
+    json["bands"] = r.view.colors.bands;
+    json["palette"] = r.view.colors.palette.name;
     json["supersample"] = r.supersample;
     json["tiles"] = r.result.tiles;
     json["threads"] = r.threads;
@@ -87,7 +93,7 @@ namespace {
 
 double pixels_of(const FreeView& view)
 {
-    return static_cast<double>(view.width) * view.height;
+    return static_cast<double>(view.size.area());
 }
 
 double share_evaluated(const FreeComparisonReport& r)

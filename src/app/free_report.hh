@@ -12,14 +12,10 @@ namespace korvane {
 // What korvane-render reports of a free view's run: one record, written once as the text
 // report and once as JSON.
 struct FreeRunReport {
-    FreeView view;              // as drawn
-    uint32_t traced_width = 0;  // supersampled, the size it was traced at
-    uint32_t traced_height = 0;
+    FreeView view;     // as drawn, its colours too
+    PixelSize traced;  // supersampled, the size it was traced at
     std::optional<RowRange> rows;
     bool scan = false;
-    bool logged = false;
-    uint16_t bands = 0;
-    std::string palette;
     uint32_t supersample = 1;
     unsigned threads = 1;
     FreeRenderResult result;

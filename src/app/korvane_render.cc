@@ -13,6 +13,7 @@
 #include "app/render_messages.hh"
 #include "app/render_options.hh"
 #include "app/render_signals.hh"
+#include "app/view_derivation.hh"
 #include "files/pending_file.hh"
 #include "files/standard_streams.hh"
 #include "plots/window_shape.hh"
@@ -88,7 +89,7 @@ int render_comparison(const RenderOptions& options)
         comparisons.push_back(compare(contour, scan));
         if (!options.diff_png.empty()) {
             const std::vector<uint8_t> picture = difference_picture(contour, scan);
-            if (!write_picture(diff, IndexedImage{screen_width, scan.plot->height(), picture, diff_palette()}))
+            if (!write_picture(diff, IndexedImage{scan.plot->picture().size, picture, diff_palette()}))
                 return 1;
         }
     }
@@ -123,13 +124,13 @@ int main(int argc, char** argv)
             complain(joined.error);
         return joined.status;
     }
-    if (const FreeRequest free = free_request_of(options); is_free_run(free)) {
-        const FreeView view = free_view_of(free);
-        if (options.free.window && !has_square_pixels(view.window, view.width, view.height))
+    if (is_free_run(options)) {
+        const FreeView view = free_view_of(options);
+        if (options.free.window && !has_square_pixels(view.window, view.size))
             complain(format_text("--window is drawn as given at %ux%u, which is not its shape: "
                                  "its pixels are not square",
-                                 view.width, view.height));
-        return render_free(options);
+                                 view.size.width, view.size.height));
+        return render_free(view, options);
     }
     return options.compare ? render_comparison(options) : render_one(options);
 }

@@ -83,7 +83,7 @@ Comparison compare(const RenderedPlot& contour, const RenderedPlot& scan)
 std::string text_of(const Comparison& c)
 {
     std::string text = format_text("plot %d (\"%s\"), max_iter %lu, %s colours, %dx%d\n\n", c.plot,
-                                   preset_table[static_cast<size_t>(c.plot)].description,
+                                   preset_row(c.plot).description,
                                    static_cast<unsigned long>(c.max_iter), c.logged ? "logged" : "cyclic",
                                    screen_width, c.height);
     text += format_text("%-20s %18s %18s\n", "", "contour plot", "complete scan");
@@ -167,7 +167,7 @@ std::vector<Rgb> difference_palette(std::span<const Rgb> colors)
 
 std::vector<uint8_t> difference_picture(const RenderedPlot& contour, const RenderedPlot& scan)
 {
-    const size_t pixels = size_t{screen_width} * static_cast<size_t>(scan.plot->height());
+    const size_t pixels = scan.plot->picture().size.area();
     const auto& ours = contour.plot->raster().pixels;
     const auto& truth = scan.plot->raster().pixels;
     std::vector<uint8_t> picture(pixels);

@@ -13,7 +13,7 @@ RenderedPlot render_plot(const RenderSettings& settings)
     rendered.settings = settings;
     PlotChoice& choice = rendered.choice;
     choice.plot_number = settings.plot;
-    const plot_preset& preset = preset_table[static_cast<size_t>(choice.plot_number)];
+    const plot_preset& preset = preset_row(choice.plot_number);
     choice.view = View{preset.x_max, preset.x_min, preset.y_max, preset.y_min};
     choice.max_iter = settings.max_iter != 0 ? settings.max_iter : preset.iterations;
 
@@ -43,18 +43,15 @@ RenderedPlot render_plot(const RenderSettings& settings)
 
 IndexedImage screen_image(const RenderedPlot& rendered)
 {
-    const Plot& plot = *rendered.plot;
-    return IndexedImage{screen_width, plot.height(),
-                        std::span(plot.raster().pixels.data(),
-                                  size_t{screen_width} * static_cast<size_t>(plot.height()))};
+    return rendered.plot->picture();
 }
 
-std::optional<PixelAspect> pixel_aspect_at_4_3(int width, int height)
+std::optional<PixelAspect> pixel_aspect_at_4_3(PixelSize size)
 {
     // A pixel is 4/width wide and 3/height tall: pixels per unit across and down are in the
     // ratio 3 * width : 4 * height.
-    const auto across = static_cast<uint32_t>(3 * width);
-    const auto down = static_cast<uint32_t>(4 * height);
+    const uint32_t across = 3 * size.width;
+    const uint32_t down = 4 * size.height;
     if (across == down)
         return std::nullopt;
     const uint32_t common = std::gcd(across, down);
@@ -63,7 +60,7 @@ std::optional<PixelAspect> pixel_aspect_at_4_3(int width, int height)
 
 std::string write_screen_png(const IndexedImage& picture, ByteOutput& output)
 {
-    return write_indexed_png(picture, pixel_aspect_at_4_3(picture.width, picture.height), output);
+    return write_indexed_png(picture, pixel_aspect_at_4_3(picture.size), output);
 }
 
 }  // namespace korvane

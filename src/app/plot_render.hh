@@ -49,7 +49,7 @@ IndexedImage screen_image(const RenderedPlot& rendered);
 
 // The shape of a pixel of a width x height screen shown at 4:3, as pHYs gives it: none where
 // the pixels are square (640x480); 640x350 has pixels 480/350 times as tall as wide.
-std::optional<PixelAspect> pixel_aspect_at_4_3(int width, int height);
+std::optional<PixelAspect> pixel_aspect_at_4_3(PixelSize size);
 
 // A picture of a screen as a PNG that viewers show at the screen's shape.
 [[nodiscard]] std::string write_screen_png(const IndexedImage& picture, ByteOutput& output);

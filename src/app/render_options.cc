@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "app/view_derivation.hh"
 #include "plots/free_view.hh"
 #include "plots/preset_table.hh"
 
@@ -191,15 +192,14 @@ std::string check_combination(const RenderOptions& options)
         return "--png shows one plot; with --compare use --diff-png";
     if (!options.diff_png.empty() && options.free.bands.value_or(0) > most_diff_bands)
         return "--diff-png shows at most 127 bands";
-    const FreeRequest free = free_request_of(options);
-    if (options.rows && !is_free_run(free))
+    if (options.rows && !is_free_run(options))
         return "--rows is for free views: give --size, --window, --center or --julia";
     if (options.rows && options.compare)
         return "--rows makes a band of a picture; leave out --compare";
-    if (is_free_run(free)) {
-        if (std::string fault = free_combination_fault(free); !fault.empty())
+    if (is_free_run(options)) {
+        if (std::string fault = free_combination_fault(options); !fault.empty())
             return fault;
-        const uint32_t height = free_view_of(free).height;
+        const uint32_t height = free_view_of(options).size.height;
         if (options.rows && options.rows->second > height)
             return "--rows " + std::to_string(options.rows->first) + ":" + std::to_string(options.rows->second) +
                    " goes past the picture's " + std::to_string(height) + " rows";
@@ -334,11 +334,6 @@ std::string explore_flag_names()
             names.append(" ").append(rule.value_name);
     }
     return names;
-}
-
-FreeRequest free_request_of(const RenderOptions& options)
-{
-    return FreeRequest{options.free, options.plot, options.plot_given, options.max_iter, options.ega, options.all_plots};
 }
 
 }  // namespace korvane

@@ -49,9 +49,6 @@ ParsedOptions parse_explore_flags(const std::vector<std::string>& arguments);
 // Those flags with their values' names, "--plot N, --max-iter M, ...", for korvane's usage.
 std::string explore_flag_names();
 
-// What the options ask of a free view, and whether the run is one.
-FreeRequest free_request_of(const RenderOptions& options);
-
 inline constexpr int most_threads = 64;
 // A difference picture holds each band colour twice, dimmed and wrong, in at most 256.
 inline constexpr uint16_t most_diff_bands = 127;

@@ -18,10 +18,10 @@ void add_view(Json& json, const FreeView& view)
 {
     const FreeWindow& w = view.window;
     json["window"] = {plane_number(w.x_min), plane_number(w.x_max), plane_number(w.y_min), plane_number(w.y_max)};
-    json["width"] = view.width;
-    json["height"] = view.height;
+    json["width"] = view.size.width;
+    json["height"] = view.size.height;
     json["max_iter"] = view.max_iter;
-    json["julia"] = view.julia ? Json{plane_number(view.julia_re), plane_number(view.julia_im)} : Json(nullptr);
+    json["julia"] = view.julia ? Json{plane_number(view.julia->re), plane_number(view.julia->im)} : Json(nullptr);
 }
 
 }  // namespace korvane

@@ -13,7 +13,7 @@ Supersampler::Supersampler(uint32_t factor, const PngFormat& format, std::span<c
 
 void Supersampler::add_rows(std::span<const uint8_t> traced, uint32_t rows, std::span<uint32_t> sums) const
 {
-    const auto width = static_cast<size_t>(m_format.width);
+    const size_t width = m_format.size.width;
     for (uint32_t row = 0; row < rows; ++row) {
         const uint8_t* pixel = traced.data() + size_t{row} * width * m_factor;
         for (size_t x = 0; x < width; ++x) {
@@ -39,8 +39,8 @@ void Supersampler::average(std::span<const uint32_t> sums, uint8_t* out) const
 Supersampler::SharedRow Supersampler::shared(std::span<const uint8_t> traced, uint32_t first_row, uint32_t first,
                                              uint32_t last) const
 {
-    SharedRow part{first / m_factor, last - first, std::vector<uint32_t>(3 * static_cast<size_t>(m_format.width))};
-    const size_t traced_width = static_cast<size_t>(m_format.width) * m_factor;
+    SharedRow part{first / m_factor, last - first, std::vector<uint32_t>(3 * size_t{m_format.size.width})};
+    const size_t traced_width = size_t{m_format.size.width} * m_factor;
     add_rows(traced.subspan((first - first_row) * traced_width), part.traced_rows, part.sums);
     return part;
 }
@@ -72,7 +72,7 @@ CompressedBand Supersampler::encode(std::span<const uint8_t> traced, uint32_t fi
     if (end % m_factor != 0 && end / m_factor >= own_first)
         shared_rows.bottom = shared(traced, first_row, end / m_factor * m_factor, end);
 
-    const size_t width = static_cast<size_t>(m_format.width);
+    const size_t width = m_format.size.width;
     const size_t traced_width = width * m_factor;
     std::vector<uint8_t> pixels(size_t{own_end - own_first} * width * 3);
     std::vector<uint32_t> sums(3 * width);

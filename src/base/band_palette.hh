@@ -10,6 +10,15 @@
 
 namespace korvane {
 
+// The classic plots cycle through 15 band colours; a free view may take any number from 2 to
+// 255, inside points then being bands + 1.
+inline constexpr uint16_t classic_bands = 15;
+inline constexpr uint16_t fewest_bands = 2;
+inline constexpr uint16_t most_bands = 255;
+
+// How escape counts become bands: taken round them, or by their logged level.
+enum class ColorScheme { cyclic, logged };
+
 // A colour at a place on the band cycle, 0 <= at < 1.
 struct ColorStop {
     double at = 0;

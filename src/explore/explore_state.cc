@@ -22,9 +22,9 @@ int16_t stepped_preset(int16_t preset, Command command)
 }
 
 // A preset's window or the whole Julia set's, as korvane-render widens it to the picture's shape.
-ExploreView shown_whole(const AskedWindow& window, TraceSize size, uint32_t max_iter)
+ExploreView shown_whole(const AskedWindow& window, PixelSize size, uint32_t max_iter)
 {
-    return fitted_view(window_at(window, size.width, size.height), size, max_iter);
+    return fitted_view(window_at(window, size), size, max_iter);
 }
 
 // The drawing of a view, which a change of place or plane keeps.
@@ -54,7 +54,7 @@ bool changes_view(Command command)
     }
 }
 
-ExploreState::ExploreState(const ExploreView& start, TraceSize size, int16_t preset)
+ExploreState::ExploreState(const ExploreView& start, PixelSize size, int16_t preset)
     : m_view(start), m_size(size), m_preset(preset), m_mandelbrot(start)
 {
 }
@@ -67,7 +67,7 @@ long double ExploreState::zoom() const
 
 ExploreView ExploreState::preset_view(int16_t preset) const
 {
-    const plot_preset& row = preset_table.at(static_cast<size_t>(preset));
+    const plot_preset& row = preset_row(preset);
     return drawn_like(shown_whole(preset_window(preset), m_size, row.iterations), m_view);
 }
 
@@ -77,9 +77,7 @@ ExploreView ExploreState::julia_switch(const Action& action) const
         return drawn_like(m_entered_julia ? m_mandelbrot : preset_view(m_preset), m_view);
     const PlanePoint c = action.at_point ? plane_point(m_view, m_size, action.point) : m_view.place.at({});
     ExploreView julia = drawn_like(shown_whole(whole_julia_set, m_size, m_view.max_iter), m_view);
-    julia.julia = true;
-    julia.julia_re = c.cr;
-    julia.julia_im = c.ci;
+    julia.julia = c;
     return julia;
 }
 
@@ -149,7 +147,7 @@ std::string ExploreState::apply(const Action& action, std::chrono::milliseconds 
     return {};
 }
 
-void ExploreState::resize(TraceSize size)
+void ExploreState::resize(PixelSize size)
 {
     m_size = size;
     while (!view_fault(m_view, m_size).empty() && m_view.place.span < widest_span)

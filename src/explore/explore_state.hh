@@ -19,10 +19,10 @@ public:
     static constexpr std::chrono::milliseconds burst_gap{250};
     static constexpr size_t longest_history = 1000;
 
-    ExploreState(const ExploreView& start, TraceSize size, int16_t preset);
+    ExploreState(const ExploreView& start, PixelSize size, int16_t preset);
 
     const ExploreView& view() const { return m_view; }
-    TraceSize size() const { return m_size; }
+    PixelSize size() const { return m_size; }
     int16_t preset() const { return m_preset; }
     size_t history_length() const { return m_history.size(); }
     // How far the view is zoomed in from the whole set (or the whole Julia set).
@@ -31,7 +31,7 @@ public:
     // The view may have changed; the message is empty unless the action was refused.
     std::string apply(const Action& action, std::chrono::milliseconds now);
     // The same view at a new size; zoomed out where it would be too fine there.
-    void resize(TraceSize size);
+    void resize(PixelSize size);
 
 private:
     ExploreView next_view(const Action& action) const;
@@ -39,7 +39,7 @@ private:
     ExploreView julia_switch(const Action& action) const;
 
     ExploreView m_view;
-    TraceSize m_size;
+    PixelSize m_size;
     int16_t m_preset = 0;
     ExploreView m_mandelbrot;  // the view a Julia set was entered from
     bool m_entered_julia = false;

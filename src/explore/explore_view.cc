@@ -12,17 +12,17 @@ namespace korvane {
 namespace {
 
 // The distance from one pixel's centre to the next, as window_around takes it.
-long double step_of(const ExploreView& view, TraceSize size)
+long double step_of(const ExploreView& view, PixelSize size)
 {
-    return size.width > 1 ? view.place.span / static_cast<long double>(size.width - 1) : view.place.span;
+    return size.width > 1 ? view.place.span / (size.width - 1) : view.place.span;
 }
 
 // The span across that makes a height on the plane fit the picture's rows.
-long double span_for_height(long double height, TraceSize size)
+long double span_for_height(long double height, PixelSize size)
 {
     if (size.height <= 1)
         return height;
-    return height * static_cast<long double>(std::max(size.width, 2u) - 1) / static_cast<long double>(size.height - 1);
+    return height * (std::max(size.width, 2u) - 1) / (size.height - 1);
 }
 
 ExploreView with_span(ExploreView view, long double span)
@@ -38,53 +38,50 @@ std::string number(long double value)
 
 }  // namespace
 
-FreeView free_view_of(const ExploreView& view, TraceSize size)
+FreeView free_view_of(const ExploreView& view, PixelSize size)
 {
     FreeView free;
-    free.window = view.place.window(size.width, size.height);
-    free.width = size.width;
-    free.height = size.height;
+    free.window = view.place.window(size);
+    free.size = size;
     free.max_iter = view.max_iter;
     free.julia = view.julia;
-    free.julia_re = view.julia_re;
-    free.julia_im = view.julia_im;
+    free.colors = FreeColors{view.colors, view.bands, built_in_palettes()[view.palette]};
     return free;
 }
 
-ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_iter)
+ExploreView fitted_view(const FreeWindow& window, PixelSize size, uint32_t max_iter)
 {
     ExploreView view;
-    view.place.center_re = (window.x_min + window.x_max) / 2;
-    view.place.center_im = (window.y_min + window.y_max) / 2;
+    view.place.center = PlanePoint{(window.x_min + window.x_max) / 2, (window.y_min + window.y_max) / 2};
     view.max_iter = max_iter;
     return with_span(view, std::max(window.x_max - window.x_min, span_for_height(window.y_max - window.y_min, size)));
 }
 
-PicturePoint middle_of(TraceSize size)
+PicturePoint middle_of(PixelSize size)
 {
-    return PicturePoint{static_cast<long double>(size.width - 1) / 2, static_cast<long double>(size.height - 1) / 2};
+    return PicturePoint{(size.width - 1) / 2.0L, (size.height - 1) / 2.0L};
 }
 
-PlaneOffset offset_of(const ExploreView& view, TraceSize size, PicturePoint point)
+PlaneOffset offset_of(const ExploreView& view, PixelSize size, PicturePoint point)
 {
     const long double step = step_of(view, size);
     const PicturePoint middle = middle_of(size);
     return PlaneOffset{(point.x - middle.x) * step, (middle.y - point.y) * step};
 }
 
-PlanePoint plane_point(const ExploreView& view, TraceSize size, PicturePoint point)
+PlanePoint plane_point(const ExploreView& view, PixelSize size, PicturePoint point)
 {
     return view.place.at(offset_of(view, size, point));
 }
 
-PicturePoint picture_point(const ExploreView& view, TraceSize size, PlaneOffset from_center)
+PicturePoint picture_point(const ExploreView& view, PixelSize size, PlaneOffset from_center)
 {
     const long double step = step_of(view, size);
     const PicturePoint middle = middle_of(size);
     return PicturePoint{middle.x + from_center.re / step, middle.y - from_center.im / step};
 }
 
-ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint point, long double factor)
+ExploreView zoomed_about(const ExploreView& view, PixelSize size, PicturePoint point, long double factor)
 {
     const PlaneOffset fixed = offset_of(view, size, point);
     ExploreView zoomed = with_span(view, view.place.span / factor);
@@ -94,15 +91,15 @@ ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint p
     return zoomed;
 }
 
-ExploreView panned(const ExploreView& view, TraceSize size, long double right, long double up)
+ExploreView panned(const ExploreView& view, PixelSize size, long double right, long double up)
 {
     ExploreView moved = view;
     moved.place = view.place.moved(
-        {right * view.place.span, up * step_of(view, size) * static_cast<long double>(std::max(size.height, 2u) - 1)});
+        {right * view.place.span, up * step_of(view, size) * (std::max(size.height, 2u) - 1)});
     return moved;
 }
 
-ExploreView boxed(const ExploreView& view, TraceSize size, PicturePoint corner, PicturePoint other_corner)
+ExploreView boxed(const ExploreView& view, PixelSize size, PicturePoint corner, PicturePoint other_corner)
 {
     const PlaneOffset a = offset_of(view, size, corner);
     const PlaneOffset b = offset_of(view, size, other_corner);
@@ -137,19 +134,19 @@ uint16_t fewer_bands(uint16_t bands)
     return next == band_steps.begin() ? band_steps.front() : *(next - 1);
 }
 
-std::string view_fault(const ExploreView& view, TraceSize size)
+std::string view_fault(const ExploreView& view, PixelSize size)
 {
     return free_view_fault(free_view_of(view, size));
 }
 
-std::string render_command(const ExploreView& view, TraceSize size, const std::string& png)
+std::string render_command(const ExploreView& view, PixelSize size, const std::string& png)
 {
     const ViewPlace& place = view.place;
-    std::string command = "korvane-render --center " + number(place.center_re) + "," + number(place.center_im) +
+    std::string command = "korvane-render --center " + number(place.center.re) + "," + number(place.center.im) +
                           " --span " + number(place.span) + format_text(" --size %ux%u", size.width, size.height) +
                           format_text(" --max-iter %u", view.max_iter);
     if (view.julia)
-        command += " --julia " + number(view.julia_re) + "," + number(view.julia_im);
+        command += " --julia " + number(view.julia->re) + "," + number(view.julia->im);
     if (view.scan)
         command += " --scan";
     if (view.colors == ColorScheme::logged)

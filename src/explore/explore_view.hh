@@ -3,19 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/pixel_size.hh"
 #include "plots/free_view.hh"
 #include "raster/color_table.hh"
 #include "raster/escape_count.hh"
 
 namespace korvane {
-
-// The size of the picture a view is traced at, in pixels.
-struct TraceSize {
-    uint32_t width = 0;
-    uint32_t height = 0;
-
-    bool operator==(const TraceSize&) const = default;
-};
 
 // A point of the picture in pixels: pixel i's centre is at i, so that fractions lie between pixels.
 struct PicturePoint {
@@ -39,24 +32,20 @@ struct PlaneOffset {
 // digits as they were, and a centre of more digits than a long double holds would change this
 // type and the few places that print its numbers.
 struct ViewPlace {
-    long double center_re = 0;
-    long double center_im = 0;
+    PlanePoint center;
     long double span = 0;
 
     // The point of the plane this far from the centre.
-    PlanePoint at(PlaneOffset offset) const { return PlanePoint{center_re + offset.re, center_im + offset.im}; }
+    PlanePoint at(PlaneOffset offset) const { return PlanePoint{center.re + offset.re, center.im + offset.im}; }
     // The same span about the point this far from the centre.
-    ViewPlace moved(PlaneOffset offset) const { return ViewPlace{center_re + offset.re, center_im + offset.im, span}; }
+    ViewPlace moved(PlaneOffset offset) const { return ViewPlace{at(offset), span}; }
     // How far this centre lies from another's.
     PlaneOffset offset_from(const ViewPlace& other) const
     {
-        return PlaneOffset{center_re - other.center_re, center_im - other.center_im};
+        return PlaneOffset{center.re - other.center.re, center.im - other.center.im};
     }
     // Its window at a size, exactly as korvane-render's --center and --span give it.
-    FreeWindow window(uint32_t width, uint32_t height) const
-    {
-        return window_around(center_re, center_im, span, width, height);
-    }
+    FreeWindow window(PixelSize size) const { return window_around(center, span, size); }
 
     bool operator==(const ViewPlace&) const = default;
 };
@@ -73,9 +62,7 @@ inline constexpr size_t explorer_palette = 1;  // ocean, of built_in_palettes()
 struct ExploreView {
     ViewPlace place;
     uint32_t max_iter = 256;
-    bool julia = false;
-    long double julia_re = 0;
-    long double julia_im = 0;
+    std::optional<PlanePoint> julia = std::nullopt;  // the c of a Julia set
     ColorScheme colors = ColorScheme::cyclic;
     uint16_t bands = explorer_bands;
     size_t palette = explorer_palette;  // of built_in_palettes()
@@ -86,26 +73,26 @@ struct ExploreView {
 
 inline constexpr long double widest_span = 64;  // the whole set is 4 across: wider shows nothing more
 
-FreeView free_view_of(const ExploreView& view, TraceSize size);
+FreeView free_view_of(const ExploreView& view, PixelSize size);
 
 // The view that shows all of the window at this size, centred, its pixels square.
-ExploreView fitted_view(const FreeWindow& window, TraceSize size, uint32_t max_iter);
+ExploreView fitted_view(const FreeWindow& window, PixelSize size, uint32_t max_iter);
 
 // The point of the picture under the view's centre: between pixels where their count is even.
-PicturePoint middle_of(TraceSize size);
+PicturePoint middle_of(PixelSize size);
 // How far the point of the plane under a point of the picture lies from the centre.
-PlaneOffset offset_of(const ExploreView& view, TraceSize size, PicturePoint point);
+PlaneOffset offset_of(const ExploreView& view, PixelSize size, PicturePoint point);
 // The point of the plane under a point of the picture.
-PlanePoint plane_point(const ExploreView& view, TraceSize size, PicturePoint point);
+PlanePoint plane_point(const ExploreView& view, PixelSize size, PicturePoint point);
 // And the point of the picture over the point this far from the centre.
-PicturePoint picture_point(const ExploreView& view, TraceSize size, PlaneOffset from_center);
+PicturePoint picture_point(const ExploreView& view, PixelSize size, PlaneOffset from_center);
 
 // The point under `point` stays where it is; factor > 1 zooms in.
-ExploreView zoomed_about(const ExploreView& view, TraceSize size, PicturePoint point, long double factor);
+ExploreView zoomed_about(const ExploreView& view, PixelSize size, PicturePoint point, long double factor);
 // The centre moves by these fractions of the picture's width and height; right and up are positive.
-ExploreView panned(const ExploreView& view, TraceSize size, long double right, long double up);
+ExploreView panned(const ExploreView& view, PixelSize size, long double right, long double up);
 // The smallest view at this size that shows all of the box between two corners, centred on it.
-ExploreView boxed(const ExploreView& view, TraceSize size, PicturePoint corner, PicturePoint other_corner);
+ExploreView boxed(const ExploreView& view, PixelSize size, PicturePoint corner, PicturePoint other_corner);
 // The limit halved or doubled, within 1..highest_free_max_iter.
 uint32_t halved_limit(uint32_t max_iter);
 uint32_t doubled_limit(uint32_t max_iter);
@@ -114,10 +101,10 @@ uint16_t more_bands(uint16_t bands);
 uint16_t fewer_bands(uint16_t bands);
 
 // Empty, or the line that says why the view cannot be traced at this size (free_view_fault).
-std::string view_fault(const ExploreView& view, TraceSize size);
+std::string view_fault(const ExploreView& view, PixelSize size);
 
 // The korvane-render command that renders the view at this size into `png`, with every
 // number in 21 significant digits, enough to give back each extended-precision value exactly.
-std::string render_command(const ExploreView& view, TraceSize size, const std::string& png);
+std::string render_command(const ExploreView& view, PixelSize size, const std::string& png);
 
 }  // namespace korvane

@@ -46,7 +46,7 @@ uint8_t brightest(std::span<const Rgb> colors)
 // The outline of the box, over the picture, on the outermost pixels whose centres lie in it:
 // the box's edges lie between pixels, and an edge rounded outwards would be drawn in the cell
 // beyond the one dragged to.
-void draw_box(std::vector<uint8_t>& picture, TraceSize size, const PointerGestures::Box& box, uint8_t box_color)
+void draw_box(std::vector<uint8_t>& picture, PixelSize size, const PointerGestures::Box& box, uint8_t box_color)
 {
     const auto clamped = [](long double value, uint32_t count) {
         return static_cast<uint32_t>(std::clamp<long double>(value, 0, count - 1));
@@ -102,11 +102,11 @@ void ExplorerFlow::follow_window()
         m_tracer.reset();
         return;
     }
-    const TraceSize traced{static_cast<uint32_t>(area.picture.width), static_cast<uint32_t>(area.picture.height)};
+    const PixelSize traced = area.picture;
     if (!m_state) {
         ExploreView view = m_start.view;
         if (m_start.fit)
-            view.place = fitted_view(window_at(*m_start.fit, traced.width, traced.height), traced, view.max_iter).place;
+            view.place = fitted_view(window_at(*m_start.fit, traced), traced, view.max_iter).place;
         m_state.emplace(view, traced, m_start.preset);
         m_traced_view = view;
     }
@@ -179,11 +179,12 @@ bool ExplorerFlow::act(Action action)
     return true;
 }
 
-FreeRenderSettings ExplorerFlow::settings_for(bool scan) const
+// The view as traced into the picture, by the contour plot or the scan.
+void ExplorerFlow::trace(std::unique_ptr<ViewTracer>& tracer, TracedPicture& picture, bool scan)
 {
-    const ExploreView& view = m_state->view();
-    return FreeRenderSettings{free_view_of(view, size()), scan,           view.colors,
-                              m_start.threads,            m_start.cycle_check, view.bands};
+    const TraceMethod method{scan, m_start.cycle_check, m_start.threads};
+    tracer = std::make_unique<ViewTracer>(free_view_of(m_state->view(), size()), method, picture,
+                                          [this] { m_screen.wake(); });
 }
 
 // The trace before is abandoned; its picture, moved and scaled, shows until the new tiles come.
@@ -198,14 +199,13 @@ void ExplorerFlow::start_trace()
     m_outcome.reset();
     m_other_outcome.reset();
     m_difference.reset();
-    m_tracer = std::make_unique<ViewTracer>(settings_for(view.scan), m_picture, [this] { m_screen.wake(); });
+    trace(m_tracer, m_picture, view.scan);
 }
 
 void ExplorerFlow::start_comparison()
 {
     m_other_picture.replace(size(), std::vector<uint8_t>(size_t{size().width} * size().height, 0));
-    m_other_tracer =
-        std::make_unique<ViewTracer>(settings_for(!m_traced_view.scan), m_other_picture, [this] { m_screen.wake(); });
+    trace(m_other_tracer, m_other_picture, !m_traced_view.scan);
 }
 
 void ExplorerFlow::take_outcomes()
@@ -229,7 +229,7 @@ void ExplorerFlow::save()
     const std::vector<uint8_t> colors = m_picture.copy();
     const std::vector<Rgb> palette = band_colors(built_in_palettes()[m_traced_view.palette], m_traced_view.bands);
     const std::vector<uint8_t> png =
-        encode_indexed_png({static_cast<int>(size().width), static_cast<int>(size().height), colors, palette});
+        encode_indexed_png({size(), colors, palette});
     const NewFile file = write_new_file("korvane", ".png", png);
     m_message = file.error.empty() ? "saved " + file.name : file.error;
 }
@@ -275,7 +275,7 @@ void ExplorerFlow::present(bool at_once)
                      : band_colors(built_in_palettes()[m_traced_view.palette], m_traced_view.bands);
     if (const auto box = m_gestures.box())
         draw_box(shown, size(), *box, brightest(palette));
-    m_next_frame = m_screen.present({static_cast<int>(size().width), static_cast<int>(size().height), shown, palette},
+    m_next_frame = m_screen.present({size(), shown, palette},
                                     status(), at_once);
 }
 

@@ -48,8 +48,8 @@ private:
     void show_text(const std::vector<std::string>& lines);
     void present(bool at_once);
     std::vector<std::string> status() const;
-    FreeRenderSettings settings_for(bool scan) const;
-    TraceSize size() const { return m_state->size(); }
+    void trace(std::unique_ptr<ViewTracer>& tracer, TracedPicture& picture, bool scan);
+    PixelSize size() const { return m_state->size(); }
 
     ExploreScreen& m_screen;
     ExploreStart m_start;

@@ -11,11 +11,11 @@ namespace korvane {
 namespace {
 
 // Enough significant digits that neighbouring pixels read differently, and no more.
-int digits_for(const ExploreView& view, TraceSize size)
+int digits_for(const ExploreView& view, PixelSize size)
 {
     const ViewPlace& place = view.place;
     const long double step = place.span / std::max(size.width, 2u);
-    const long double largest = std::max({std::fabs(place.center_re), std::fabs(place.center_im), place.span});
+    const long double largest = std::max({std::fabs(place.center.re), std::fabs(place.center.im), place.span});
     const int digits = static_cast<int>(std::ceil(std::log10(largest / step))) + 1;
     return std::clamp(digits, 4, 21);
 }
@@ -39,9 +39,9 @@ std::vector<Item> items_of(const StatusFacts& facts)
     if (!facts.message.empty())
         add(facts.message, facts.message.substr(0, facts.message.find(": ")));
     if (view.julia)
-        add(format_text("Julia %.6Lg%+.6Lgi", view.julia_re, view.julia_im));
+        add(format_text("Julia %.6Lg%+.6Lgi", view.julia->re, view.julia->im));
     const int digits = digits_for(view, facts.size);
-    add(format_text("%.*Lg %+.*Lgi", digits, place.center_re, digits, place.center_im));
+    add(format_text("%.*Lg %+.*Lgi", digits, place.center.re, digits, place.center.im));
     add(format_text("span %.3Lg", place.span));
     add(format_text("zoom %.3Lg", facts.zoom));
     add(format_text("limit %u", view.max_iter));
@@ -54,7 +54,7 @@ std::vector<Item> items_of(const StatusFacts& facts)
     if (facts.counters) {
         const auto points = static_cast<unsigned long long>(facts.counters->points_calculated);
         const double share =
-            100.0 * static_cast<double>(points) / (static_cast<double>(facts.size.width) * facts.size.height);
+            100.0 * static_cast<double>(points) / static_cast<double>(facts.size.area());
         add(format_text("%llu points (%.1f%%)", points, share), format_text("%.1f%% evaluated", share));
         add(format_text("%.3f s", facts.seconds));
     } else {

@@ -13,7 +13,7 @@ namespace korvane {
 // What the status line under the picture tells.
 struct StatusFacts {
     ExploreView view;
-    TraceSize size;
+    PixelSize size;
     long double zoom = 1;
     double seconds = 0;                     // the trace's time so far
     std::optional<FreeCounters> counters;   // once the picture is whole

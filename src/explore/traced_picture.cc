@@ -2,7 +2,7 @@
 
 namespace korvane {
 
-void TracedPicture::replace(TraceSize size, std::vector<uint8_t> colors)
+void TracedPicture::replace(PixelSize size, std::vector<uint8_t> colors)
 {
     const std::scoped_lock lock(m_mutex);
     m_size = size;
@@ -26,7 +26,7 @@ std::vector<uint8_t> TracedPicture::copy() const
     return m_colors;
 }
 
-TraceSize TracedPicture::size() const
+PixelSize TracedPicture::size() const
 {
     const std::scoped_lock lock(m_mutex);
     return m_size;
@@ -35,9 +35,9 @@ TraceSize TracedPicture::size() const
 void TracedPicture::tile_finished(const FinishedTile& tile)
 {
     const std::scoped_lock lock(m_mutex);
-    for (uint32_t row = 0; row < tile.height; ++row) {
+    for (uint32_t row = 0; row < tile.size.height; ++row) {
         uint8_t* out = m_colors.data() + size_t{tile.origin.row + row} * m_size.width + tile.origin.column;
-        for (uint32_t column = 0; column < tile.width; ++column)
+        for (uint32_t column = 0; column < tile.size.width; ++column)
             out[column] = tile.color(column, row);
     }
     m_changed = true;

@@ -14,11 +14,11 @@ namespace korvane {
 class TracedPicture final : public RowSink {
 public:
     // All of it at once, while no tracer runs.
-    void replace(TraceSize size, std::vector<uint8_t> colors);
+    void replace(PixelSize size, std::vector<uint8_t> colors);
     // A copy, where the picture changed since the last one; false where it did not.
     bool copy_if_changed(std::vector<uint8_t>& into);
     std::vector<uint8_t> copy() const;
-    TraceSize size() const;
+    PixelSize size() const;
 
     EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
     bool write(EncodedRows&, uint32_t, uint32_t) override { return true; }
@@ -26,7 +26,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    TraceSize m_size;
+    PixelSize m_size;
     std::vector<uint8_t> m_colors;
     bool m_changed = false;
 };

@@ -25,14 +25,11 @@ constexpr std::array<uint8_t, 16> darker{0, 1, 2, 3, 4, 5, 6, 8, 0, 1, 2, 3, 4, 
 
 }  // namespace
 
-std::vector<uint8_t> view_preview(std::span<const uint8_t> old_picture, const ExploreView& old_view, TraceSize old_size,
-                                  const ExploreView& view, TraceSize size)
+std::vector<uint8_t> view_preview(std::span<const uint8_t> old_picture, const ExploreView& old_view, PixelSize old_size,
+                                  const ExploreView& view, PixelSize size)
 {
     std::vector<uint8_t> picture(size_t{size.width} * size.height, 0);
-    const bool same_plane =
-        old_view.julia == view.julia && (!view.julia || (old_view.julia_re == view.julia_re &&
-                                                         old_view.julia_im == view.julia_im));
-    if (!same_plane || old_picture.size() != size_t{old_size.width} * old_size.height)
+    if (old_view.julia != view.julia || old_picture.size() != size_t{old_size.width} * old_size.height)
         return picture;
     // Offsets from the old centre: the centres' difference is taken once, and is small.
     const PlaneOffset moved = view.place.offset_from(old_view.place);

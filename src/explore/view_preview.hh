@@ -12,8 +12,8 @@ namespace korvane {
 // each new pixel taking the old pixel over the same point of the plane (black where the old
 // picture did not reach, and all black for another plane, a Julia set's or the set's). Its
 // colours are taken round the new view's bands where it has fewer.
-std::vector<uint8_t> view_preview(std::span<const uint8_t> old_picture, const ExploreView& old_view, TraceSize old_size,
-                                  const ExploreView& view, TraceSize size);
+std::vector<uint8_t> view_preview(std::span<const uint8_t> old_picture, const ExploreView& old_view, PixelSize old_size,
+                                  const ExploreView& view, PixelSize size);
 
 // The picture with the pixels where it differs from `other` in white and everything else
 // darker, so that the differences stand out; and how many there are.

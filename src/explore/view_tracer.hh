@@ -18,7 +18,7 @@ namespace korvane {
 class ViewTracer {
 public:
     // `done` is called on the tracer's thread once the picture is whole.
-    ViewTracer(const FreeRenderSettings& settings, TracedPicture& picture, std::function<void()> done);
+    ViewTracer(const FreeView& view, const TraceMethod& method, TracedPicture& picture, std::function<void()> done);
     ~ViewTracer();
     ViewTracer(const ViewTracer&) = delete;
     ViewTracer& operator=(const ViewTracer&) = delete;

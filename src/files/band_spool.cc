@@ -63,8 +63,8 @@ std::string BandSpool::add(const CompressedBand& band)
         return "the spool is not open";
     if (!write_all(m_fd, std::string_view(reinterpret_cast<const char*>(band.deflated.data()), band.deflated.size())))
         return "cannot keep a picture in " + m_folder + ": " + std::strerror(errno);
-    m_entries.push_back(Entry{m_rows, static_cast<uint32_t>(band.rows), m_size, band.deflated.size()});
-    m_rows += static_cast<uint32_t>(band.rows);
+    m_entries.push_back(Entry{m_rows, band.rows, m_size, band.deflated.size()});
+    m_rows += band.rows;
     m_size += band.deflated.size();
     return {};
 }
@@ -82,7 +82,7 @@ std::string BandSpool::read(uint32_t first_row, const TakeRow& take) const
         return damaged + ": out of memory";
     std::array<uint8_t, 65536> input{};
     std::vector<uint8_t> packed(m_format.row_bytes());
-    std::vector<uint8_t> pixels(static_cast<size_t>(m_format.width));
+    std::vector<uint8_t> pixels(m_format.size.width);
     uint64_t offset = entry->offset;
     uint64_t unread = entry->size;
     bool whole = true;

@@ -73,7 +73,7 @@ void filter_row(const PngFormat& format, std::span<uint8_t> row)
 
 CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels)
 {
-    const size_t width = static_cast<size_t>(format.width) * format.pixel_bytes();
+    const size_t width = format.size.width * format.pixel_bytes();
     const size_t rows = width == 0 ? 0 : pixels.size() / width;
     BandCompressor compressor;
     std::vector<uint8_t> packed(format.row_bytes());

@@ -14,7 +14,7 @@ namespace korvane {
 // Some consecutive full rows of a picture, compressed on their own so that bands can be
 // compressed on several threads at once and joined in order into one zlib stream.
 struct CompressedBand {
-    int rows = 0;
+    uint32_t rows = 0;
     std::vector<uint8_t> deflated;  // raw deflate, no zlib header, ending in a full flush
     uint32_t adler = 1;             // adler32 of the uncompressed rows
     uint64_t length = 0;            // their uncompressed bytes, filter bytes included

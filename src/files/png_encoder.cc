@@ -6,7 +6,7 @@ namespace korvane {
 
 std::string write_indexed_png(const IndexedImage& image, std::optional<PixelAspect> aspect, ByteOutput& output)
 {
-    const PngFormat format{image.width, image.height, image.palette, aspect};
+    const PngFormat format{image.size, image.palette, aspect};
     PngWriter png(format, output);
     if (std::string error = png.begin(); !error.empty())
         return error;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/palette.hh"
+#include "base/pixel_size.hh"
 
 namespace korvane {
 
@@ -19,8 +20,7 @@ struct PixelAspect {
 // A PNG's picture: its size, its colours and the shape of its pixels (none: square). Indexed,
 // or truecolour: then three bytes a pixel, red, green and blue, and no palette.
 struct PngFormat {
-    int width = 0;
-    int height = 0;
+    PixelSize size;
     std::span<const Rgb> palette;  // 1..256 colours
     std::optional<PixelAspect> aspect;
     bool truecolour = false;
@@ -32,7 +32,7 @@ struct PngFormat {
     // A row as the compressed stream holds it: its filter byte, then the packed pixels.
     size_t row_bytes() const
     {
-        return 1 + (static_cast<size_t>(width) * pixel_bytes() * static_cast<size_t>(bit_depth()) + 7) / 8;
+        return 1 + (size_t{size.width} * pixel_bytes() * static_cast<size_t>(bit_depth()) + 7) / 8;
     }
 };
 

@@ -41,7 +41,7 @@ std::vector<uint8_t> png_header(const PngFormat& format, std::span<const PngText
     }
 
     png_set_write_fn(png, &out, append_bytes, no_flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(format.width), static_cast<png_uint_32>(format.height),
+    png_set_IHDR(png, info, format.size.width, format.size.height,
                  format.bit_depth(), format.truecolour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::array<png_color, 256> colors{};

@@ -41,8 +41,8 @@ std::string PngWriter::begin(std::span<const PngText> notes)
 {
     const std::vector<uint8_t> header = png_header(m_format, notes);
     if (header.empty())
-        return "cannot make a PNG of " + std::to_string(m_format.width) + "x" + std::to_string(m_format.height) +
-               " pixels in " +
+        return "cannot make a PNG of " + std::to_string(m_format.size.width) + "x" +
+               std::to_string(m_format.size.height) + " pixels in " +
                (m_format.truecolour ? std::string("truecolour") : std::to_string(m_format.palette.size()) + " colours");
     m_begun = true;
     if (std::string error = m_output.write(header); !error.empty())
@@ -56,8 +56,8 @@ std::string PngWriter::add(const CompressedBand& band)
 {
     if (!m_begun)
         return "the PNG's header comes first";
-    if (m_rows + band.rows > m_format.height)
-        return "more rows than the picture's " + std::to_string(m_format.height);
+    if (m_rows + band.rows > m_format.size.height)
+        return "more rows than the picture's " + std::to_string(m_format.size.height);
     m_rows += band.rows;
     m_adler = static_cast<uint32_t>(::adler32_combine(m_adler, band.adler, static_cast<z_off_t>(band.length)));
     return append(band.deflated);
@@ -67,8 +67,8 @@ std::string PngWriter::finish()
 {
     if (!m_begun)
         return "the PNG's header comes first";
-    if (m_rows != m_format.height)
-        return "the PNG has " + std::to_string(m_rows) + " of its " + std::to_string(m_format.height) + " rows";
+    if (m_rows != m_format.size.height)
+        return "the PNG has " + std::to_string(m_rows) + " of its " + std::to_string(m_format.size.height) + " rows";
     // The last block: empty, marked final, in fixed codes; then the adler32 of every row.
     std::array<uint8_t, 6> end = {0x03, 0x00};
     put_big_endian(m_adler, end.data() + 2);

@@ -34,7 +34,7 @@ private:
     PngFormat m_format;
     ByteOutput& m_output;
     std::vector<uint8_t> m_chunk;  // the IDAT being filled, behind room for its length and type
-    int m_rows = 0;                // rows added so far
+    uint32_t m_rows = 0;           // rows added so far
     uint32_t m_adler = 1;          // of every row added so far
     bool m_begun = false;
 };

@@ -96,9 +96,7 @@ void ProgramFlow::set_up_plot()
     const video_config screen = m_platform.query_video_config();
     m_plot->set_up(m_state.plot.view, m_state.plot.max_iter, colors_for_key(m_state.key_code),
                    screen.screen_width, screen.screen_height);
-    const size_t shown_pixels = size_t{screen_width} * size_t(m_plot->height());
-    m_platform.show_picture(IndexedImage{screen_width, m_plot->height(),
-                                         std::span(m_plot->raster().pixels.data(), shown_pixels)});
+    m_platform.show_picture(m_plot->picture());
 }
 
 void ProgramFlow::stop_plot()

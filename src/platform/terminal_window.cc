@@ -17,11 +17,9 @@ WindowSize current_window(int output_fd, PixelSize cell)
     winsize size{};
     if (::ioctl(output_fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
         return fallback_window;
-    WindowSize window{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
-    if (window.pixel_width == 0 || window.pixel_height == 0) {
-        window.pixel_width = window.columns * cell.width;
-        window.pixel_height = window.rows * cell.height;
-    }
+    WindowSize window{size.ws_col, size.ws_row, {size.ws_xpixel, size.ws_ypixel}};
+    if (window.pixels.area() == 0)
+        window.pixels = {pixels_of_cells(window.columns, cell.width), pixels_of_cells(window.rows, cell.height)};
     return window;
 }
 

@@ -36,7 +36,7 @@ void accumulate_table(double start, double step, double* table, uint32_t entries
 
 bool beyond_extended_precision(long double first, long double last, uint32_t count)
 {
-    const long double step = count > 1 ? (last - first) / static_cast<long double>(count - 1) : last - first;
+    const long double step = count > 1 ? (last - first) / (count - 1) : last - first;
     return std::fabs(step) < 16 * ulp_near<long double>(largest_magnitude(first, last));
 }
 
@@ -48,7 +48,7 @@ FreeAxis::FreeAxis(long double first, long double last, uint32_t count, uint32_t
         return;
     }
     m_first = first;
-    m_step = (last - first) / static_cast<long double>(count - 1);
+    m_step = (last - first) / (count - 1);
 
     const uint32_t entries = (count + group - 1) / group;
     const long double largest = largest_magnitude(first, last);
@@ -61,7 +61,7 @@ FreeAxis::FreeAxis(long double first, long double last, uint32_t count, uint32_t
     // The step of a group is worked out in extended precision and rounded to double once,
     // as the classic tables do.
     m_group = group;
-    const double group_step = static_cast<double>((last - first) / static_cast<long double>(count - 1) * group);
+    const double group_step = static_cast<double>((last - first) / (count - 1) * group);
     m_group_start.resize(entries);
     accumulate_table(static_cast<double>(first), group_step, m_group_start.data(), entries);
     for (uint32_t j = 0; j < group; ++j)
@@ -69,7 +69,8 @@ FreeAxis::FreeAxis(long double first, long double last, uint32_t count, uint32_t
 }
 
 FreeCoordinates::FreeCoordinates(const FreeView& view)
-    : x(view.window.x_min, view.window.x_max, view.width, 8), y(view.window.y_max, view.window.y_min, view.height, 1)
+    : x(view.window.x_min, view.window.x_max, view.size.width, 8),
+      y(view.window.y_max, view.window.y_min, view.size.height, 1)
 {
 }
 

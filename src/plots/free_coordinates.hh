@@ -22,7 +22,7 @@ public:
     {
         if (m_accumulated)
             return static_cast<long double>(m_group_start[i / m_group]) + m_in_group[i % m_group];
-        return m_first + static_cast<long double>(i) * m_step;
+        return m_first + i * m_step;
     }
 
     bool accumulated() const { return m_accumulated; }
@@ -44,6 +44,9 @@ bool beyond_extended_precision(long double first, long double last, uint32_t cou
 // bytes, y row by row from the top.
 struct FreeCoordinates {
     explicit FreeCoordinates(const FreeView& view);
+
+    // The point of the plane under the pixel's centre.
+    PlanePoint at(uint32_t column, uint32_t row) const { return PlanePoint{x.at(column), y.at(row)}; }
 
     FreeAxis x;
     FreeAxis y;

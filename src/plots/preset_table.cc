@@ -46,7 +46,7 @@ const std::array<plot_preset, last_plot_number + 1> preset_table = {{
 
 void load_preset(PlotChoice& choice, ConsoleSink& console, LimitLoad limit)
 {
-    const plot_preset& row = preset_table[static_cast<size_t>(choice.plot_number)];
+    const plot_preset& row = preset_row(choice.plot_number);
     choice.view = View{row.x_max, row.x_min, row.y_max, row.y_min};
     if (limit == LimitLoad::from_preset)
         choice.max_iter = row.iterations;

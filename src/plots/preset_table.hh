@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace korvane {
@@ -8,7 +9,8 @@ namespace korvane {
 class ConsoleSink;
 
 // A window on the complex plane: real part at the right and left edges,
-// imaginary part at the top and bottom edges.
+// imaginary part at the top and bottom edges. The classic program's own, in the doubles and
+// the order its presets and coordinate tables take; free views have FreeWindow.
 struct View {
     double x_max = 0;
     double x_min = 0;
@@ -32,6 +34,8 @@ inline constexpr uint32_t highest_max_iter = 131072;
 
 // The 35 plots; written once, at compile time, and only read.
 extern const std::array<plot_preset, last_plot_number + 1> preset_table;
+// The row of a plot number 0..34.
+inline const plot_preset& preset_row(int16_t plot_number) { return preset_table.at(static_cast<size_t>(plot_number)); }
 
 // The plot that is selected and what the next plot will use.
 struct PlotChoice {

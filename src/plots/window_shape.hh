@@ -24,9 +24,9 @@ AskedWindow preset_window(int16_t preset);
 // than a pixel is widened about its centre by the ratio of the two shapes, the short side
 // growing, so that it looks as it does on the classic screen; at 640x480 it is left exactly
 // as it is. One given is drawn as given.
-FreeWindow window_at(const AskedWindow& asked, uint32_t width, uint32_t height);
+FreeWindow window_at(const AskedWindow& asked, PixelSize size);
 
 // Whether the window has the picture's shape within a pixel, so that its pixels are square.
-bool has_square_pixels(const FreeWindow& window, uint32_t width, uint32_t height);
+bool has_square_pixels(const FreeWindow& window, PixelSize size);
 
 }  // namespace korvane

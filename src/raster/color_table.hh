@@ -4,17 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/band_palette.hh"
+
 namespace korvane {
 
 inline constexpr size_t color_table_size = 4096;
-
-// The classic plots cycle through 15 band colours; a free view may take any number from 2 to
-// 255, inside points then being bands + 1.
-inline constexpr uint16_t classic_bands = 15;
-inline constexpr uint16_t fewest_bands = 2;
-inline constexpr uint16_t most_bands = 255;
-
-enum class ColorScheme { cyclic, logged };
 
 // Band colour 1..bands of each escape count 0..4095.
 struct ColorTable {

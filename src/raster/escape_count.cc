@@ -259,7 +259,7 @@ bool escape_counts_of_batch(std::span<const PlanePoint> points, std::span<Escape
 Orbit start_orbit(PlanePoint point, const std::optional<PlanePoint>& julia_c)
 {
     const PlanePoint c = julia_c.value_or(point);
-    return Orbit{point.cr, point.ci, c.cr, c.ci, 0};
+    return Orbit{point.re, point.im, c.re, c.im, 0};
 }
 
 uint32_t continue_orbit(Orbit& orbit, uint32_t max_iter, uint32_t until)

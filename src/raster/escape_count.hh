@@ -5,15 +5,9 @@
 #include <optional>
 #include <span>
 
-namespace korvane {
+#include "base/plane_point.hh"
 
-// A point of the plane in extended precision: a pixel's c for the Mandelbrot set, its
-// starting z for a Julia set. The classic plots form the real part as an unrounded sum of
-// doubles and take the imaginary part from a row's double.
-struct PlanePoint {
-    long double cr = 0;
-    long double ci = 0;
-};
+namespace korvane {
 
 // An orbit of z <- z^2 + c on its way: z and the steps taken so far. Plain, so that arrays
 // of them cost nothing until filled.

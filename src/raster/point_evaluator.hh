@@ -23,7 +23,7 @@ public:
     int16_t evaluate_point(uint16_t byte_index, uint8_t bit)
     {
         const PlanePoint c = point_of(byte_index, bit);
-        const uint32_t count = escape_count(c.cr, c.ci, m_max_iter);
+        const uint32_t count = escape_count(c.re, c.im, m_max_iter);
         return record(byte_index, bit, Escape{count, std::min(count, m_max_iter)});
     }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/pixel_size.hh"
 #include "raster/plot_raster.hh"
 
 namespace korvane {
@@ -22,8 +23,9 @@ inline uint8_t shown_color(int16_t code, int16_t inside)
 // is kept from tile to tile.
 class TileRaster {
 public:
-    void set_up(uint32_t width, uint32_t height)
+    void set_up(PixelSize size)
     {
+        const auto [width, height] = size;
         m_width = width;
         m_height = height;
         m_stride = width + 2;

@@ -74,7 +74,7 @@ void print_report_parameters(const RunReport& report, ConsoleSink& console)
 {
     const PlotChoice& plot = report.plot;
     console.write(format_text("PLOT NUMBER %d, ", plot.plot_number));
-    console.write(format_text("%s \n", preset_table[static_cast<size_t>(plot.plot_number)].description));
+    console.write(format_text("%s \n", preset_row(plot.plot_number).description));
     console.write(format_text("   X Max=%1.8f\n", plot.view.x_max));
     console.write(format_text("   X Min=%1.8f\n", plot.view.x_min));
     console.write(format_text("   Y Max=%1.8f\n", plot.view.y_max));

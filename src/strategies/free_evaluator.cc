@@ -10,8 +10,7 @@ FreeEvaluator::FreeEvaluator(const FreeView& view, const FreeCoordinates& coordi
     : m_view(view), m_coordinates(coordinates), m_colors(colors), m_stop(stop)
 {
     m_rules.max_iter = view.max_iter;
-    if (view.julia)
-        m_rules.julia_c = PlanePoint{view.julia_re, view.julia_im};
+    m_rules.julia_c = view.julia;
     m_rules.cycle_check = cycle_check;
     m_rules.stop = &stop;
 }
@@ -33,7 +32,7 @@ void FreeEvaluator::escapes_in(std::span<const PicturePlace> places, std::span<E
     assert(places.size() <= N && results.size() >= places.size());
     std::array<PlanePoint, N> points;
     for (size_t i = 0; i < places.size(); ++i)
-        points[i] = PlanePoint{m_coordinates.x.at(places[i].column), m_coordinates.y.at(places[i].row)};
+        points[i] = m_coordinates.at(places[i].column, places[i].row);
     // Once the view is abandoned every evaluation ends within its next steps, so whatever
     // is running comes to its end soon; the results are then not used.
     if (!escape_counts(std::span(points.data(), places.size()), results.first(places.size()), m_rules))

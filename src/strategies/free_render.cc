@@ -92,13 +92,13 @@ struct BandSlot {
 
 class FreeRender {
 public:
-    FreeRender(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop, ProgressListener* listener)
-        : m_settings(settings), m_view(settings.view), m_sink(sink), m_listener(listener), m_stop(stop),
-          m_coordinates(m_view),
-          m_grid(m_view.width, m_view.height), m_rows(settings.rows.value_or(RowRange{0, m_view.height})),
+    FreeRender(const FreeView& view, const TraceMethod& method, RowSink& sink, std::atomic<bool>& stop,
+               ProgressListener* listener)
+        : m_method(method), m_view(view), m_sink(sink), m_listener(listener), m_stop(stop), m_coordinates(m_view),
+          m_grid(m_view.size), m_rows(method.rows.value_or(RowRange{0, m_view.size.height})),
           m_first_band(m_grid.band_of_row(m_rows.first)), m_end_band(m_grid.band_of_row(m_rows.end - 1) + 1),
-          m_scratch(std::max(1u, settings.threads) + 1),
-          m_slots(bands_in_flight(m_view.width, m_grid.side, m_end_band - m_first_band))
+          m_scratch(std::max(1u, method.threads) + 1),
+          m_slots(bands_in_flight(m_view.size.width, m_grid.side, m_end_band - m_first_band))
     {
         m_progress.tiles = uint64_t{m_grid.across} * (m_end_band - m_first_band);
         for (uint32_t band = m_first_band; band < m_end_band; ++band) {
@@ -106,7 +106,7 @@ public:
             place_band(slot, band);
             m_progress.seam_points += slot.seams;
         }
-        build_color_table(m_colors, m_view.max_iter, settings.colors, settings.bands);
+        build_color_table(m_colors, m_view.max_iter, m_view.colors.scheme, m_view.colors.bands);
         // One block for every band's rows, so that it goes back to the system at once.
         m_traced = std::make_unique_for_overwrite<uint8_t[]>(band_size() * m_slots.size());
         for (size_t i = 0; i < m_slots.size(); ++i)
@@ -115,7 +115,7 @@ public:
 
     FreeRenderResult run()
     {
-        const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_settings.cycle_check, m_stop);
+        const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_method.cycle_check, m_stop);
         m_evaluator = &evaluator;
         // Bands pass through the slots in order: their seams, then their tiles once the seams
         // are in, then their writing, which frees the slot for a band that many further on.
@@ -150,12 +150,12 @@ public:
 private:
     // The pool's workers; the calling thread, which has the last scratch, helps with seams.
     unsigned workers() const { return static_cast<unsigned>(m_scratch.size() - 1); }
-    size_t band_size() const { return size_t{m_view.width} * (m_grid.side + 1); }
+    size_t band_size() const { return size_t{m_view.size.width} * (m_grid.side + 1); }
     BandSlot& slot_of(uint32_t band) { return m_slots[band % m_slots.size()]; }
     uint32_t tile_first_column(uint32_t tile) const { return tile * m_grid.side; }
     uint32_t tile_last_column(uint32_t tile) const
     {
-        return std::min(tile_first_column(tile) + m_grid.side, m_view.width - 1);
+        return std::min(tile_first_column(tile) + m_grid.side, m_view.size.width - 1);
     }
 
     // The bands' seams, for the pool to take urgently: each band's last row (and the first
@@ -172,10 +172,10 @@ private:
     void place_band(BandSlot& slot, uint32_t band) const
     {
         slot.first_row = band * m_grid.side;
-        slot.last_row = std::min(slot.first_row + m_grid.side, m_view.height - 1);
+        slot.last_row = std::min(slot.first_row + m_grid.side, m_view.size.height - 1);
         slot.top_seam = band == m_first_band;
         const uint32_t inner_rows = slot.last_row - slot.first_row - std::min(slot.last_row - slot.first_row, 1u);
-        slot.seams = size_t{seam_rows(slot)} * m_view.width + size_t{inner_rows} * seams_across();
+        slot.seams = size_t{seam_rows(slot)} * m_view.size.width + size_t{inner_rows} * seams_across();
     }
     void add_seam_jobs(BandSlot& slot, uint32_t band, std::vector<ThreadPool::Job>& jobs)
     {
@@ -190,10 +190,10 @@ private:
     {
         return (slot.top_seam ? 1 : 0) + (slot.last_row != slot.first_row ? 1 : 0);
     }
-    uint32_t seams_across() const { return m_grid.across + (m_view.width > 1 ? 1 : 0); }
+    uint32_t seams_across() const { return m_grid.across + (m_view.size.width > 1 ? 1 : 0); }
     PicturePlace seam_place(const BandSlot& slot, size_t i) const
     {
-        const uint32_t width = m_view.width;
+        const uint32_t width = m_view.size.width;
         if (i < size_t{seam_rows(slot)} * width)
             return PicturePlace{static_cast<uint32_t>(i % width), i < width && slot.top_seam ? slot.first_row : slot.last_row};
         i -= size_t{seam_rows(slot)} * width;
@@ -217,8 +217,8 @@ private:
                 return false;
             if (band > m_first_band) {
                 const BandSlot& above = slot_of(band - 1);
-                const size_t shared = size_t{above.last_row - above.first_row} * m_view.width;
-                std::copy_n(above.traced + shared, m_view.width, slot.traced);
+                const size_t shared = size_t{above.last_row - above.first_row} * m_view.size.width;
+                std::copy_n(above.traced + shared, m_view.size.width, slot.traced);
             }
 
             slot.finished.reset(pieces_of(slot));
@@ -244,13 +244,13 @@ private:
     // limit, as the share of the border inside foretells.
     uint64_t expected_cost(const BandSlot& slot, uint32_t tile, uint32_t changes) const
     {
-        if (!m_settings.scan)
+        if (!m_method.scan)
             return uint64_t{changes} + 1;
         const uint32_t first_column = tile_first_column(tile);
         const uint32_t last_column = tile_last_column(tile);
         const uint32_t rows = slot.last_row - slot.first_row + 1;
         const auto inside = [&](uint32_t column, uint32_t row) {
-            return slot.traced[size_t{row} * m_view.width + column] == 0;
+            return slot.traced[size_t{row} * m_view.size.width + column] == 0;
         };
         uint64_t border = 0;
         uint64_t inside_border = 0;
@@ -268,7 +268,9 @@ private:
         const uint32_t first_column = tile_first_column(tile);
         const uint32_t last_column = tile_last_column(tile);
         const uint32_t rows = slot.last_row - slot.first_row + 1;
-        const auto color = [&](uint32_t column, uint32_t row) { return slot.traced[size_t{row} * m_view.width + column]; };
+        const auto color = [&](uint32_t column, uint32_t row) {
+            return slot.traced[size_t{row} * m_view.size.width + column];
+        };
         uint32_t changes = 0;
         for (uint32_t column = first_column; column < last_column; ++column)
             changes += (color(column, 0) != color(column + 1, 0)) + (color(column, rows - 1) != color(column + 1, rows - 1));
@@ -294,7 +296,7 @@ private:
         evaluate_places(*m_evaluator, std::span(places.data(), count), codes, counters);
         const int16_t inside = m_evaluator->inside();
         for (size_t i = 0; i < count; ++i)
-            slot.traced[size_t{places[i].row - slot.first_row} * m_view.width + places[i].column] =
+            slot.traced[size_t{places[i].row - slot.first_row} * m_view.size.width + places[i].column] =
                 shown_color(codes[i], inside);
         slot.seams_left.done();
         if (!m_evaluator->stopped())
@@ -313,9 +315,9 @@ private:
         const uint32_t tile_width = tile_last_column(tile) - first_column + 1;
         const uint32_t tile_height = slot.last_row - slot.first_row + 1;
         TileRaster& raster = scratch.raster;
-        raster.set_up(tile_width, tile_height);
+        raster.set_up({tile_width, tile_height});
         const auto band_color = [&](uint32_t column, uint32_t row) -> uint8_t& {
-            return slot.traced[size_t{row} * m_view.width + first_column + column];
+            return slot.traced[size_t{row} * m_view.size.width + first_column + column];
         };
         const int16_t inside = m_evaluator->inside();
         for (uint32_t row = 0; row < tile_height; ++row) {
@@ -325,7 +327,7 @@ private:
         }
 
         const PicturePlace origin{first_column, slot.first_row};
-        if (m_settings.scan)
+        if (m_method.scan)
             scan_tile(*m_evaluator, origin, scratch);
         else
             contour_plot_tile(*m_evaluator, origin, scratch);
@@ -336,10 +338,10 @@ private:
         if (!m_evaluator->stopped()) {
             // The tile's own fill and copying count as a point's work.
             const uint64_t cost = work_of(before, scratch.counters) + point_cost;
-            const size_t length = size_t{tile_height - 1} * m_view.width + tile_width;
-            m_sink.tile_finished(FinishedTile{origin, tile_width, tile_height,
+            const size_t length = size_t{tile_height - 1} * m_view.size.width + tile_width;
+            m_sink.tile_finished(FinishedTile{origin, {tile_width, tile_height},
                                               std::span<const uint8_t>(slot.traced + first_column, length),
-                                              m_view.width});
+                                              m_view.size.width});
             tell_progress([&](RenderProgress& progress) {
                 progress.tile_cost_done += cost;
                 progress.expected_done += expected;
@@ -372,7 +374,7 @@ private:
     // picture's last band.
     RowRange output_rows(const BandSlot& slot) const
     {
-        const uint32_t end = slot.last_row + 1 == m_view.height ? m_view.height : slot.last_row;
+        const uint32_t end = slot.last_row + 1 == m_view.size.height ? m_view.size.height : slot.last_row;
         return RowRange{std::max(slot.first_row, m_rows.first), std::min(end, m_rows.end)};
     }
 
@@ -396,9 +398,10 @@ private:
     {
         const RowRange rows = piece_of(slot, piece);
         std::vector<uint8_t>& colors = m_scratch[worker].piece_colors;
-        colors.resize(size_t{rows.end - rows.first} * m_view.width);
-        std::copy_n(slot.traced + size_t{rows.first - slot.first_row} * m_view.width, colors.size(), colors.begin());
-        slot.pieces[piece] = m_sink.encode(colors, m_view.width, rows.first, rows.end - rows.first);
+        colors.resize(size_t{rows.end - rows.first} * m_view.size.width);
+        const size_t first = size_t{rows.first - slot.first_row} * m_view.size.width;
+        std::copy_n(slot.traced + first, colors.size(), colors.begin());
+        slot.pieces[piece] = m_sink.encode(colors, m_view.size.width, rows.first, rows.end - rows.first);
         slot.finished.done();
     }
 
@@ -417,7 +420,7 @@ private:
         return true;
     }
 
-    const FreeRenderSettings& m_settings;
+    const TraceMethod& m_method;
     const FreeView& m_view;
     RowSink& m_sink;
     ProgressListener* m_listener;
@@ -459,8 +462,9 @@ double RenderProgress::share() const
     return whole > 0 ? done / whole : 0;
 }
 
-TileGrid::TileGrid(uint32_t width, uint32_t height)
+TileGrid::TileGrid(PixelSize size)
 {
+    const auto [width, height] = size;
     // Smaller pictures get smaller tiles, so that every core has some to take.
     const auto count = [&](uint32_t s) {
         across = std::max(1u, (width - 1 + s - 1) / s);
@@ -476,10 +480,10 @@ TileGrid::TileGrid(uint32_t width, uint32_t height)
     piece_rows = std::max({1u, side / 8, piece_pixels / width});
 }
 
-FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop,
-                                  ProgressListener* progress)
+FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, RowSink& sink,
+                                  std::atomic<bool>& stop, ProgressListener* progress)
 {
-    FreeRender render(settings, sink, stop, progress);
+    FreeRender render(view, method, sink, stop, progress);
     return render.run();
 }
 

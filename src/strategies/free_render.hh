@@ -19,13 +19,12 @@ struct RowRange {
     uint32_t end = 0;
 };
 
-struct FreeRenderSettings {
-    FreeView view;
+// How a view is traced: by the contour plot or the complete scan, with or without the cycle
+// check, on so many threads; the picture and its counts are the same on any number.
+struct TraceMethod {
     bool scan = false;
-    ColorScheme colors = ColorScheme::cyclic;
-    unsigned threads = 1;
     bool cycle_check = false;
-    uint16_t bands = classic_bands;
+    unsigned threads = 1;
     // Only these rows of the picture (some, all inside it), exactly as the whole picture has
     // them; none: every row.
     std::optional<RowRange> rows = std::nullopt;
@@ -74,8 +73,7 @@ protected:
 // from its top left pixel at origin in the picture. Its edges are shared with its neighbours.
 struct FinishedTile {
     PicturePlace origin;
-    uint32_t width = 0;
-    uint32_t height = 0;
+    PixelSize size;
     std::span<const uint8_t> colors;
     size_t stride = 0;
 
@@ -103,7 +101,7 @@ protected:
 // The grid of tiles, which depends on the picture's size alone: tiles of side + 1 pixels
 // each way that share their edges (seams) with their neighbours.
 struct TileGrid {
-    explicit TileGrid(uint32_t width, uint32_t height);
+    explicit TileGrid(PixelSize size);
 
     uint32_t side = 256;
     uint32_t across = 1;
@@ -131,11 +129,11 @@ struct FreeRenderResult {
     bool finished = false;  // false: abandoned by the stop flag or a failed write
 };
 
-// Renders the view in tiles on threads threads, band of tiles after band, each band's seams
+// Renders the view in tiles on the method's threads, band of tiles after band, each band's seams
 // evaluated first; the picture and every count are the same for any number of threads.
 // Memory grows with the width, not the height. Some of the rows alone take the bands of tiles
 // that hold them, the top row of the first evaluated as a seam, and the counts are theirs.
-FreeRenderResult render_free_view(const FreeRenderSettings& settings, RowSink& sink, std::atomic<bool>& stop,
-                                  ProgressListener* progress = nullptr);
+FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, RowSink& sink,
+                                  std::atomic<bool>& stop, ProgressListener* progress = nullptr);
 
 }  // namespace korvane

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "base/indexed_image.hh"
 #include "plots/coordinate_tables.hh"
 #include "raster/color_table.hh"
 #include "raster/plot_raster.hh"
@@ -50,6 +52,12 @@ public:
     const RunCounters& counters() const { return m_counters; }
     uint64_t iterations() const { return m_evaluator.iterations(); }
     int16_t height() const { return static_cast<int16_t>(m_tables.max_y + 1); }
+    // The screen as it stands, in the 16 colours.
+    IndexedImage picture() const
+    {
+        const PixelSize size{screen_width, uint32_t(m_tables.max_y + 1)};
+        return IndexedImage{size, std::span(m_raster.pixels.data(), size.area())};
+    }
     // What the contour plot leaves waiting in its lists and worked out ahead.
     const WorkLists& work_lists() const { return m_lists; }
     const ContourAhead& ahead() const { return m_ahead; }

@@ -19,8 +19,8 @@ bool PlotContext::escapes(std::span<const pixel_ref> pixels, std::span<Escape> r
     for (size_t i = 0; i < pixels.size(); ++i) {
         const unsigned row = pixels[i].byte_index / bytes_per_row;
         const unsigned column = pixels[i].byte_index % bytes_per_row * 8 + pixels[i].bit;
-        std::memcpy(&points[i].cr, &m_x_of_column[column], sizeof(long double));
-        std::memcpy(&points[i].ci, &m_y_of_row[row], sizeof(long double));
+        std::memcpy(&points[i].re, &m_x_of_column[column], sizeof(long double));
+        std::memcpy(&points[i].im, &m_y_of_row[row], sizeof(long double));
     }
     return escape_counts(points.first(pixels.size()), results,
                          EscapeRules{.max_iter = m_evaluator.max_iter(), .cycle_check = m_cycle_check, .stop = stop});
@@ -29,9 +29,9 @@ bool PlotContext::escapes(std::span<const pixel_ref> pixels, std::span<Escape> r
 void PlotContext::take_coordinates()
 {
     for (unsigned column = 0; column < m_x_of_column.size(); ++column)
-        m_x_of_column[column] = m_evaluator.point_of(static_cast<uint16_t>(column / 8), static_cast<uint8_t>(column % 8)).cr;
+        m_x_of_column[column] = m_evaluator.point_of(static_cast<uint16_t>(column / 8), static_cast<uint8_t>(column % 8)).re;
     for (unsigned row = 0; row < m_y_of_row.size(); ++row)
-        m_y_of_row[row] = m_evaluator.point_of(static_cast<uint16_t>(row * bytes_per_row), 0).ci;
+        m_y_of_row[row] = m_evaluator.point_of(static_cast<uint16_t>(row * bytes_per_row), 0).im;
 }
 
 size_t PlotContext::pixels_per_batch() const

@@ -19,7 +19,7 @@ namespace {
 void write_band(const std::string& path, std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
                 RowRange rows, std::span<const Rgb> palette)
 {
-    const PngFormat format{static_cast<int>(width), static_cast<int>(rows.end - rows.first), palette, std::nullopt};
+    const PngFormat format{{width, rows.end - rows.first}, palette, std::nullopt};
     const PictureBand band{width, height, rows.first, rows.end, "limit 64\n", 1};
     const std::vector<PngText> notes = {{std::string(band_note_key), band_note(band, palette)}};
     PendingFile file;

@@ -41,13 +41,11 @@ std::vector<std::string> view_arguments(const std::string& command)
 TEST(ExploreOptions, APrintedViewIsExploredAgainAsItWas)
 {
     ExploreView view;
-    view.place.center_re = -0.743643887037158704752L;
-    view.place.center_im = 0.131825904205311970493L;
+    view.place.center.re = -0.743643887037158704752L;
+    view.place.center.im = 0.131825904205311970493L;
     view.place.span = 1.5e-9L;
     view.max_iter = 5000;
-    view.julia = true;
-    view.julia_re = -0.8L;
-    view.julia_im = 0.156L;
+    view.julia = PlanePoint{-0.8L, 0.156L};
     view.colors = ColorScheme::logged;
     view.bands = 8;
     view.palette = 1;

@@ -97,8 +97,7 @@ Figures run(const Case& c, int threads, bool cycle_check)
     const Plot& plot = *rendered.plot;
     return Figures{plot.counters().points_calculated, plot.counters().points_at_max_iter, rendered.hooks->bells(),
                    plot.iterations(),
-                   testing::sha256_hex(std::span(plot.raster().pixels.data(),
-                                                 size_t{screen_width} * static_cast<size_t>(plot.height())))};
+                   testing::sha256_hex(plot.picture().pixels)};
 }
 
 }  // namespace korvane::golden

@@ -30,7 +30,7 @@ TEST(ReportJson, NamesThatAreNotUtf8GetAReplacementCharacterForEachWrongByte)
                           Case{"ok\xff\xfe.pal", "ok" + replaced + replaced + ".pal"},
                           Case{"odd\xc3(.pal", "odd" + replaced + "(.pal"}}) {
         FreeRunReport report;
-        report.palette = c.name;
+        report.view.colors.palette.name = c.name;
         EXPECT_EQ(read_back(json_line(json_of(report)))["palette"], c.read) << c.name;
     }
 }
@@ -41,7 +41,7 @@ TEST(ReportJson, TheViewsCoordinatesAreDecimalStringsAndItsCountsNumbers)
 {
     const long double tiny = std::numeric_limits<long double>::min();
     FreeComparisonReport report;
-    report.view = FreeView{FreeWindow{-1e4000L, 1.1L, tiny, 1e400L}, 65535, 3, 1u << 30, true, -0.8L, 0.156L};
+    report.view = FreeView{FreeWindow{-1e4000L, 1.1L, tiny, 1e400L}, 65535, 3, 1u << 30, PlanePoint{-0.8L, 0.156L}};
     report.contour.iterations = uint64_t{1} << 60;
     const Json json = read_back(json_line(json_of(report)));
     ASSERT_TRUE(json["window"].is_array());

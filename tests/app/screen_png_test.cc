@@ -23,7 +23,7 @@ TEST_P(ScreenPng, HoldsTheScreenAndItsPixelShape)
     const RenderedPlot contour = render_plot(RenderSettings{0, 24, false, false, c.ega, 1, false});
     const RenderedPlot scan = render_plot(RenderSettings{0, 24, true, false, c.ega, 1, false});
     const std::vector<uint8_t> difference = difference_picture(contour, scan);
-    const IndexedImage picture = c.difference ? IndexedImage{screen_width, scan.plot->height(), difference, diff_palette()}
+    const IndexedImage picture = c.difference ? IndexedImage{scan.plot->picture().size, difference, diff_palette()}
                                               : screen_image(contour);
 
     MemoryOutput memory;

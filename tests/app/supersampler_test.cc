@@ -66,7 +66,7 @@ TEST(Supersampler, BandsOfAnyHeightAverageToEveryBlocksMean)
         for (uint8_t& index : traced)
             index = static_cast<uint8_t>(random() % palette.size());
 
-        const PngFormat format{static_cast<int>(c.width), static_cast<int>(c.height), {}, std::nullopt, true};
+        const PngFormat format{{c.width, c.height}, {}, std::nullopt, true};
         Supersampler supersampler(c.factor, format, palette);
         std::vector<std::pair<uint32_t, uint32_t>> bands;  // first row, rows
         for (uint32_t row = 0, i = 0; row < traced_height; ++i) {

@@ -7,6 +7,7 @@
 
 #include "base/band_palette.hh"
 #include "plots/preset_table.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 namespace {
@@ -14,13 +15,12 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
-constexpr TraceSize picture{641, 481};
+constexpr PixelSize picture{641, 481};
 constexpr PicturePoint middle{320, 240};
 
 ExploreState plot_zero_state()
 {
-    const plot_preset& row = preset_table[0];
-    return ExploreState(fitted_view(FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, picture, 256), picture, 0);
+    return ExploreState(fitted_view(preset_window(0).window, picture, 256), picture, 0);
 }
 
 struct Step {
@@ -112,8 +112,8 @@ TEST(ExploreState, AClickCentresOnItsPointAndTheWheelKeepsItsPointInPlace)
         const PlanePoint target = plane_point(state.view(), picture, point);
         state.apply(c.action, 0ms);
         const PlanePoint now = plane_point(state.view(), picture, c.lands_at);
-        EXPECT_NEAR(static_cast<double>(now.cr), static_cast<double>(target.cr), 1e-15);
-        EXPECT_NEAR(static_cast<double>(now.ci), static_cast<double>(target.ci), 1e-15);
+        EXPECT_NEAR(static_cast<double>(now.re), static_cast<double>(target.re), 1e-15);
+        EXPECT_NEAR(static_cast<double>(now.im), static_cast<double>(target.im), 1e-15);
         EXPECT_NEAR(static_cast<double>(state.zoom()), static_cast<double>(c.zoom), 1e-12);
     }
 }
@@ -122,17 +122,16 @@ TEST(ExploreState, AClickCentresOnItsPointAndTheWheelKeepsItsPointInPlace)
 // printed command.
 TEST(ExploreState, ZoomingAboutTheCentreLeavesItsDigitsAlone)
 {
-    constexpr TraceSize terminal{400, 312};  // 100 x 39 cells of 4 x 8: no step is exact
+    constexpr PixelSize terminal{400, 312};  // 100 x 39 cells of 4 x 8: no step is exact
     constexpr PicturePoint its_middle{199.5L, 155.5L};
     const Action actions[] = {act(Command::zoom_in), act(Command::zoom_out), Action{Command::zoom_about, its_middle, 2},
                               Action{Command::zoom_to, its_middle, 2}, Action{Command::zoom_to, its_middle, 0.5L}};
-    const plot_preset& row = preset_table[0];
-    ExploreState state(fitted_view(FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, terminal, 256), terminal, 0);
+    ExploreState state(fitted_view(preset_window(0).window, terminal, 256), terminal, 0);
     milliseconds now{0};
     for (const Action& action : actions) {
         state.apply(action, now += 1s);
-        EXPECT_EQ(state.view().place.center_re, -0.5L) << static_cast<int>(action.command);
-        EXPECT_EQ(state.view().place.center_im, 0) << static_cast<int>(action.command);
+        EXPECT_EQ(state.view().place.center.re, -0.5L) << static_cast<int>(action.command);
+        EXPECT_EQ(state.view().place.center.im, 0) << static_cast<int>(action.command);
     }
     EXPECT_NE(render_command(state.view(), terminal, "a.png").find("--center -0.5,0 "), std::string::npos);
 }
@@ -175,10 +174,10 @@ TEST(ExploreState, TheJuliaKeySwitchesToTheSetOfThePointAndBack)
         const PlanePoint point = plane_point(mandelbrot, picture, c.c_at);
         state.apply(c.action, 2s);
         EXPECT_TRUE(state.view().julia);
-        EXPECT_EQ(state.view().julia_re, point.cr);
-        EXPECT_EQ(state.view().julia_im, point.ci);
+        EXPECT_EQ(state.view().julia->re, point.re);
+        EXPECT_EQ(state.view().julia->im, point.im);
         EXPECT_EQ(state.view().max_iter, 512u);
-        EXPECT_EQ(state.view().place.center_re, 0);
+        EXPECT_EQ(state.view().place.center.re, 0);
         EXPECT_NEAR(static_cast<double>(state.zoom()), 1, 1e-12);
         state.apply(act(Command::zoom_in), 3s);
         state.apply(act(Command::julia), 4s);
@@ -260,7 +259,7 @@ TEST(ExploreState, AResizeKeepsTheViewUnlessItBecomesTooFine)
     const ExploreView before = state.view();
     state.resize({1281, 961});
     EXPECT_EQ(state.view(), before);
-    EXPECT_EQ(state.size(), (TraceSize{1281, 961}));
+    EXPECT_EQ(state.size(), (PixelSize{1281, 961}));
 
     ExploreState deep = plot_zero_state();
     std::string message;

@@ -10,7 +10,7 @@
 namespace korvane {
 namespace {
 
-constexpr TraceSize picture{641, 401};  // steps of span / 640 across and down
+constexpr PixelSize picture{641, 401};  // steps of span / 640 across and down
 constexpr FreeWindow plot_zero{-2.1L, 1.1L, -1.2L, 1.2L};
 
 ExploreView start_view()
@@ -30,7 +30,7 @@ TEST(ExploreView, AFittedViewShowsAllOfTheWindowAndTouchesItOnOneAxis)
     struct Case {
         const char* name;
         FreeWindow window;
-        TraceSize size;
+        PixelSize size;
         long double span;
     };
     const Case cases[] = {
@@ -57,20 +57,19 @@ TEST(ExploreView, ItsWindowIsTheOneKorvaneRenderTakesFromCentreAndSpan)
     const FreeView free = free_view_of(view, picture);
     const ViewPlace& place = view.place;
     const FreeWindow expected =
-        window_around(place.center_re, place.center_im, place.span, picture.width, picture.height);
+        window_around(place.center, place.span, picture);
     EXPECT_EQ(free.window.x_min, expected.x_min);
     EXPECT_EQ(free.window.x_max, expected.x_max);
     EXPECT_EQ(free.window.y_min, expected.y_min);
     EXPECT_EQ(free.window.y_max, expected.y_max);
-    EXPECT_EQ(free.width, picture.width);
-    EXPECT_EQ(free.height, picture.height);
+    EXPECT_EQ(free.size, picture);
     // Pixel centres: 0 on the left edge, the last on the right edge, the top row on y_max.
     const PlanePoint top_left = plane_point(view, picture, {0, 0});
     const PlanePoint bottom_right = plane_point(view, picture, {640, 400});
-    expect_near(top_left.cr, free.window.x_min, 4);
-    expect_near(top_left.ci, free.window.y_max, 4);
-    expect_near(bottom_right.cr, free.window.x_max, 4);
-    expect_near(bottom_right.ci, free.window.y_min, 4);
+    expect_near(top_left.re, free.window.x_min, 4);
+    expect_near(top_left.im, free.window.y_max, 4);
+    expect_near(bottom_right.re, free.window.x_max, 4);
+    expect_near(bottom_right.im, free.window.y_min, 4);
 }
 
 TEST(ExploreView, ZoomingAboutAPointKeepsThatPointUnderIt)
@@ -89,8 +88,8 @@ TEST(ExploreView, ZoomingAboutAPointKeepsThatPointUnderIt)
         expect_near(after.place.span, before.place.span / c.factor, 4);
         const PlanePoint was = plane_point(before, picture, c.point);
         const PlanePoint is = plane_point(after, picture, c.point);
-        expect_near(is.cr, was.cr, 4);
-        expect_near(is.ci, was.ci, 4);
+        expect_near(is.re, was.re, 4);
+        expect_near(is.im, was.im, 4);
     }
 }
 
@@ -119,8 +118,8 @@ TEST(ExploreView, PanningMovesTheCentreByShareOfThePicture)
     for (const Case& c : cases) {
         const ExploreView before = start_view();
         const ExploreView after = panned(before, picture, c.right, c.up);
-        expect_near(after.place.center_re, before.place.center_re + c.re_moved * before.place.span, 4);
-        expect_near(after.place.center_im, before.place.center_im + c.im_moved * before.place.span, 4);
+        expect_near(after.place.center.re, before.place.center.re + c.re_moved * before.place.span, 4);
+        expect_near(after.place.center.im, before.place.center.im + c.im_moved * before.place.span, 4);
         EXPECT_EQ(after.place.span, before.place.span);
     }
 }
@@ -146,8 +145,8 @@ TEST(ExploreView, ABoxBecomesTheSmallestViewThatHoldsIt)
         expect_near(after.place.span, c.span * before.place.span, 4);
         const PlanePoint a = plane_point(before, picture, c.corner);
         const PlanePoint b = plane_point(before, picture, c.other);
-        expect_near(after.place.center_re, (a.cr + b.cr) / 2, 4);
-        expect_near(after.place.center_im, (a.ci + b.ci) / 2, 4);
+        expect_near(after.place.center.re, (a.re + b.re) / 2, 4);
+        expect_near(after.place.center.im, (a.im + b.im) / 2, 4);
     }
 }
 
@@ -193,7 +192,7 @@ TEST(ExploreView, AViewFinerThanExtendedPrecisionIsRefused)
     };
     for (const Case& c : {Case{17 * ulp, false}, Case{15 * ulp, true}}) {
         ExploreView view = start_view();
-        view.place.center_re = 1.5L;
+        view.place.center.re = 1.5L;
         view.place.span = c.step * (picture.width - 1);
         EXPECT_EQ(view_fault(view, picture).empty(), !c.refused) << static_cast<double>(c.step / ulp);
     }
@@ -216,13 +215,11 @@ long double parsed(const std::string& text)
 TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
 {
     ExploreView deep = start_view();
-    deep.place.center_re = -0.743643887037158704752191506114774L;
-    deep.place.center_im = 0.131825904205311970493132056385139L;
+    deep.place.center.re = -0.743643887037158704752191506114774L;
+    deep.place.center.im = 0.131825904205311970493132056385139L;
     deep.place.span = 1.0L / 3 * 1e-13L;
     ExploreView julia = deep;
-    julia.julia = true;
-    julia.julia_re = -0.8L + 1e-19L;
-    julia.julia_im = 0.156L / 7;
+    julia.julia = PlanePoint{-0.8L + 1e-19L, 0.156L / 7};
     julia.scan = true;
     julia.colors = ColorScheme::logged;
     julia.max_iter = 4096;
@@ -251,8 +248,8 @@ TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
         EXPECT_EQ(words[0], "korvane-render");
         EXPECT_EQ(words[1], "--center");
         const size_t comma = words[2].find(',');
-        EXPECT_EQ(parsed(words[2].substr(0, comma)), c.view.place.center_re);
-        EXPECT_EQ(parsed(words[2].substr(comma + 1)), c.view.place.center_im);
+        EXPECT_EQ(parsed(words[2].substr(0, comma)), c.view.place.center.re);
+        EXPECT_EQ(parsed(words[2].substr(comma + 1)), c.view.place.center.im);
         EXPECT_EQ(words[3], "--span");
         EXPECT_EQ(parsed(words[4]), c.view.place.span);
         EXPECT_EQ(words[5], "--size");
@@ -263,8 +260,8 @@ TEST(ExploreView, TheRenderCommandGivesBackEveryNumberExactly)
             rest += (rest.empty() ? "" : " ") + (julia_value ? std::string("*") : words[i]);
             if (julia_value) {
                 const size_t at = words[i].find(',');
-                EXPECT_EQ(parsed(words[i].substr(0, at)), c.view.julia_re);
-                EXPECT_EQ(parsed(words[i].substr(at + 1)), c.view.julia_im);
+                EXPECT_EQ(parsed(words[i].substr(0, at)), c.view.julia->re);
+                EXPECT_EQ(parsed(words[i].substr(at + 1)), c.view.julia->im);
             }
         }
         EXPECT_EQ(rest, c.flags);

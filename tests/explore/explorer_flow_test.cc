@@ -70,7 +70,7 @@ private:
     bool m_presented = false;
 };
 
-constexpr TraceSize size{160, 120};
+constexpr PixelSize size{160, 120};
 
 ExploreStart plot_zero_start()
 {
@@ -86,17 +86,16 @@ ExploreStart plot_zero_start()
 std::vector<uint8_t> rendered(const ExploreView& view)
 {
     TracedPicture picture;
-    picture.replace(size, std::vector<uint8_t>(size_t{size.width} * size.height, 0));
+    picture.replace(size, std::vector<uint8_t>(size.area(), 0));
     std::atomic<bool> stop{false};
-    render_free_view(FreeRenderSettings{free_view_of(view, size), view.scan, view.colors, 2, false, view.bands}, picture,
-                     stop);
+    render_free_view(free_view_of(view, size), TraceMethod{view.scan, false, 2}, picture, stop);
     return picture.copy();
 }
 
 // The view the state reaches by the same actions.
 ExploreView by_state(const std::vector<Action>& actions)
 {
-    ExploreState state(fitted_view(window_at(*plot_zero_start().fit, size.width, size.height), size, 256), size, 0);
+    ExploreState state(fitted_view(window_at(*plot_zero_start().fit, size), size, 256), size, 0);
     std::chrono::milliseconds now{0};
     for (const Action& action : actions)
         state.apply(action, now += 1000ms);
@@ -160,7 +159,7 @@ TEST(ExplorerFlowOnThreads, TheDifferenceShowsWhereTheContourPlotIsWrong)
     start.view.max_iter = 64;
     ExplorerFlow flow(screen, start);
     flow.run();
-    ExploreView view = fitted_view(window_at(*start.fit, size.width, size.height), size, 64);
+    ExploreView view = fitted_view(window_at(*start.fit, size), size, 64);
     const std::vector<uint8_t> contour = rendered(view);
     view.scan = true;
     const Difference difference = difference_overlay(contour, rendered(view));

@@ -7,7 +7,7 @@
 namespace korvane {
 namespace {
 
-constexpr TraceSize size{9, 7};
+constexpr PixelSize size{9, 7};
 
 // Each pixel its own colour, column x and row y as 16 x (y % 8) + x... within the palette's 16.
 std::vector<uint8_t> numbered()
@@ -38,7 +38,7 @@ TEST(ViewPreview, TheOldPictureMovesAndScalesWithTheView)
         std::vector<std::pair<uint32_t, uint32_t>> sources;  // ...and the old pixels they take, or off
     };
     ExploreView right = before;
-    right.place.center_re += 2;  // two pixels right
+    right.place.center.re += 2;  // two pixels right
     ExploreView zoomed = before;
     zoomed.place.span = 4;  // a step of 1/2: pixel 4 stays, pixel 6 takes old pixel 5
     ExploreView limit = before;
@@ -67,14 +67,14 @@ TEST(ViewPreview, AnotherPlaneOrSizeStartsBlackOrScaled)
 {
     const std::vector<uint8_t> old = numbered();
     ExploreView julia = centred();
-    julia.julia = true;
+    julia.julia = PlanePoint{};
     EXPECT_EQ(view_preview(old, centred(), size, julia, size), std::vector<uint8_t>(old.size(), 0));
     ExploreView other_c = julia;
-    other_c.julia_re = 0.25L;
+    other_c.julia->re = 0.25L;
     EXPECT_EQ(view_preview(old, julia, size, other_c, size), std::vector<uint8_t>(old.size(), 0));
 
     // Twice the size, the same span: each old pixel is under about two new ones across.
-    const TraceSize larger{17, 13};
+    const PixelSize larger{17, 13};
     const std::vector<uint8_t> scaled = view_preview(old, centred(), size, centred(), larger);
     EXPECT_EQ(scaled[0], old[0]);
     EXPECT_EQ(scaled[6 * 17 + 8], old[3 * 9 + 4]);
@@ -89,7 +89,7 @@ TEST(ViewPreview, FewerBandsTakeTheOldColoursRoundThem)
     ExploreView few = many;
     few.bands = 4;
     const std::vector<uint8_t> old{0, 1, 4, 5, 8, 9, 200, 255, 0};
-    const TraceSize three{3, 3};
+    const PixelSize three{3, 3};
     EXPECT_EQ(view_preview(old, many, three, few, three), (std::vector<uint8_t>{0, 1, 4, 1, 4, 1, 4, 3, 0}));
     EXPECT_EQ(view_preview(old, few, three, many, three), old);
 }

@@ -12,9 +12,9 @@ namespace korvane {
 namespace {
 
 struct SpoolCase {
-    int width;
-    int colours;
-    std::vector<int> bands;  // rows of each band, from the top
+    uint32_t width;
+    uint32_t colours;
+    std::vector<uint32_t> bands;  // rows of each band, from the top
 };
 
 class Spool : public ::testing::TestWithParam<SpoolCase> {};
@@ -22,26 +22,26 @@ class Spool : public ::testing::TestWithParam<SpoolCase> {};
 TEST_P(Spool, GivesBackEachBandAsItWasGivenFromAnyThreadInAnyOrder)
 {
     const SpoolCase c = GetParam();
-    const std::vector<Rgb> palette(static_cast<size_t>(c.colours));
-    int height = 0;
-    for (int rows : c.bands)
+    const std::vector<Rgb> palette(c.colours);
+    uint32_t height = 0;
+    for (uint32_t rows : c.bands)
         height += rows;
-    const PngFormat format{c.width, height, palette, std::nullopt};
-    std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * static_cast<size_t>(height));
+    const PngFormat format{{c.width, height}, palette, std::nullopt};
+    std::vector<uint8_t> pixels(format.size.area());
     uint32_t seed = 7;
     for (uint8_t& pixel : pixels) {
         seed = seed * 1103515245 + 12345;
-        pixel = static_cast<uint8_t>((seed >> 16) % 4 == 0 ? (seed >> 8) % static_cast<uint32_t>(c.colours) : 1);
+        pixel = static_cast<uint8_t>((seed >> 16) % 4 == 0 ? (seed >> 8) % c.colours : 1);
     }
 
     BandSpool spool(format);
     ASSERT_EQ(spool.open(::testing::TempDir()), "");
     std::vector<uint32_t> first_rows;
-    for (uint32_t row = 0; int rows : c.bands) {
-        const size_t first = size_t{row} * static_cast<size_t>(c.width);
-        ASSERT_EQ(spool.add(compress_band(format, std::span(pixels).subspan(first, static_cast<size_t>(rows * c.width)))), "");
+    for (uint32_t row = 0; uint32_t rows : c.bands) {
+        const size_t first = size_t{row} * c.width;
+        ASSERT_EQ(spool.add(compress_band(format, std::span(pixels).subspan(first, size_t{rows} * c.width))), "");
         first_rows.push_back(row);
-        row += static_cast<uint32_t>(rows);
+        row += rows;
     }
 
     // Each band's rows as they come, and the order they came in.
@@ -61,15 +61,15 @@ TEST_P(Spool, GivesBackEachBandAsItWasGivenFromAnyThreadInAnyOrder)
         reader.join();
     for (size_t band = 0; band < c.bands.size(); ++band) {
         ASSERT_EQ(errors[band], "") << "band " << band;
-        const size_t first = size_t{first_rows[band]} * static_cast<size_t>(c.width);
+        const size_t first = size_t{first_rows[band]} * c.width;
         const std::vector<uint8_t> expected(pixels.begin() + static_cast<std::ptrdiff_t>(first),
                                             pixels.begin() + static_cast<std::ptrdiff_t>(first + read[band].size()));
-        EXPECT_EQ(read[band].size(), static_cast<size_t>(c.bands[band] * c.width)) << "band " << band;
+        EXPECT_EQ(read[band].size(), size_t{c.bands[band]} * c.width) << "band " << band;
         EXPECT_EQ(read[band], expected) << "band " << band;
     }
     const auto no_row = [](uint32_t, std::span<const uint8_t>) { ADD_FAILURE() << "a row of no band"; };
     EXPECT_NE(spool.read(1, no_row), "") << "no band begins at row 1";
-    EXPECT_NE(spool.read(static_cast<uint32_t>(height), no_row), "") << "past the last band";
+    EXPECT_NE(spool.read(height, no_row), "") << "past the last band";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, Spool,

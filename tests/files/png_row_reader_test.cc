@@ -19,11 +19,11 @@ struct Written {
     std::vector<uint8_t> bytes;   // the file
 };
 
-Written written(int width, int height, std::span<const Rgb> palette, std::span<const PngText> notes)
+Written written(uint32_t width, uint32_t height, std::span<const Rgb> palette, std::span<const PngText> notes)
 {
-    Written picture{PngFormat{width, height, palette, std::nullopt}, {}, {}};
-    for (int i = 0; i < width * height; ++i)
-        picture.pixels.push_back(static_cast<uint8_t>((i / 7 + i % 3) % static_cast<int>(palette.size())));
+    Written picture{PngFormat{{width, height}, palette, std::nullopt}, {}, {}};
+    for (size_t i = 0; i < picture.format.size.area(); ++i)
+        picture.pixels.push_back(static_cast<uint8_t>((i / 7 + i % 3) % palette.size()));
     MemoryOutput memory;
     PngWriter png(picture.format, memory);
     EXPECT_EQ(png.begin(notes), "");
@@ -61,7 +61,7 @@ std::string read_all(const std::string& path, std::vector<uint8_t>& pixels)
 TEST(PngRowReader, GivesTheHeaderNotesAndRowsAsWritten)
 {
     const std::vector<PngText> notes = {{"korvane-band", "rows 0:10\nline two\n"}, {"Comment", "second"}};
-    for (const auto& [width, colours] : {std::pair{1, 2}, {7, 16}, {301, 16}, {300, 17}, {64, 256}}) {
+    for (const auto& [width, colours] : {std::pair{1u, 2}, {7u, 16}, {301u, 16}, {300u, 17}, {64u, 256}}) {
         SCOPED_TRACE(::testing::Message() << width << " wide, " << colours << " colours");
         std::vector<Rgb> palette;
         for (int i = 0; i < colours; ++i)

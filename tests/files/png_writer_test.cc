@@ -25,9 +25,9 @@ std::vector<Rgb> palette_of(int colours)
 }
 
 // Runs of colours with noise among them, so that both run-length coding and packing are at work.
-std::vector<uint8_t> picture_of(int width, int height, int colours, bool noisy)
+std::vector<uint8_t> picture_of(uint32_t width, uint32_t height, int colours, bool noisy)
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    std::vector<uint8_t> pixels(size_t{width} * height);
     uint32_t seed = 2024;
     for (size_t i = 0; i < pixels.size(); ++i) {
         seed = seed * 1103515245 + 12345;
@@ -38,14 +38,14 @@ std::vector<uint8_t> picture_of(int width, int height, int colours, bool noisy)
 }
 
 // The picture through the writer, cut into bands of the given heights (the last repeated).
-std::vector<uint8_t> streamed(const PngFormat& format, std::span<const uint8_t> pixels, std::vector<int> bands)
+std::vector<uint8_t> streamed(const PngFormat& format, std::span<const uint8_t> pixels, std::vector<uint32_t> bands)
 {
     MemoryOutput memory;
     PngWriter png(format, memory);
     EXPECT_EQ(png.begin(), "");
-    const size_t width = static_cast<size_t>(format.width) * format.pixel_bytes();
-    for (int row = 0, band = 0; row < format.height; ++band) {
-        const int rows = std::min(bands[std::min<size_t>(band, bands.size() - 1)], format.height - row);
+    const size_t width = format.size.width * format.pixel_bytes();
+    for (uint32_t row = 0, band = 0; row < format.size.height; ++band) {
+        const uint32_t rows = std::min(bands[std::min<size_t>(band, bands.size() - 1)], format.size.height - row);
         EXPECT_EQ(png.add(compress_band(format, pixels.subspan(row * width, rows * width))), "");
         row += rows;
     }
@@ -54,10 +54,10 @@ std::vector<uint8_t> streamed(const PngFormat& format, std::span<const uint8_t> 
 }
 
 struct StreamCase {
-    int width;
-    int height;
+    uint32_t width;
+    uint32_t height;
     int colours;
-    std::vector<int> bands;
+    std::vector<uint32_t> bands;
     bool noisy = false;
 };
 
@@ -68,12 +68,12 @@ TEST_P(Streaming, ReadsBackAsThePictureEncodedWhole)
     const StreamCase c = GetParam();
     const std::vector<Rgb> palette = palette_of(c.colours);
     const std::vector<uint8_t> pixels = picture_of(c.width, c.height, c.colours, c.noisy);
-    const PngFormat format{c.width, c.height, palette, std::nullopt};
+    const PngFormat format{{c.width, c.height}, palette, std::nullopt};
 
     const ReadPng read = read_png(streamed(format, pixels, c.bands));
     ASSERT_EQ(read.error, "");
-    EXPECT_EQ(read.width, uint32_t(c.width));
-    EXPECT_EQ(read.height, uint32_t(c.height));
+    EXPECT_EQ(read.width, c.width);
+    EXPECT_EQ(read.height, c.height);
     EXPECT_EQ(read.color_type, PNG_COLOR_TYPE_PALETTE);
     EXPECT_EQ(read.bit_depth, c.colours <= 16 ? 4 : 8);
     ASSERT_EQ(read.palette.size(), palette.size());
@@ -87,7 +87,7 @@ TEST_P(Streaming, ReadsBackAsThePictureEncodedWhole)
         EXPECT_LE(chunk.length, PngWriter::chunk_size) << chunk.type;
 
     MemoryOutput whole;
-    ASSERT_EQ(write_indexed_png(IndexedImage{c.width, c.height, pixels, palette}, std::nullopt, whole), "");
+    ASSERT_EQ(write_indexed_png(IndexedImage{{c.width, c.height}, pixels, palette}, std::nullopt, whole), "");
     const ReadPng whole_read = read_png(whole.bytes());
     ASSERT_EQ(whole_read.error, "");
     EXPECT_EQ(whole_read.pixels, read.pixels);
@@ -131,13 +131,13 @@ TEST(Streaming, BandsCompressedOnThreadsMakeTheSameFile)
 // Colours in flat runs with edges between them, as an averaged picture has them.
 TEST(Streaming, TruecolourBandsReadBackAsTheirColours)
 {
-    for (const auto& [width, height, band] : {std::tuple{1, 1, 1}, {7, 11, 3}, {640, 480, 64}, {1001, 70, 1}}) {
+    for (const auto& [width, height, band] : {std::tuple{1u, 1u, 1u}, {7u, 11u, 3u}, {640u, 480u, 64u}, {1001u, 70u, 1u}}) {
         SCOPED_TRACE(::testing::Message() << width << "x" << height << " in bands of " << band);
         const std::vector<uint8_t> indices = picture_of(width, height, 256, false);
         std::vector<uint8_t> pixels;
         for (const uint8_t index : indices)
             pixels.insert(pixels.end(), {index, static_cast<uint8_t>(255 - index), static_cast<uint8_t>(index * 7)});
-        const PngFormat format{width, height, {}, std::nullopt, true};
+        const PngFormat format{{width, height}, {}, std::nullopt, true};
         const ReadPng read = read_png(streamed(format, pixels, {band}));
         ASSERT_EQ(read.error, "");
         EXPECT_EQ(read.color_type, PNG_COLOR_TYPE_RGB);

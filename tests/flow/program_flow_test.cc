@@ -356,8 +356,7 @@ TEST(StoppedContourPlot, IsStillFilled)
                 ++filled;
     EXPECT_GT(filled, 0);
     EXPECT_EQ(platform.shown_picture().pixels.data(), raster.pixels.data());
-    EXPECT_EQ(platform.shown_picture().width, screen_width);
-    EXPECT_EQ(platform.shown_picture().height, 480);
+    EXPECT_EQ(platform.shown_picture().size, (PixelSize{640, 480}));
 }
 
 }  // namespace

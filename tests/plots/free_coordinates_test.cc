@@ -6,14 +6,15 @@
 #include <limits>
 
 #include "plots/coordinate_tables.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane {
 namespace {
 
 FreeView preset_free_view(size_t plot, uint32_t height)
 {
-    const plot_preset& row = preset_table.at(plot);
-    return FreeView{FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, screen_width, height, row.iterations};
+    return FreeView{preset_window(static_cast<int16_t>(plot)).window, screen_width, height,
+                    preset_table.at(plot).iterations};
 }
 
 // A preset's window at the classic sizes gives exactly the classic tables.
@@ -30,7 +31,7 @@ TEST(FreeCoordinates, EveryPresetAtTheClassicSizesGivesTheClassicTables)
             const FreeCoordinates free(view);
             ASSERT_TRUE(free.x.accumulated());
             ASSERT_TRUE(free.y.accumulated());
-            for (uint32_t column = 0; column < view.width; ++column)
+            for (uint32_t column = 0; column < view.size.width; ++column)
                 ASSERT_EQ(free.x.at(column),
                           static_cast<long double>(classic.x_of_byte[column / 8]) + classic.x_of_bit[column % 8])
                     << column;
@@ -91,7 +92,7 @@ TEST(FreeCoordinates, APixelStepBelowSixteenExtendedUlpsIsRefused)
         EXPECT_EQ(free_view_fault(view).empty(), !c.refused);
         std::swap(view.window.x_min, view.window.y_min);
         std::swap(view.window.x_max, view.window.y_max);
-        std::swap(view.width, view.height);
+        std::swap(view.size.width, view.size.height);
         EXPECT_EQ(free_view_fault(view).empty(), !c.refused) << "on the other axis";
     }
 }
@@ -111,12 +112,12 @@ TEST(FreeCoordinates, ASinglePixelLiesAtTheMiddleAndTheEndsOnTheWindowsEdges)
 
 TEST(FreeView, ACentreAndSpanGiveSquarePixels)
 {
-    const FreeWindow w = window_around(-0.5L, 0.25L, 3, 301, 201);
+    const FreeWindow w = window_around({-0.5L, 0.25L}, 3, {301, 201});
     EXPECT_EQ(w.x_min, -2.0L);
     EXPECT_EQ(w.x_max, 1.0L);
     EXPECT_EQ(w.y_max - w.y_min, 2.0L);
     EXPECT_EQ((w.y_max + w.y_min) / 2, 0.25L);
-    const FreeWindow one = window_around(0.5L, -1, 0.125L, 1, 1);
+    const FreeWindow one = window_around({0.5L, -1}, 0.125L, {1, 1});
     EXPECT_EQ((one.x_min + one.x_max) / 2, 0.5L);
     EXPECT_EQ((one.y_min + one.y_max) / 2, -1.0L);
 }
@@ -144,8 +145,8 @@ TEST(FreeView, FaultsOfSizeLimitAndWindow)
         {"infinity", {FreeWindow{-2, inf, -1, 1}, 640, 480, 256}, "too large"},
         {"a width past the largest number", {FreeWindow{-largest, largest, -1, 1}, 8, 8, 256}, "too large"},
         {"a centre too far out for its span",
-         {window_around(1e4000L, 0, 1, 8, 8), 8, 8, 256}, "too fine"},
-        {"Julia c not finite", {good.window, 640, 480, 256, true, inf, 0}, "too large"},
+         {window_around({1e4000L, 0}, 1, {8, 8}), 8, 8, 256}, "too fine"},
+        {"Julia c not finite", {good.window, 640, 480, 256, PlanePoint{inf, 0}}, "too large"},
     };
     for (const Case& c : cases)
         EXPECT_NE(free_view_fault(c.view).find(c.fault), std::string::npos)

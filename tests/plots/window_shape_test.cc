@@ -28,16 +28,16 @@ TEST(WindowShape, AClassicWindowIsWidenedToThePicturesShapeAboutItsCentre)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
-        const FreeWindow w = window_at(plot_0, c.width, c.height);
+        const FreeWindow w = window_at(plot_0, {c.width, c.height});
         const long double tolerance = 1e-15L;
         EXPECT_NEAR(static_cast<double>(w.x_min), static_cast<double>(c.expected.x_min), tolerance);
         EXPECT_NEAR(static_cast<double>(w.x_max), static_cast<double>(c.expected.x_max), tolerance);
         EXPECT_NEAR(static_cast<double>(w.y_min), static_cast<double>(c.expected.y_min), tolerance);
         EXPECT_NEAR(static_cast<double>(w.y_max), static_cast<double>(c.expected.y_max), tolerance);
-        EXPECT_TRUE(has_square_pixels(w, c.width, c.height));  // plot 0's window is 4:3
+        EXPECT_TRUE(has_square_pixels(w, {c.width, c.height}));  // plot 0's window is 4:3
     }
     // At the classic sizes the window is the preset's to the bit, so the picture is the classic one.
-    const FreeWindow classic = window_at(plot_0, 640, 480);
+    const FreeWindow classic = window_at(plot_0, {640, 480});
     EXPECT_EQ(classic.x_min, same.x_min);
     EXPECT_EQ(classic.x_max, same.x_max);
     EXPECT_EQ(classic.y_min, same.y_min);
@@ -47,7 +47,7 @@ TEST(WindowShape, AClassicWindowIsWidenedToThePicturesShapeAboutItsCentre)
 TEST(WindowShape, AGivenWindowIsDrawnAsGivenAndItsPixelsSaidSquareOrNot)
 {
     const FreeWindow given{-2, 2, -1, 1};
-    const FreeWindow drawn = window_at(AskedWindow{given, false}, 1000, 300);
+    const FreeWindow drawn = window_at(AskedWindow{given, false}, {1000, 300});
     EXPECT_EQ(drawn.x_min, given.x_min);
     EXPECT_EQ(drawn.y_max, given.y_max);
 
@@ -60,19 +60,19 @@ TEST(WindowShape, AGivenWindowIsDrawnAsGivenAndItsPixelsSaidSquareOrNot)
     for (const Case& c : {Case{1000, 500, true}, Case{1000, 501, true}, Case{1002, 500, true}, Case{1000, 502, false},
                           Case{1003, 500, false}, Case{1000, 300, false}, Case{1, 1, true}, Case{1, 100, false}}) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
-        EXPECT_EQ(has_square_pixels(given, c.width, c.height), c.square);
+        EXPECT_EQ(has_square_pixels(given, {c.width, c.height}), c.square);
     }
 }
 
 TEST(WindowShape, TheWholeJuliaSetIsCentredOnZeroAndHoldsTheDiscOfRadiusTwoAcross)
 {
     for (const auto& [width, height] : {std::pair{640u, 480u}, std::pair{1920u, 1080u}, std::pair{300u, 900u}}) {
-        const FreeWindow w = window_at(whole_julia_set, width, height);
+        const FreeWindow w = window_at(whole_julia_set, {width, height});
         EXPECT_EQ(w.x_min + w.x_max, 0);
         EXPECT_EQ(w.y_min + w.y_max, 0);
         EXPECT_GE(w.x_max, 2);
         EXPECT_GE(w.y_max, 1.5L);
-        EXPECT_TRUE(has_square_pixels(w, width, height));
+        EXPECT_TRUE(has_square_pixels(w, {width, height}));
     }
 }
 

@@ -61,7 +61,7 @@ TEST_P(BatchCounts, EqualThePlainLoop)
         points_near_the_set(c.points, static_cast<uint32_t>(c.points * 31 + c.max_iter), c.julia);
     for (size_t i = 0; i < points.size(); ++i) {
         if (c.ci == Ci::doubles || (c.ci == Ci::mixed && i % 3 == 0))
-            points[i].ci = static_cast<double>(points[i].ci);
+            points[i].im = static_cast<double>(points[i].im);
     }
     const std::optional<PlanePoint> julia = c.julia ? std::optional(julia_c) : std::nullopt;
     const std::vector<Escape> results = batch_escapes(points, EscapeRules{.max_iter = c.max_iter, .julia_c = julia});
@@ -89,9 +89,9 @@ TEST(BatchCounts, TakeCAt80Bits)
     const std::vector<Escape> results = batch_escapes(points, EscapeRules{.max_iter = 4096});
     int moved_by_rounding = 0;
     for (size_t i = 0; i < points.size(); ++i) {
-        const uint32_t count = escape_count(points[i].cr, points[i].ci, 4096);
+        const uint32_t count = escape_count(points[i].re, points[i].im, 4096);
         ASSERT_EQ(results[i].count, count) << "point " << i;
-        moved_by_rounding += escape_count(points[i].cr, static_cast<double>(points[i].ci), 4096) != count;
+        moved_by_rounding += escape_count(points[i].re, static_cast<double>(points[i].im), 4096) != count;
     }
     EXPECT_GT(moved_by_rounding, 0);
 }
@@ -107,9 +107,9 @@ TEST(CycleCheck, GivesThePlainCountsWithNoMoreSteps)
     for (const uint32_t max_iter : {1u, 50u, 4096u}) {
         int shortened = 0;
         for (const PlanePoint& p : points) {
-            const uint32_t count = escape_count(p.cr, p.ci, max_iter);
+            const uint32_t count = escape_count(p.re, p.im, max_iter);
             const Escape escape = escape_with_cycle_check(start_orbit(p), max_iter);
-            ASSERT_EQ(escape.count, count) << p.cr << " " << p.ci << ", limit " << max_iter;
+            ASSERT_EQ(escape.count, count) << p.re << " " << p.im << ", limit " << max_iter;
             ASSERT_LE(escape.steps, std::min(count, max_iter));
             if (count > max_iter) {
                 shortened += escape.steps < max_iter;
@@ -196,12 +196,12 @@ TEST(BatchCounts, EscapeAtTheLimitInTheLanes)
     // A slow escape at exactly the limit, one step before and one after it, beside long
     // orbits, so that the lanes meet the limit with s >= 4 there.
     const PlanePoint slow{-0.75L, 0.01L};
-    const uint32_t count = escape_count(slow.cr, slow.ci, 100000);
+    const uint32_t count = escape_count(slow.re, slow.im, 100000);
     const std::vector<PlanePoint> points = {slow, {-0.1L, 0.1L}, {-1, 0}, slow, {0.25L, 0}, slow};
     for (const uint32_t max_iter : {count - 1, count, count + 1}) {
         const std::vector<Escape> results = batch_escapes(points, EscapeRules{.max_iter = max_iter});
         for (size_t i = 0; i < points.size(); ++i)
-            EXPECT_EQ(results[i].count, escape_count(points[i].cr, points[i].ci, max_iter)) << i << ", limit " << max_iter;
+            EXPECT_EQ(results[i].count, escape_count(points[i].re, points[i].im, max_iter)) << i << ", limit " << max_iter;
     }
 }
 
@@ -210,7 +210,7 @@ TEST(StartOrbit, TakesZ0FromThePointAndCFromTheSet)
     const Orbit mandelbrot = start_orbit(PlanePoint{0.5L, -0.25L});
     const Orbit julia = start_orbit(PlanePoint{0.5L, -0.25L}, julia_c);
     EXPECT_TRUE(mandelbrot.zr == 0.5L && mandelbrot.zi == -0.25L && mandelbrot.cr == 0.5L && mandelbrot.ci == -0.25L);
-    EXPECT_TRUE(julia.zr == 0.5L && julia.zi == -0.25L && julia.cr == julia_c.cr && julia.ci == julia_c.ci);
+    EXPECT_TRUE(julia.zr == 0.5L && julia.zi == -0.25L && julia.cr == julia_c.re && julia.ci == julia_c.im);
     EXPECT_EQ(mandelbrot.n, 0u);
     EXPECT_EQ(julia.n, 0u);
 }

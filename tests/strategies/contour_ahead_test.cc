@@ -90,7 +90,7 @@ TEST(ContourAhead, AStoppedTraceCountsOnlyWhatItRecorded)
             if (raster.test_done(byte_index, bit)) {
                 const PlanePoint c = evaluator.point_of(byte_index, bit);
                 ++points;
-                steps += std::min(escape_count(c.cr, c.ci, max_iter), max_iter);
+                steps += std::min(escape_count(c.re, c.im, max_iter), max_iter);
             }
     EXPECT_EQ(plot->counters().points_calculated, points);
     EXPECT_EQ(plot->iterations(), steps);

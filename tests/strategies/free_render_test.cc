@@ -45,14 +45,16 @@ struct Rendered {
 Rendered render(const FreeView& view, bool scan, unsigned threads, std::optional<RowRange> rows = std::nullopt,
                 uint16_t bands = classic_bands, ColorScheme colors = ColorScheme::cyclic)
 {
-    const RowRange expected = rows.value_or(RowRange{0, view.height});
+    const RowRange expected = rows.value_or(RowRange{0, view.size.height});
     PictureSink sink(expected.first);
     std::atomic<bool> stop{false};
-    FreeRenderSettings settings{view, scan, colors, threads, false, bands, rows};
-    const FreeRenderResult result = render_free_view(settings, sink, stop);
+    FreeView coloured = view;
+    coloured.colors.scheme = colors;
+    coloured.colors.bands = bands;
+    const FreeRenderResult result = render_free_view(coloured, TraceMethod{scan, false, threads, rows}, sink, stop);
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(sink.next_row, expected.end);
-    EXPECT_EQ(sink.picture.size(), size_t{view.width} * (expected.end - expected.first));
+    EXPECT_EQ(sink.picture.size(), size_t{view.size.width} * (expected.end - expected.first));
     return Rendered{sink.picture, result};
 }
 
@@ -101,14 +103,14 @@ TEST(FreeRender, TiledContourPlotsDifferFromTheScanInFewPixels)
     const Case cases[] = {
         {"plot 0 at 1280x960", free_view_of_preset(0, 1280, 960), 1e-4},
         {"plot 12, filaments", free_view_of_preset(12, 800, 600), 1e-4},
-        {"seahorse valley", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024}, 1e-3},
-        {"Julia of -0.8+0.156i", FreeView{FreeWindow{-1.6L, 1.6L, -0.9L, 0.9L}, 960, 540, 512, true, -0.8L, 0.156L},
+        {"seahorse valley", FreeView{window_around({-0.75L, 0.1L}, 0.05L, {900, 700}), 900, 700, 1024}, 1e-3},
+        {"Julia of -0.8+0.156i", FreeView{FreeWindow{-1.6L, 1.6L, -0.9L, 0.9L}, 960, 540, 512, PlanePoint{-0.8L, 0.156L}},
          1e-4},
         // The borders between neighbouring counts are there at any number of bands; in two,
         // counts two apart share a colour, and a few of their borders go unseen.
         {"plot 0 in 2 bands", free_view_of_preset(0, 1280, 960), 1e-3, 2},
         {"plot 0 in 64 bands", free_view_of_preset(0, 1280, 960), 1e-4, 64},
-        {"seahorse valley in 255 bands", FreeView{window_around(-0.75L, 0.1L, 0.05L, 900, 700), 900, 700, 1024},
+        {"seahorse valley in 255 bands", FreeView{window_around({-0.75L, 0.1L}, 0.05L, {900, 700}), 900, 700, 1024},
          1e-3, 255},
         {"plot 0 in 40 logged bands", free_view_of_preset(0, 1280, 960), 1e-4, 40, ColorScheme::logged},
     };
@@ -147,7 +149,7 @@ TEST(FreeRender, BandsTakeTheCountsRoundThem)
 TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
 {
     const FreeView view = free_view_of_preset(12, 1000, 700);
-    const TileGrid grid(view.width, view.height);
+    const TileGrid grid(view.size);
     ASSERT_EQ(grid.side, 64u);
     const Rendered whole = render(view, false, 3);
     struct Case {
@@ -159,8 +161,8 @@ TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
                           Case{{639, 700}, 2}, Case{{100, 400}, 6}, Case{{1, 699}, 11}}) {
         SCOPED_TRACE(::testing::Message() << "rows " << c.rows.first << ":" << c.rows.end);
         const Rendered band = render(view, false, 3, c.rows);
-        const auto from = static_cast<ptrdiff_t>(size_t{c.rows.first} * view.width);
-        const auto to = static_cast<ptrdiff_t>(size_t{c.rows.end} * view.width);
+        const auto from = static_cast<ptrdiff_t>(size_t{c.rows.first} * view.size.width);
+        const auto to = static_cast<ptrdiff_t>(size_t{c.rows.end} * view.size.width);
         EXPECT_TRUE(std::equal(band.picture.begin(), band.picture.end(), whole.picture.begin() + from,
                                whole.picture.begin() + to));
         EXPECT_EQ(band.result.tiles, uint64_t{grid.across} * c.bands);
@@ -199,13 +201,13 @@ TEST(FreeRender, TheWidestAndTallestSizesRenderFarOutsideTheSet)
 TEST(FreeRender, JuliaSets)
 {
     // c = 0: the unit disc is inside, all else escapes.
-    const FreeView disc{FreeWindow{-2, 2, -2, 2}, 201, 201, 256, true, 0, 0};
+    const FreeView disc{FreeWindow{-2, 2, -2, 2}, 201, 201, 256, PlanePoint{0, 0}};
     const Rendered rendered = render(disc, true, 4);
     const FreeCoordinates coordinates(disc);
-    for (uint32_t row = 0; row < disc.height; ++row) {
-        for (uint32_t column = 0; column < disc.width; ++column) {
+    for (uint32_t row = 0; row < disc.size.height; ++row) {
+        for (uint32_t column = 0; column < disc.size.width; ++column) {
             const long double radius = std::hypot(coordinates.x.at(column), coordinates.y.at(row));
-            const uint8_t color = rendered.picture[size_t{row} * disc.width + column];
+            const uint8_t color = rendered.picture[size_t{row} * disc.size.width + column];
             if (radius < 0.99L) {
                 ASSERT_EQ(color, 0) << column << "," << row;
             } else if (radius > 1.01L) {
@@ -216,7 +218,7 @@ TEST(FreeRender, JuliaSets)
     // c = -1 is connected: the orbit of 0 repeats, so the middle is inside. c = 0.5 lies
     // outside the Mandelbrot set: its Julia set is dust, with no inside at all.
     const auto inside = [](long double re) {
-        return render(FreeView{FreeWindow{-2, 2, -1.5L, 1.5L}, 401, 301, 512, true, re, 0}, false, 4)
+        return render(FreeView{FreeWindow{-2, 2, -1.5L, 1.5L}, 401, 301, 512, PlanePoint{re, 0}}, false, 4)
             .result.counters.points_at_max_iter;
     };
     EXPECT_GT(inside(-1), 1000u);
@@ -227,8 +229,8 @@ TEST(FreeRender, JuliaSets)
 // days. The stop flag ends it, seams and tiles and orbits alike.
 TEST(FreeRender, TheStopFlagEndsADeepView)
 {
-    const FreeView deep{window_around(-0.1L, 0.05L, 0.01L, 2000, 2000), 2000, 2000, highest_free_max_iter};
-    for (bool julia : {false, true}) {
+    const FreeView deep{window_around({-0.1L, 0.05L}, 0.01L, {2000, 2000}), 2000, 2000, highest_free_max_iter};
+    for (const std::optional<PlanePoint> julia : {std::optional<PlanePoint>(), std::optional(PlanePoint{})}) {
         FreeView view = deep;
         view.julia = julia;
         PictureSink sink;
@@ -237,7 +239,7 @@ TEST(FreeRender, TheStopFlagEndsADeepView)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             stop = true;
         });
-        const FreeRenderResult result = render_free_view(FreeRenderSettings{view, false, ColorScheme::cyclic, 4, false},
+        const FreeRenderResult result = render_free_view(view, TraceMethod{false, false, 4},
                                                          sink, stop);
         stopper.join();
         EXPECT_FALSE(result.finished);
@@ -274,8 +276,8 @@ TEST(FreeRender, NoBandIsWrittenAfterAStop)
     for (const unsigned threads : {1u, 4u}) {
         std::atomic<bool> stop{false};
         StoppingSink sink(stop);
-        const FreeRenderResult result = render_free_view(
-            FreeRenderSettings{free_view_of_preset(0, 640, 480), false, ColorScheme::cyclic, threads, false}, sink, stop);
+        const FreeRenderResult result =
+            render_free_view(free_view_of_preset(0, 640, 480), TraceMethod{false, false, threads}, sink, stop);
         EXPECT_FALSE(result.finished) << threads;
         EXPECT_EQ(sink.writes, 1) << threads;
     }
@@ -284,7 +286,7 @@ TEST(FreeRender, NoBandIsWrittenAfterAStop)
 // Keeps the picture from its tiles alone, as a sink that shows it growing does.
 class TileSink final : public RowSink {
 public:
-    explicit TileSink(const FreeView& view) : width(view.width), picture(size_t{view.width} * view.height, 99) {}
+    explicit TileSink(const FreeView& view) : width(view.size.width), picture(view.size.area(), 99) {}
     EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
     bool write(EncodedRows&, uint32_t, uint32_t) override
     {
@@ -295,8 +297,8 @@ public:
     {
         const std::scoped_lock lock(mutex);
         ++tiles;
-        for (uint32_t row = 0; row < tile.height; ++row)
-            for (uint32_t column = 0; column < tile.width; ++column)
+        for (uint32_t row = 0; row < tile.size.height; ++row)
+            for (uint32_t column = 0; column < tile.size.width; ++column)
                 picture[size_t{tile.origin.row + row} * width + tile.origin.column + column] = tile.color(column, row);
     }
 
@@ -316,7 +318,7 @@ TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
             TileSink sink(view);
             std::atomic<bool> stop{false};
             const FreeRenderResult result =
-                render_free_view(FreeRenderSettings{view, scan, ColorScheme::cyclic, 3, false}, sink, stop);
+                render_free_view(view, TraceMethod{scan, false, 3}, sink, stop);
             EXPECT_EQ(sink.tiles, result.tiles);
             EXPECT_EQ(sink.picture, whole.picture);
         }
@@ -356,11 +358,11 @@ TEST(FreeRender, TheProgressFollowsTheWorkAndComesToTheWhole)
 {
     for (bool scan : {false, true}) {
         SCOPED_TRACE(scan ? "scan" : "contour");
-        const FreeView view{window_around(-0.75L, 0.1L, 0.5L, 800, 600), 800, 600, 1024};
+        const FreeView view{window_around({-0.75L, 0.1L}, 0.5L, {800, 600}), 800, 600, 1024};
         ProgressSink sink;
         std::atomic<bool> stop{false};
         const FreeRenderResult result =
-            render_free_view(FreeRenderSettings{view, scan, ColorScheme::cyclic, 3, false}, sink, stop, &sink);
+            render_free_view(view, TraceMethod{scan, false, 3}, sink, stop, &sink);
         ASSERT_TRUE(result.finished);
         EXPECT_GT(sink.before_a_band, 0.1);
         EXPECT_LE(sink.highest, 1.0);
@@ -405,7 +407,7 @@ TEST(TileGrid, DependsOnTheSizeAlone)
     };
     for (const Case& c : {Case{3840, 2880, 256, 15, 12}, Case{640, 480, 64, 10, 8}, Case{1, 1, 32, 1, 1},
                           Case{65535, 2, 256, 256, 1}}) {
-        const TileGrid grid(c.width, c.height);
+        const TileGrid grid(PixelSize{c.width, c.height});
         EXPECT_EQ(grid.side, c.side) << c.width << "x" << c.height;
         EXPECT_EQ(grid.across, c.across) << c.width << "x" << c.height;
         EXPECT_EQ(grid.bands, c.bands) << c.width << "x" << c.height;

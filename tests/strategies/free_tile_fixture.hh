@@ -9,6 +9,7 @@
 #include "plots/free_coordinates.hh"
 #include "raster/color_table.hh"
 #include "strategies/tile_plot.hh"
+#include "plots/window_shape.hh"
 
 namespace korvane::testing {
 
@@ -21,8 +22,7 @@ struct OneTile {
 
 inline FreeView free_view_of_preset(size_t plot, uint32_t width = 640, uint32_t height = 480)
 {
-    const plot_preset& row = preset_table.at(plot);
-    return FreeView{FreeWindow{row.x_min, row.x_max, row.y_min, row.y_max}, width, height, row.iterations};
+    return FreeView{preset_window(static_cast<int16_t>(plot)).window, width, height, preset_table.at(plot).iterations};
 }
 
 // The whole view as one tile: its border evaluated first, then traced and filled (or scanned).
@@ -35,11 +35,11 @@ inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_chec
     const FreeEvaluator evaluator(view, coordinates, colors, cycle_check, stop);
 
     TileScratch scratch;
-    scratch.raster.set_up(view.width, view.height);
+    scratch.raster.set_up(view.size);
     std::vector<PicturePlace> border;
-    for (uint32_t row = 0; row < view.height; ++row)
-        for (uint32_t column = 0; column < view.width; ++column)
-            if (row == 0 || row + 1 == view.height || column == 0 || column + 1 == view.width)
+    for (uint32_t row = 0; row < view.size.height; ++row)
+        for (uint32_t column = 0; column < view.size.width; ++column)
+            if (row == 0 || row + 1 == view.size.height || column == 0 || column + 1 == view.size.width)
                 border.push_back(PicturePlace{column, row});
     std::vector<int16_t> codes(border.size());
     evaluate_places(evaluator, border, codes, scratch.counters);
@@ -55,8 +55,8 @@ inline OneTile one_tile(const FreeView& view, bool scan = false, bool cycle_chec
     tile.counters = scratch.counters;
     tile.escapes_waiting = scratch.ahead.waiting();
     tile.escapes_worked_out = scratch.ahead.worked_out();
-    for (uint32_t row = 0; row < view.height; ++row)
-        for (uint32_t column = 0; column < view.width; ++column)
+    for (uint32_t row = 0; row < view.size.height; ++row)
+        for (uint32_t column = 0; column < view.size.width; ++column)
             tile.colors.push_back(shown_color(scratch.raster.code(scratch.raster.index(column, row)), evaluator.inside()));
     return tile;
 }

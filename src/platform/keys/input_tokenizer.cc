@@ -15,7 +15,7 @@ constexpr uint8_t max_sequence_length = 16;  // bytes after ESC [ or ESC O; a ke
 constexpr uint16_t max_parameter = 999;
 constexpr uint16_t max_mouse_parameter = 9999;  // a cell's column or row
 constexpr uint8_t longest_reply = 62;  // bytes between ESC [ and the final; longer is typed, not answered
-constexpr int max_reply_number = 100000;  // a reply's number takes no digit beyond it
+constexpr uint32_t max_reply_number = 100000;  // a reply's number takes no digit beyond it
 constexpr std::string_view kitty_ok = "Gi=31;OK";  // the start of the answer to our query, whose image id is 31
 
 // What the PC's keyboard gave for a key alone and with Shift, Ctrl or Alt held;

@@ -60,8 +60,8 @@ private:
     // What has come of ESC [ as a reply: its numbers so far (the first four kept; of the
     // others the device attributes only ask whether one is 4), after a ? for a private one.
     struct ReplyParameters {
-        std::array<int, 4> numbers{};  // each below a million
-        int current = 0;
+        std::array<uint32_t, 4> numbers{};  // each below a million
+        uint32_t current = 0;
         uint8_t count = 0;  // the numbers ended so far
         uint8_t length = 0;
         bool is_private = false;

@@ -10,10 +10,10 @@ namespace korvane {
 
 // A rectangle of a picture's pixels.
 struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
 
     bool operator==(const PixelRect&) const = default;
 };
@@ -21,9 +21,9 @@ struct PixelRect {
 // How the parts line up: each starts at the top of a band of rows, ends after a whole
 // number of height steps, and covers whole multiples of column_step.
 struct PartGrid {
-    int band_height = 1;
-    int height_step = 1;
-    int column_step = 1;
+    uint32_t band_height = 1;
+    uint32_t height_step = 1;
+    uint32_t column_step = 1;
 };
 
 // Where a picture differs from the one drawn before it (of the same size; none drawn: all of

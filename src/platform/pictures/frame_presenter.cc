@@ -34,8 +34,7 @@ std::string FramePresenter::frame_in(const IndexedImage& picture, const ScreenAr
         screen_cleared();
         m_shown_palette.assign(picture.palette.begin(), picture.palette.end());
     }
-    const PixelSize size{picture.width, picture.height};
-    if (m_on_screen && size == m_shown_size && std::ranges::equal(picture.pixels, m_shown))
+    if (m_on_screen && picture.size == m_shown_size && std::ranges::equal(picture.pixels, m_shown))
         return {};
     std::optional<std::string> bytes = draw(picture, area);
     if (!bytes) {
@@ -43,7 +42,7 @@ std::string FramePresenter::frame_in(const IndexedImage& picture, const ScreenAr
         return {};
     }
     m_shown.assign(picture.pixels.begin(), picture.pixels.end());
-    m_shown_size = size;
+    m_shown_size = picture.size;
     m_on_screen = true;
     return std::move(*bytes);
 }
@@ -61,7 +60,7 @@ std::string FramePresenter::redraw(const ScreenArea& area)
     if (area != m_area || m_shown.empty() || area.columns <= 0 || area.rows <= 0)
         return {};
     std::optional<std::string> bytes =
-        draw(IndexedImage{m_shown_size.width, m_shown_size.height, m_shown, m_shown_palette}, m_area);
+        draw(IndexedImage{m_shown_size, m_shown, m_shown_palette}, m_area);
     if (!bytes)
         return {};
     m_on_screen = true;

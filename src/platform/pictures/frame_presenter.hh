@@ -9,17 +9,6 @@
 
 namespace korvane {
 
-// The terminal window: its character cells, and its size in pixels where the terminal says
-// (0 where it does not).
-struct WindowSize {
-    int columns = 0;
-    int rows = 0;
-    int pixel_width = 0;
-    int pixel_height = 0;
-
-    bool operator==(const WindowSize&) const = default;
-};
-
 // One way of drawing a picture in a terminal (block symbols, or real pixels where the
 // terminal has them), at any size, sending only what changed since the last frame. It only
 // makes bytes; the terminal platform writes them.

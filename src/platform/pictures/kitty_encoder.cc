@@ -36,29 +36,28 @@ void KittyEncoder::encode(const IndexedImage& picture, std::string& out)
     send_png(encode_indexed_png(picture), "a=T,f=100,i=1,p=1,q=2,C=1", out);  // PNG as image 1, placement 1, quiet, cursor kept
 }
 
-void KittyEncoder::encode_part(const IndexedImage& part, int x, int y, std::string& out)
+void KittyEncoder::encode_part(const IndexedImage& part, uint32_t x, uint32_t y, std::string& out)
 {
     // A terminal may take an edit sent in chunks for the whole image, stretching it over the
     // picture: a part whose PNG needs more than one chunk goes as halves, each edited alone.
     const std::vector<uint8_t> png = encode_indexed_png(part);
     const size_t base64_size = (png.size() + 2) / 3 * 4;
-    if (base64_size <= chunk_size || (part.width == 1 && part.height == 1)) {
+    if (base64_size <= chunk_size || part.size == PixelSize{1, 1}) {
         // Frame 1, the image itself, edited at x, y: its pixels replaced (X=1), not blended.
-        send_png(png, format_text("a=f,f=100,i=1,r=1,x=%d,y=%d,X=1,q=2", x, y), out);
+        send_png(png, format_text("a=f,f=100,i=1,r=1,x=%u,y=%u,X=1,q=2", x, y), out);
         return;
     }
-    const auto width = static_cast<size_t>(part.width);
-    if (part.height > 1) {
-        const int top = part.height / 2;
-        const size_t split = width * static_cast<size_t>(top);
-        encode_part({part.width, top, part.pixels.first(split), part.palette}, x, y, out);
-        encode_part({part.width, part.height - top, part.pixels.subspan(split), part.palette}, x, y + top, out);
+    const PixelSize size = part.size;
+    if (size.height > 1) {
+        const uint32_t top = size.height / 2;
+        const size_t split = PixelSize{size.width, top}.area();
+        encode_part({{size.width, top}, part.pixels.first(split), part.palette}, x, y, out);
+        encode_part({{size.width, size.height - top}, part.pixels.subspan(split), part.palette}, x, y + top, out);
         return;
     }
-    const int left = part.width / 2;
-    encode_part({left, 1, part.pixels.first(static_cast<size_t>(left)), part.palette}, x, y, out);
-    encode_part({part.width - left, 1, part.pixels.subspan(static_cast<size_t>(left)), part.palette}, x + left, y,
-                out);
+    const uint32_t left = size.width / 2;
+    encode_part({{left, 1}, part.pixels.first(left), part.palette}, x, y, out);
+    encode_part({{size.width - left, 1}, part.pixels.subspan(left), part.palette}, x + left, y, out);
 }
 
 }  // namespace korvane

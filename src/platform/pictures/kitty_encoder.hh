@@ -13,7 +13,7 @@ namespace korvane {
 class KittyEncoder final : public ImageEncoder {
 public:
     void encode(const IndexedImage& picture, std::string& out) override;
-    void encode_part(const IndexedImage& part, int x, int y, std::string& out) override;
+    void encode_part(const IndexedImage& part, uint32_t x, uint32_t y, std::string& out) override;
 
     static constexpr size_t chunk_size = 4096;  // the most base64 bytes a chunk may carry
 

@@ -19,9 +19,9 @@ public:
     virtual void encode(const IndexedImage& picture, std::string& out) = 0;
     // A part of the picture last drawn whole, at pixel x, y of it, its top left corner in the
     // cell the cursor is on: drawn over what is there.
-    virtual void encode_part(const IndexedImage& part, int x, int y, std::string& out) = 0;
+    virtual void encode_part(const IndexedImage& part, uint32_t x, uint32_t y, std::string& out) = 0;
     // Image heights the format draws exactly: a multiple of this.
-    virtual int height_step() const { return 1; }
+    virtual uint32_t height_step() const { return 1; }
 };
 
 // Draws a picture in real pixels: scaled here, by nearest neighbour, to the size of its area,
@@ -35,7 +35,7 @@ public:
 
     // The window's pixels must be known. The last row of cells stays clear: an image that
     // reaches it makes the terminal scroll.
-    static ScreenArea layout_for(const WindowSize& window, PixelSize limit, int height_step);
+    static ScreenArea layout_for(const WindowSize& window, PixelSize limit, uint32_t height_step);
     ScreenArea fitted_area(const WindowSize& window) const override;
     ScreenArea filling_area(const WindowSize& window, int free_rows) const override;
 

@@ -24,7 +24,7 @@ public:
 
 private:
     std::vector<uint8_t> m_pixels;
-    std::vector<int> m_source_columns;
+    std::vector<uint32_t> m_source_columns;
 };
 
 }  // namespace korvane

@@ -87,7 +87,7 @@ SixelEncoder::~SixelEncoder() = default;
 
 void SixelEncoder::encode(const IndexedImage& picture, std::string& out)
 {
-    if (!m_library->output || picture.width <= 0 || picture.height <= 0 || !m_library->use_colors(picture.palette))
+    if (!m_library->output || picture.size.area() == 0 || !m_library->use_colors(picture.palette))
         return;
     const size_t start = out.size();
     m_library->target = &out;
@@ -101,7 +101,9 @@ void SixelEncoder::encode(const IndexedImage& picture, std::string& out)
         });
         pixels = shared.data();
     }
-    if (SIXEL_FAILED(sixel_encode(pixels, picture.width, picture.height, 8, m_library->dither, m_library->output)))
+    const auto [width, height] = picture.size;
+    if (SIXEL_FAILED(sixel_encode(pixels, static_cast<int>(width), static_cast<int>(height), 8, m_library->dither,
+                                  m_library->output)))
         out.resize(start);
     m_library->target = nullptr;
 }

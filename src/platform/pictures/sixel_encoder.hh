@@ -19,8 +19,11 @@ public:
 
     void encode(const IndexedImage& picture, std::string& out) override;
     // A part is an image of its own, drawn over what is there from the cursor's cell.
-    void encode_part(const IndexedImage& part, int /*x*/, int /*y*/, std::string& out) override { encode(part, out); }
-    int height_step() const override { return 6; }  // a sixel is six pixels high
+    void encode_part(const IndexedImage& part, uint32_t /*x*/, uint32_t /*y*/, std::string& out) override
+    {
+        encode(part, out);
+    }
+    uint32_t height_step() const override { return 6; }  // a sixel is six pixels high
 
     // Ends an image cut short and takes the terminal out of sixel data; safe to write at any
     // time, from a signal handler too.

@@ -16,7 +16,7 @@ namespace {
 constexpr PixelSize assumed_cell{8, 16};  // where the terminal does not tell its cell size
 constexpr int min_columns = 8;         // smaller than this shows nothing of the plot
 constexpr int min_rows = 3;
-constexpr int traced_across = 4;       // the explorer's pixels across a cell
+constexpr uint32_t traced_across = 4;  // the explorer's pixels across a cell
 
 // The index of the nearest of the sixteen colours.
 size_t nearest_of_sixteen(const Rgb& color)
@@ -43,10 +43,9 @@ SymbolPresenter::SymbolPresenter(Colors colors) : m_colors(colors) {}
 
 ScreenArea SymbolPresenter::layout_for(const WindowSize& window)
 {
-    const bool pixels_known = window.pixel_width > 0 && window.pixel_height > 0;
-    const PixelSize box = pixels_known ? PixelSize{window.pixel_width, window.pixel_height}
-                                       : PixelSize{window.columns * assumed_cell.width,
-                                                   window.rows * assumed_cell.height};
+    const PixelSize box = window.pixels.area() > 0 ? window.pixels
+                                                   : PixelSize{pixels_of_cells(window.columns, assumed_cell.width),
+                                                               pixels_of_cells(window.rows, assumed_cell.height)};
     const PixelSize picture = RasterScaler::fit(box);
     if (picture.width == 0)
         return {};
@@ -55,30 +54,33 @@ ScreenArea SymbolPresenter::layout_for(const WindowSize& window)
     if (columns < min_columns || rows < min_rows)
         return {};
     return ScreenArea{(window.columns - columns) / 2, (window.rows - rows) / 2, columns, rows,
-                      {columns * cell_pixels, rows * cell_pixels}, {cell_pixels, cell_pixels}};
+                      {pixels_of_cells(columns, cell_pixels), pixels_of_cells(rows, cell_pixels)},
+                      {cell_pixels, cell_pixels}};
 }
 
 // Four pixels across a cell, and as many down as keep them square where the cell's shape is
 // known (a cell of 8 x 16 pixels holds 4 x 8).
 ScreenArea SymbolPresenter::filling_area(const WindowSize& window, int free_rows) const
 {
-    const bool pixels_known = window.pixel_width > 0 && window.pixel_height > 0 && window.columns > 0 && window.rows > 0;
-    const PixelSize cell = pixels_known ? PixelSize{window.pixel_width / window.columns, window.pixel_height / window.rows}
-                                        : assumed_cell;
-    const int down = cell.width > 0 ? std::clamp((traced_across * cell.height + cell.width / 2) / cell.width, 2, 16)
-                                    : 2 * traced_across;
+    const bool pixels_known = window.pixels.area() > 0 && window.columns > 0 && window.rows > 0;
+    const PixelSize cell = pixels_known ? window.cell() : assumed_cell;
+    const uint32_t down = cell.width > 0
+                              ? std::clamp((traced_across * cell.height + cell.width / 2) / cell.width, 2u, 16u)
+                              : 2 * traced_across;
     const int rows = window.rows - free_rows;
     if (window.columns < min_columns || rows < min_rows)
         return {};
-    return ScreenArea{0, 0, window.columns, rows, {window.columns * traced_across, rows * down}, {traced_across, down}};
+    const PixelSize picture{pixels_of_cells(window.columns, traced_across), pixels_of_cells(rows, down)};
+    return ScreenArea{0, 0, window.columns, rows, picture, {traced_across, down}};
 }
 
 std::optional<std::string> SymbolPresenter::draw(const IndexedImage& picture, const ScreenArea& area)
 {
-    const IndexedImage scaled = m_scaler.scale(picture, {area.columns * cell_pixels, area.rows * cell_pixels});
+    const IndexedImage scaled =
+        m_scaler.scale(picture, {pixels_of_cells(area.columns, cell_pixels), pixels_of_cells(area.rows, cell_pixels)});
     std::string out;
     for (const PixelRect& part :
-         changed_parts(m_drawn, scaled.pixels, {scaled.width, scaled.height}, {cell_pixels, cell_pixels, cell_pixels}))
+         changed_parts(m_drawn, scaled.pixels, scaled.size, {cell_pixels, cell_pixels, cell_pixels}))
         draw_cells(scaled, part, area, out);
     m_drawn.assign(scaled.pixels.begin(), scaled.pixels.end());
     return out;
@@ -94,13 +96,13 @@ void SymbolPresenter::draw_cells(const IndexedImage& scaled, const PixelRect& pa
     m_shown_colors.clear();
     for (const Rgb& color : scaled.palette)
         m_shown_colors.push_back(shown(color));
-    const size_t stride = static_cast<size_t>(scaled.width);
-    for (int y = part.y; y < part.y + part.height; y += cell_pixels) {
-        out += cursor_to(area.row + y / cell_pixels, area.column + part.x / cell_pixels);
+    const size_t stride = scaled.size.width;
+    for (uint32_t y = part.y; y < part.y + part.height; y += cell_pixels) {
+        out += cursor_to(area.row + whole_cells(y, cell_pixels), area.column + whole_cells(part.x, cell_pixels));
         std::optional<Rgb> foreground;  // none: the default
         std::optional<Rgb> background;
-        for (int x = part.x; x < part.x + part.width; x += cell_pixels) {
-            const CellMatch cell = match_cell(&scaled.pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)],
+        for (uint32_t x = part.x; x < part.x + part.width; x += cell_pixels) {
+            const CellMatch cell = match_cell(&scaled.pixels[size_t{y} * stride + x],
                                               stride, m_shown_colors);
             const bool reset = x == part.x || (cell.symbol == full_block && background);
             if (reset) {

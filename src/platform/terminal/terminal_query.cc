@@ -24,7 +24,7 @@ PixelSize cell_of_window(int fd)
     winsize size{};
     if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
         return {};
-    return {size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+    return {uint32_t{size.ws_xpixel} / size.ws_col, uint32_t{size.ws_ypixel} / size.ws_row};
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace {
 // The area of a picture from a cell, the cells it covers counted from its pixels.
 ScreenArea at_cell(int column, int row, PixelSize picture, PixelSize cell)
 {
-    return {column, row, (picture.width + cell.width - 1) / cell.width,
-            (picture.height + cell.height - 1) / cell.height, picture, cell};
+    return {column, row, cells_covering(picture.width, cell.width), cells_covering(picture.height, cell.height), picture,
+            cell};
 }
 
 TEST(PixelPresenter, PlacesTheLargestFourByThreePictureAboveTheLastRow)
@@ -22,7 +22,7 @@ TEST(PixelPresenter, PlacesTheLargestFourByThreePictureAboveTheLastRow)
         const char* what;
         WindowSize window;
         PixelSize limit;
-        int height_step;
+        uint32_t height_step;
         ScreenArea area;
     };
     const Case cases[] = {
@@ -47,26 +47,26 @@ TEST(PixelPresenter, PlacesTheLargestFourByThreePictureAboveTheLastRow)
 // Records what it is given to encode.
 class RecordingEncoder final : public ImageEncoder {
 public:
-    RecordingEncoder(std::vector<std::vector<uint8_t>>& images, int height_step)
+    RecordingEncoder(std::vector<std::vector<uint8_t>>& images, uint32_t height_step)
         : m_images(images), m_height_step(height_step)
     {
     }
     void encode(const IndexedImage& picture, std::string& out) override
     {
         m_images.emplace_back(picture.pixels.begin(), picture.pixels.end());
-        out += "<image " + std::to_string(picture.width) + "x" + std::to_string(picture.height) + ">";
+        out += "<image " + std::to_string(picture.size.width) + "x" + std::to_string(picture.size.height) + ">";
     }
-    void encode_part(const IndexedImage& part, int x, int y, std::string& out) override
+    void encode_part(const IndexedImage& part, uint32_t x, uint32_t y, std::string& out) override
     {
         m_images.emplace_back(part.pixels.begin(), part.pixels.end());
-        out += "<part " + std::to_string(part.width) + "x" + std::to_string(part.height) + " at " + std::to_string(x) +
+        out += "<part " + std::to_string(part.size.width) + "x" + std::to_string(part.size.height) + " at " + std::to_string(x) +
                "," + std::to_string(y) + ">";
     }
-    int height_step() const override { return m_height_step; }
+    uint32_t height_step() const override { return m_height_step; }
 
 private:
     std::vector<std::vector<uint8_t>>& m_images;
-    int m_height_step;
+    uint32_t m_height_step;
 };
 
 // The whole window but the last free rows, at the window's own pixels: within the terminal's

@@ -43,8 +43,8 @@ TEST(RasterScaler, TakesTheSourcePixelUnderEachCentre)
     // Columns: centres at 0.75 and 2.25 source pixels; rows: at 0.25, 0.75, 1.25, 1.75.
     const IndexedImage scaled = scaler.scale({3, 2, source, palette}, {2, 4});
     EXPECT_EQ(scaled.palette.data(), palette.data()) << "the colours go with the pixels";
-    ASSERT_EQ(scaled.width, 2);
-    ASSERT_EQ(scaled.height, 4);
+    ASSERT_EQ(scaled.size.width, 2);
+    ASSERT_EQ(scaled.size.height, 4);
     const std::vector<uint8_t> expected = {
         1, 3,
         1, 3,
@@ -77,9 +77,9 @@ TEST_F(ScreenScaling, ShowsBothScreensAtTheSameFourByThreeSize)
     for (const PixelSize box : {PixelSize{1920, 1080}, PixelSize{1000, 1000}, PixelSize{640, 480}}) {
         const PixelSize expected = RasterScaler::fit(box);
         const IndexedImage from_vga = scaler.scale_to_fit({640, 480, vga}, box);
-        EXPECT_EQ(PixelSize(from_vga.width, from_vga.height), expected);
+        EXPECT_EQ(from_vga.size, expected);
         const IndexedImage from_ega = scaler.scale_to_fit({640, 350, ega}, box);
-        EXPECT_EQ(PixelSize(from_ega.width, from_ega.height), expected);
+        EXPECT_EQ(from_ega.size, expected);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(ScreenScaling, StretchesTheLowScreenWithoutLosingARow)
 {
     const std::vector<uint8_t> ega = screen(350);
     const IndexedImage scaled = scaler.scale_to_fit({640, 350, ega}, {640, 480});
-    ASSERT_EQ(scaled.height, 480);
+    ASSERT_EQ(scaled.size.height, 480);
     int source_row = 0;
     for (int row = 1; row < 480; ++row) {
         const uint8_t color = scaled.pixels[size_t(row) * 640];
@@ -110,7 +110,7 @@ TEST_F(ScreenScaling, GivesNothingForABoxTooSmall)
 {
     const std::vector<uint8_t> vga = screen(480);
     const IndexedImage scaled = scaler.scale_to_fit({640, 480, vga}, {3, 2});
-    EXPECT_EQ(scaled.width, 0);
+    EXPECT_EQ(scaled.size.width, 0);
     EXPECT_TRUE(scaled.pixels.empty());
 }
 

@@ -193,16 +193,16 @@ TEST(SixelEncoder, NeighbouringColoursShareWhereTheRegistersAreFewer)
 TEST(SixelEncoder, PaintsEveryPixelOnceInItsOwnRegister)
 {
     struct Size {
-        int width, height;
+        uint32_t width, height;
     };
     for (const Size size : {Size{16, 12}, Size{37, 18}, Size{5, 6}}) {
         std::vector<uint8_t> pixels(size_t(size.width) * size_t(size.height));
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x)
+        for (uint32_t y = 0; y < size.height; ++y)
+            for (uint32_t x = 0; x < size.width; ++x)
                 pixels[size_t(y * size.width + x)] = static_cast<uint8_t>((x * 7 + y * 3 + x * y) % 16);
         SixelEncoder encoder;
         std::string out = "before";
-        encoder.encode({size.width, size.height, pixels}, out);
+        encoder.encode({{size.width, size.height}, pixels}, out);
         ASSERT_TRUE(out.starts_with("before"));
         const DecodedSixel image = decode(out.substr(6));
         ASSERT_TRUE(image.readable);

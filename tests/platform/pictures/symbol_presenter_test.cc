@@ -14,7 +14,7 @@ namespace {
 // Cells of 8 x 8 pixels for the library to match its symbols on.
 ScreenArea cells(int column, int row, int columns, int rows)
 {
-    return {column, row, columns, rows, {8 * columns, 8 * rows}, {8, 8}};
+    return {column, row, columns, rows, {pixels_of_cells(columns, 8), pixels_of_cells(rows, 8)}, {8, 8}};
 }
 
 // And the row below it, where the window has one to spare.
