@@ -118,15 +118,15 @@ FrameMaker::Axis FrameMaker::axis_of(uint32_t length, long double scale)
 }
 
 FrameMaker::FrameMaker(PixelSize frame, long double scale)
-    : m_frame(frame), m_across(axis_of(static_cast<uint32_t>(frame.width), scale)),
-      m_down(axis_of(static_cast<uint32_t>(frame.height), scale))
+    : m_frame(frame), m_across(axis_of(frame.width, scale)),
+      m_down(axis_of(frame.height, scale))
 {
 }
 
 void FrameMaker::make_rows(const KeyImage& finer, const KeyImage* coarser, uint32_t first, uint32_t end,
                            std::span<uint8_t> rgb) const
 {
-    const auto width = static_cast<uint32_t>(m_frame.width);
+    const auto width = m_frame.width;
     assert(finer.size == (PixelSize{2 * m_frame.width, 2 * m_frame.height}));
     assert(!needs_coarser() || (coarser != nullptr && coarser->size == finer.size));
     assert(rgb.size() >= size_t{end - first} * width * 3);

@@ -23,7 +23,7 @@ public:
 
     bool write(EncodedRows& encoded, uint32_t /*first_row*/, uint32_t rows) override
     {
-        m_error = m_png.add(CompressedBand{static_cast<int>(rows), std::move(encoded.bytes), encoded.checksum,
+        m_error = m_png.add(CompressedBand{rows, std::move(encoded.bytes), encoded.checksum,
                                            encoded.length});
         return m_error.empty();
     }
@@ -36,21 +36,19 @@ private:
 
 }  // namespace
 
-FreeView key_view(long double center_re, long double center_im, const FreeView& frame, const KeyPicture& key)
+FreeView key_view(PlanePoint center, const FreeView& frame, const KeyPicture& key)
 {
     FreeView view = frame;
-    view.window = window_around(center_re, center_im, key.span, frame.width, frame.height);
-    view.width = 2 * frame.width;
-    view.height = 2 * frame.height;
+    view.window = window_around(center, key.span, frame.size);
+    view.size = PixelSize{2 * frame.size.width, 2 * frame.size.height};
     view.max_iter = key.max_iter;
     return view;
 }
 
-std::string trace_free_key(const FreeRenderSettings& settings, std::span<const Rgb> palette, const std::string& path,
-                           std::span<const PngText> notes, std::atomic<bool>& stop)
+std::string trace_free_key(const FreeView& view, const TraceMethod& method, std::span<const Rgb> palette,
+                           const std::string& path, std::span<const PngText> notes, std::atomic<bool>& stop)
 {
-    const PngFormat format{static_cast<int>(settings.view.width), static_cast<int>(settings.view.height), palette,
-                           std::nullopt};
+    const PngFormat format{view.size, palette, std::nullopt};
     PendingFile file;
     if (std::string error = file.open(path); !error.empty())
         return error;
@@ -58,7 +56,7 @@ std::string trace_free_key(const FreeRenderSettings& settings, std::span<const R
     if (std::string error = png.begin(notes); !error.empty())
         return error;
     KeySink sink(format, png);
-    const FreeRenderResult result = render_free_view(settings, sink, stop);
+    const FreeRenderResult result = render_free_view(view, method, sink, stop);
     if (!sink.error().empty())
         return sink.error();
     if (!result.finished)

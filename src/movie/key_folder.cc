@@ -71,8 +71,8 @@ PngText key_note(const MovieKeys& keys, const KeyPicture& key)
                               std::to_string(zoom.max_iter) + " to " + std::to_string(last_limit) + "\n" + "key " +
                               std::to_string(key.index) + "\n" + "center " + keys.center + "\n" + "span " +
                               decimal(key.span) + "\n" + "limit " + std::to_string(key.max_iter) + "\n" + keys.view;
-    const auto width = static_cast<uint32_t>(keys.size.width);
-    const auto height = static_cast<uint32_t>(keys.size.height);
+    const auto width = keys.size.width;
+    const auto height = keys.size.height;
     return PngText{std::string(band_note_key), band_note(PictureBand{width, height, 0, height, lines}, keys.palette)};
 }
 
@@ -98,8 +98,8 @@ KeyFound find_key(const MovieKeys& keys, const KeyPicture& key, KeyImage* image)
     const PngFormat format{keys.size.width, keys.size.height, keys.palette, std::nullopt};
     // The frames take their colours from the file: they must be the ones the note names.
     if (!heading.indexed || heading.interlaced || heading.bit_depth != format.bit_depth() ||
-        heading.width != static_cast<uint32_t>(keys.size.width) ||
-        heading.height != static_cast<uint32_t>(keys.size.height) || heading.palette != keys.palette)
+        heading.width != keys.size.width ||
+        heading.height != keys.size.height || heading.palette != keys.palette)
         return damaged("it is not stored as a key picture is");
     const auto width = static_cast<size_t>(keys.size.width);
     if (image != nullptr) {

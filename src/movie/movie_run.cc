@@ -76,7 +76,7 @@ struct FrameInMaking {
 void start_frame(ThreadPool& pool, const FrameMaker& maker, const KeyImage& finer, const KeyImage* coarser,
                  PixelSize size, FrameInMaking& frame)
 {
-    const auto height = static_cast<uint32_t>(size.height);
+    const auto height = size.height;
     const uint32_t rows = std::max(1u, height / (4 * pool.size()));
     const uint32_t pieces = (height + rows - 1) / rows;
     const size_t row_bytes = 3 * static_cast<size_t>(size.width);
@@ -259,10 +259,10 @@ std::string movie_fault(const MovieSettings& settings)
 {
     if (std::string fault = zoom_fault(settings.zoom); !fault.empty())
         return fault;
-    constexpr auto largest = static_cast<int>(largest_free_side / 2);
+    constexpr uint32_t largest = largest_free_side / 2;
     if (settings.frame.width < 1 || settings.frame.width > largest || settings.frame.height < 1 ||
         settings.frame.height > largest)
-        return format_text("--size %dx%d: a movie's frames are 1..%d pixels each way, its key pictures twice that",
+        return format_text("--size %ux%u: a movie's frames are 1..%u pixels each way, its key pictures twice that",
                            settings.frame.width, settings.frame.height, largest);
     if (settings.keys) {
         const uint32_t keys = ZoomSchedule(settings.zoom).keys();

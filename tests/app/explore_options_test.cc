@@ -118,11 +118,11 @@ const Taken taken[] = {
     {"--window", "-1,1,-0.5,0.5", "", [](const ExploreStart& s) { return s.fit && !s.fit->classic; }},
     {"--center", "-0.5,0.25", "--span 2",
      [](const ExploreStart& s) {
-         return !s.fit && s.view.place.center_re == -0.5L && s.view.place.center_im == 0.25L;
+         return !s.fit && s.view.place.center.re == -0.5L && s.view.place.center.im == 0.25L;
      }},
     {"--span", "2", "--center -0.5,0.25", [](const ExploreStart& s) { return !s.fit && s.view.place.span == 2; }},
     {"--julia", "-0.8,0.156", "",
-     [](const ExploreStart& s) { return s.view.julia && s.view.julia_re == -0.8L && s.view.julia_im == 0.156L; }},
+     [](const ExploreStart& s) { return s.view.julia && s.view.julia->re == -0.8L && s.view.julia->im == 0.156L; }},
     {"--bands", "64", "", [](const ExploreStart& s) { return s.view.bands == 64; }},
     {"--palette", "fire", "", [](const ExploreStart& s) { return built_in_palettes()[s.view.palette].name == "fire"; }},
 };

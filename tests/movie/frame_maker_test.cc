@@ -43,8 +43,8 @@ TEST(FrameMaker, AtScaleOneEachPixelIsTheRoundedMeanOfItsBlock)
         SCOPED_TRACE(::testing::Message() << frame.width << "x" << frame.height);
         const KeyImage key = random_key({2 * frame.width, 2 * frame.height}, random);
         std::vector<uint8_t> by_hand;
-        for (int y = 0; y < frame.height; ++y)
-            for (int x = 0; x < frame.width; ++x)
+        for (uint32_t y = 0; y < frame.height; ++y)
+            for (uint32_t x = 0; x < frame.width; ++x)
                 for (const auto channel : {&Rgb::red, &Rgb::green, &Rgb::blue}) {
                     uint32_t sum = 0;
                     for (int dy = 0; dy < 2; ++dy)
@@ -96,8 +96,8 @@ TEST(FrameMaker, EachPixelIsTheMeanOfTheKeyPixelsUnderItsPlaceOnThePlane)
         const FrameMaker maker(frame, scale);
         const std::vector<uint8_t> rgb = frame_of(maker, frame, finer, &coarser, 5);
         double worst = 0;
-        for (int y = 0; y < frame.height; ++y)
-            for (int x = 0; x < frame.width; ++x) {
+        for (uint32_t y = 0; y < frame.height; ++y)
+            for (uint32_t x = 0; x < frame.width; ++x) {
                 std::vector<double> across = shares_on_plane(frame.width, x, scale, 1);
                 std::vector<double> down = shares_on_plane(frame.height, y, scale, 1);
                 const bool on_finer = !across.empty() && !down.empty();
@@ -108,8 +108,8 @@ TEST(FrameMaker, EachPixelIsTheMeanOfTheKeyPixelsUnderItsPlaceOnThePlane)
                 const KeyImage& key = on_finer ? finer : coarser;
                 for (int channel = 0; channel < 3; ++channel) {
                     double mean = 0;
-                    for (int q = 0; q < key.size.height; ++q)
-                        for (int p = 0; p < key.size.width; ++p) {
+                    for (uint32_t q = 0; q < key.size.height; ++q)
+                        for (uint32_t p = 0; p < key.size.width; ++p) {
                             const Rgb colour = key.palette[key.pixels[size_t(q) * key.size.width + p]];
                             const uint8_t level = channel == 0 ? colour.red : channel == 1 ? colour.green : colour.blue;
                             mean += across[p] * down[q] * level;
@@ -140,8 +140,8 @@ TEST(FrameMaker, TheCentreComesFromTheFinerKeyAndTheRimFromTheCoarser)
             return n * (1 - scale) + 2 * i * scale >= 0 && n * (1 - scale) + 2 * (i + 1) * scale <= 2 * n;
         };
         uint32_t centre = 0;
-        for (int y = 0; y < frame.height; ++y)
-            for (int x = 0; x < frame.width; ++x) {
+        for (uint32_t y = 0; y < frame.height; ++y)
+            for (uint32_t x = 0; x < frame.width; ++x) {
                 const Rgb got{rgb[3 * (size_t(y) * 40 + x)], rgb[3 * (size_t(y) * 40 + x) + 1],
                               rgb[3 * (size_t(y) * 40 + x) + 2]};
                 const bool in = inside(x, 40) && inside(y, 30);

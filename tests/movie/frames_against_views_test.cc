@@ -44,13 +44,14 @@ protected:
 
     KeyImage key(const Look& look, const KeyPicture& key)
     {
-        const FreeView frame{{}, frame_size.width, frame_size.height, 0, false, 0, 0};
-        const FreeRenderSettings settings{key_view(center_re, center_im, frame, key), false, look.scheme, 4, false,
-                                          look.bands};
+        const FreeView frame{{}, frame_size, 0, std::nullopt, FreeColors{look.scheme, look.bands, *look.palette}};
+        const FreeView view = key_view(PlanePoint{center_re, center_im}, frame, key);
         MovieKeys keys{m_folder.string(), {2 * 160, 2 * 120}, "", {}, "", band_colors(*look.palette, look.bands)};
         const PngText note = key_note(keys, key);
         std::atomic<bool> stop{false};
-        EXPECT_EQ(trace_free_key(settings, keys.palette, key_path(keys.folder, key.index), {&note, 1}, stop), "");
+        EXPECT_EQ(trace_free_key(view, TraceMethod{false, false, 4}, keys.palette, key_path(keys.folder, key.index),
+                                 {&note, 1}, stop),
+                  "");
         KeyImage image;
         EXPECT_EQ(find_key(keys, key, &image).state, KeyState::whole);
         return image;

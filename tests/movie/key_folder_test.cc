@@ -32,11 +32,12 @@ protected:
     // The key picture traced into its place, as a movie traces it.
     void trace(const KeyPicture& key)
     {
-        const FreeView frame{{}, 32, 24, 0, false, 0, 0};
-        const FreeRenderSettings settings{key_view(-0.75L, 0.1L, frame, key), false, ColorScheme::cyclic, 2, false, 15};
+        const FreeView frame{{}, PixelSize{32, 24}, 0, std::nullopt, FreeColors{ColorScheme::cyclic, 15}};
         std::atomic<bool> stop{false};
         const PngText note = key_note(keys, key);
-        ASSERT_EQ(trace_free_key(settings, keys.palette, key_path(keys.folder, key.index), {&note, 1}, stop), "");
+        ASSERT_EQ(trace_free_key(key_view(PlanePoint{-0.75L, 0.1L}, frame, key), TraceMethod{false, false, 2}, keys.palette,
+                                 key_path(keys.folder, key.index), {&note, 1}, stop),
+                  "");
     }
 
     // A key picture's file of flat pixels in these colours, with these notes.

@@ -56,10 +56,9 @@ protected:
         return [this](const KeyPicture& key, const std::string& path, const PngText& note, std::atomic<bool>& flag) {
             if (stop_at_key && traced == *stop_at_key)
                 flag = true;  // as a signal would, half way through the key
-            const FreeView frame{{}, 48, 32, 0, false, 0, 0};
-            const FreeRenderSettings render{key_view(-0.75L, 0.1L, frame, key), false, ColorScheme::cyclic, 2, false,
-                                            15};
-            std::string error = trace_free_key(render, settings.palette, path, {&note, 1}, flag);
+            const FreeView frame{{}, PixelSize{48, 32}, 0, std::nullopt, FreeColors{ColorScheme::cyclic, 15}};
+            std::string error = trace_free_key(key_view(PlanePoint{-0.75L, 0.1L}, frame, key), TraceMethod{false, false, 2},
+                                               settings.palette, path, {&note, 1}, flag);
             traced += error.empty();
             return error;
         };

@@ -35,8 +35,8 @@ protected:
     static std::vector<uint8_t> frame(PixelSize size, int k)
     {
         std::vector<uint8_t> rgb;
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) {
+        for (uint32_t y = 0; y < size.height; ++y)
+            for (uint32_t x = 0; x < size.width; ++x) {
                 const double r = std::hypot(x - size.width / 2.0, y - size.height / 2.0) * (1 + 0.06 * k);
                 rgb.insert(rgb.end(), {static_cast<uint8_t>(128 + 100 * std::sin(r / 12)),
                                        static_cast<uint8_t>(128 + 90 * std::cos(r / 17)),
