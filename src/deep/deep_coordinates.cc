@@ -152,7 +152,7 @@ std::string shortest_coordinate(const MpfrNumber& x, mpfr_prec_t bits)
 std::string read_deep_point(std::string_view text, DeepPoint& point, mpfr_prec_t at_least)
 {
     const size_t comma = text.find(',');
-    const std::string not_a_point = quoted(text) + " is not two numbers RE,IM";
+    std::string not_a_point = quoted(text) + " is not two numbers RE,IM";
     if (comma == std::string_view::npos)
         return not_a_point;
     DeepPoint read;

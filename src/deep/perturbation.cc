@@ -90,7 +90,8 @@ struct Alone {
     template <int size>
     static void orbit(const uintptr_t (&start)[size], int first, uintptr_t offset, Vec& re, Vec& im)
     {
-        const auto* at = reinterpret_cast<const double*>(start[first] + offset);
+        // The lanes step through the orbit by byte offsets from each lane's start.
+        const auto* at = reinterpret_cast<const double*>(start[first] + offset);  // NOLINT(performance-no-int-to-ptr)
         re = at[0];
         im = at[1];
     }

@@ -31,8 +31,9 @@ struct Sse2 {
     template <int size>
     static void orbit(const uintptr_t (&start)[size], int first, uintptr_t offset, Vec& re, Vec& im)
     {
-        const auto* a = reinterpret_cast<const double*>(start[first] + offset);
-        const auto* b = reinterpret_cast<const double*>(start[first + 1] + offset);
+        // The lanes step through the orbit by byte offsets from each lane's start.
+        const auto* a = reinterpret_cast<const double*>(start[first] + offset);      // NOLINT(performance-no-int-to-ptr)
+        const auto* b = reinterpret_cast<const double*>(start[first + 1] + offset);  // NOLINT(performance-no-int-to-ptr)
         re = Vec{a[0], b[0]};
         im = Vec{a[1], b[1]};
     }

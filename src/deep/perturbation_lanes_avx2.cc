@@ -39,7 +39,8 @@ struct Avx2 {
     static void orbit(const uintptr_t (&start)[size], int first, uintptr_t offset, Vec& re, Vec& im)
     {
         const auto at = [&](int lane) {
-            return _mm_loadu_pd(reinterpret_cast<const double*>(start[first + lane] + offset));
+            // The lanes step through the orbit by byte offsets from each lane's start.
+            return _mm_loadu_pd(reinterpret_cast<const double*>(start[first + lane] + offset));  // NOLINT(performance-no-int-to-ptr)
         };
         const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(at(0)), at(2), 1);
         const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(at(1)), at(3), 1);

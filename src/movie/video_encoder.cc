@@ -66,7 +66,7 @@ std::string find_program(const std::string& name, const char* search_path)
     for (size_t at = 0; at <= folders.size();) {
         const size_t end = std::min(folders.find(':', at), folders.size());
         const std::string_view folder = folders.substr(at, end - at);
-        const std::string path = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + name;
+        std::string path = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + name;
         if (runnable(path))
             return path;
         at = end + 1;
@@ -182,6 +182,7 @@ std::string VideoEncoder::begin()
 
     const std::vector<std::string> words = arguments(m_ffmpeg, m_settings, m_temporary);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& word : words)
         argv.push_back(const_cast<char*>(word.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast): not written
     argv.push_back(nullptr);
@@ -226,7 +227,7 @@ std::string VideoEncoder::finish()
     if (const int status = wait_for_child(); status != 0)
         return failed(status < 0 ? std::string("ffmpeg was ended by a signal")
                                  : format_text("ffmpeg failed with status %d", status));
-    const std::string error = m_file->commit();
+    std::string error = m_file->commit();
     abandon();
     return error;
 }

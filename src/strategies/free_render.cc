@@ -464,7 +464,8 @@ double RenderProgress::share() const
 
 TileGrid::TileGrid(PixelSize size)
 {
-    const auto [width, height] = size;
+    const uint32_t width = size.width;
+    const uint32_t height = size.height;
     // Smaller pictures get smaller tiles, so that every core has some to take.
     const auto count = [&](uint32_t s) {
         across = std::max(1u, (width - 1 + s - 1) / s);
