@@ -15,7 +15,7 @@ namespace {
 
 using testing::free_view_of_preset;
 
-// Keeps the picture; the rows must arrive in order, each band once.
+// Keeps the picture; the rows must arrive in order, each once.
 class PictureSink final : public RowSink {
 public:
     explicit PictureSink(uint32_t first_row = 0) : next_row(first_row) {}
@@ -144,7 +144,7 @@ TEST(FreeRender, BandsTakeTheCountsRoundThem)
 }
 
 // Some rows alone are exactly those rows of the whole picture: the same tiles, traced from
-// the same borders. At 1000x700 the tiles are 64 pixels: the first band of tiles gives rows
+// the same borders. At 1000x700 the tiles are 64 pixels: the first tile row gives rows
 // 0..63, the next 64..127, and so on, the last 640..699.
 TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
 {
@@ -154,22 +154,22 @@ TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
     const Rendered whole = render(view, false, 3);
     struct Case {
         RowRange rows;
-        uint32_t bands;  // of tiles rendered
+        uint32_t tile_rows;  // rendered
     };
     for (const Case& c : {Case{{0, 700}, 11}, Case{{0, 1}, 1}, Case{{699, 700}, 1}, Case{{63, 64}, 1},
                           Case{{64, 65}, 1}, Case{{0, 64}, 1}, Case{{64, 128}, 1}, Case{{63, 65}, 2},
                           Case{{639, 700}, 2}, Case{{100, 400}, 6}, Case{{1, 699}, 11}}) {
         SCOPED_TRACE(::testing::Message() << "rows " << c.rows.first << ":" << c.rows.end);
-        const Rendered band = render(view, false, 3, c.rows);
+        const Rendered some = render(view, false, 3, c.rows);
         const auto from = static_cast<ptrdiff_t>(size_t{c.rows.first} * view.size.width);
         const auto to = static_cast<ptrdiff_t>(size_t{c.rows.end} * view.size.width);
-        EXPECT_TRUE(std::equal(band.picture.begin(), band.picture.end(), whole.picture.begin() + from,
+        EXPECT_TRUE(std::equal(some.picture.begin(), some.picture.end(), whole.picture.begin() + from,
                                whole.picture.begin() + to));
-        EXPECT_EQ(band.result.tiles, uint64_t{grid.across} * c.bands);
-        // Rows from every band of tiles take the whole picture's work.
-        if (c.bands == grid.bands) {
-            EXPECT_EQ(band.result.counters.points_calculated, whole.result.counters.points_calculated);
-            EXPECT_EQ(band.result.counters.iterations, whole.result.counters.iterations);
+        EXPECT_EQ(some.result.tiles, uint64_t{grid.across} * c.tile_rows);
+        // Rows from every tile row take the whole picture's work.
+        if (c.tile_rows == grid.tile_rows) {
+            EXPECT_EQ(some.result.counters.points_calculated, whole.result.counters.points_calculated);
+            EXPECT_EQ(some.result.counters.iterations, whole.result.counters.iterations);
         }
     }
 }
@@ -188,7 +188,7 @@ TEST(FreeRender, TinySizesAreAllBorder)
     EXPECT_EQ(render(FreeView{FreeWindow{-2, 1, -1, 1}, 1, 1, 64}, false, 1).result.counters.points_at_max_iter, 1u);
 }
 
-// The widest and tallest pictures need room for one band of the width, never the area.
+// The widest and tallest pictures need room for one tile row of the width, never the area.
 TEST(FreeRender, TheWidestAndTallestSizesRenderFarOutsideTheSet)
 {
     for (const auto& [width, height] : {std::pair{65535u, 3u}, {3u, 65535u}}) {
@@ -248,9 +248,9 @@ TEST(FreeRender, TheStopFlagEndsADeepView)
 }
 
 // Work abandoned by a stop ends quickly, its results meaningless: once the flag is set no
-// band is written, however soon the threads finish the bands in flight. This sink stops the
-// render at its first band and gives the abandoned work time to come to its end.
-TEST(FreeRender, NoBandIsWrittenAfterAStop)
+// tile row is written, however soon the threads finish the tile rows in flight. This sink
+// stops the render at its first tile row and gives the abandoned work time to come to its end.
+TEST(FreeRender, NoTileRowIsWrittenAfterAStop)
 {
     class StoppingSink final : public RowSink {
     public:
@@ -290,7 +290,7 @@ public:
     EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
     bool write(EncodedRows&, uint32_t, uint32_t) override
     {
-        ++bands_written;
+        ++pieces_written;
         return true;
     }
     void tile_finished(const FinishedTile& tile) override
@@ -306,10 +306,10 @@ public:
     std::vector<uint8_t> picture;
     std::mutex mutex;
     uint64_t tiles = 0;
-    uint32_t bands_written = 0;
+    uint32_t pieces_written = 0;
 };
 
-// Every tile is reported once, with every pixel of it known, before its band is written.
+// Every tile is reported once, with every pixel of it known, before its tile row is written.
 TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
 {
     for (const FreeView& view : {free_view_of_preset(0, 1000, 700), free_view_of_preset(7, 129, 40)}) {
@@ -325,35 +325,35 @@ TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
     }
 }
 
-// Hears the progress beside a sink that counts the bands written, as the progress bar does.
+// Hears the progress beside a sink that counts the rows written, as the progress bar does.
 class ProgressSink final : public RowSink, public ProgressListener {
 public:
     EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
     bool write(EncodedRows&, uint32_t, uint32_t) override
     {
         const std::scoped_lock lock(mutex);
-        ++bands_written;
+        ++pieces_written;
         return true;
     }
     void progressed(const RenderProgress& progress) override
     {
         const std::scoped_lock lock(mutex);
         const double share = progress.share();
-        if (bands_written == 0)
-            before_a_band = std::max(before_a_band, share);
+        if (pieces_written == 0)
+            before_a_write = std::max(before_a_write, share);
         highest = std::max(highest, share);
         last = progress;
     }
 
     std::mutex mutex;
-    uint32_t bands_written = 0;
-    double before_a_band = 0;
+    uint32_t pieces_written = 0;
+    double before_a_write = 0;
     double highest = 0;
     RenderProgress last;
 };
 
-// The progress follows the work as it is done, not the bands as they are written (a band waits
-// for its slowest tile, and the busiest tiles of all bands go first), and comes to the whole.
+// The progress follows the work as it is done, not the rows as they are written (a tile row
+// waits for its slowest tile, and the busiest tiles of all go first), and comes to the whole.
 TEST(FreeRender, TheProgressFollowsTheWorkAndComesToTheWhole)
 {
     for (bool scan : {false, true}) {
@@ -364,7 +364,7 @@ TEST(FreeRender, TheProgressFollowsTheWorkAndComesToTheWhole)
         const FreeRenderResult result =
             render_free_view(view, TraceMethod{scan, false, 3}, sink, stop, &sink);
         ASSERT_TRUE(result.finished);
-        EXPECT_GT(sink.before_a_band, 0.1);
+        EXPECT_GT(sink.before_a_write, 0.1);
         EXPECT_LE(sink.highest, 1.0);
         EXPECT_DOUBLE_EQ(sink.last.share(), 1.0);
         EXPECT_EQ(sink.last.tiles, result.tiles);
@@ -403,14 +403,14 @@ TEST(RenderProgress, EstimatesTheWholeFromTheWorkDone)
 TEST(TileGrid, DependsOnTheSizeAlone)
 {
     struct Case {
-        uint32_t width, height, side, across, bands;
+        uint32_t width, height, side, across, tile_rows;
     };
     for (const Case& c : {Case{3840, 2880, 256, 15, 12}, Case{640, 480, 64, 10, 8}, Case{1, 1, 32, 1, 1},
                           Case{65535, 2, 256, 256, 1}}) {
         const TileGrid grid(PixelSize{c.width, c.height});
         EXPECT_EQ(grid.side, c.side) << c.width << "x" << c.height;
         EXPECT_EQ(grid.across, c.across) << c.width << "x" << c.height;
-        EXPECT_EQ(grid.bands, c.bands) << c.width << "x" << c.height;
+        EXPECT_EQ(grid.tile_rows, c.tile_rows) << c.width << "x" << c.height;
     }
 }
 
