@@ -10,8 +10,8 @@
 #include "app/free_options.hh"
 #include "app/supersampler.hh"
 #include "files/band_note.hh"
+#include "files/compressed_rows.hh"
 #include "files/pending_file.hh"
-#include "files/png_band.hh"
 #include "files/png_row_reader.hh"
 #include "files/png_writer.hh"
 #include "plots/free_view.hh"
@@ -245,7 +245,7 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
     const std::vector<uint32_t> pieces = piece_rows(picture);
     size_t piece = 0;
     uint32_t rows_in_piece = 0;
-    BandCompressor compressor;
+    RowCompressor compressor;
     std::string write_error;
     // The piece in hand once it is full, and the empty ones after it.
     const auto finish_pieces = [&] {

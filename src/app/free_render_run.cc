@@ -17,13 +17,13 @@
 #include "app/progress_bar.hh"
 #include "app/render_messages.hh"
 #include "app/supersampler.hh"
-#include "base/console_sink.hh"
 #include "base/band_palette.hh"
+#include "base/console_sink.hh"
 #include "base/palette.hh"
 #include "base/signal_actions.hh"
 #include "files/band_note.hh"
-#include "files/band_spool.hh"
 #include "files/pending_file.hh"
+#include "files/picture_spool.hh"
 #include "files/png_writer.hh"
 #include "files/standard_streams.hh"
 #include "strategies/free_render.hh"
@@ -34,21 +34,21 @@ namespace {
 
 std::atomic<bool> stop_requested{false};
 
-// Where a render's bands go: each compressed on the pool (supersampled ones averaged down
+// Where a render's rows go: each piece compressed on the pool (supersampled ones averaged down
 // first), then taken in row order (by the PNG or the spool; by nothing when nothing is to be
 // written); the progress bar follows the render's work. Against the contour picture kept in a
-// spool, each band of the scan is first compared with the contour's rows there, row by row, and
+// spool, each piece of the scan is first compared with the contour's rows there, row by row, and
 // turned into the difference picture's in place.
-class BandSink final : public RowSink, public ProgressListener {
+class PictureEncoder final : public RowSink, public ProgressListener {
 public:
-    using Take = std::function<std::string(const CompressedBand&)>;
+    using Take = std::function<std::string(const CompressedRows&)>;
 
-    BandSink(const PngFormat& format, Take take, bool progress, const BandSpool* contour = nullptr)
+    PictureEncoder(const PngFormat& format, Take take, bool progress, const PictureSpool* contour = nullptr)
         : m_format(format), m_take(std::move(take)), m_contour(contour), m_progress(progress)
     {
     }
-    // The bands come traced at the factor's times the format's size, and are averaged down.
-    BandSink(const PngFormat& format, Take take, bool progress, uint32_t factor, std::span<const Rgb> palette)
+    // The rows come traced at the factor's times the format's size, and are averaged down.
+    PictureEncoder(const PngFormat& format, Take take, bool progress, uint32_t factor, std::span<const Rgb> palette)
         : m_format(format), m_take(std::move(take)), m_contour(nullptr), m_progress(progress)
     {
         if (factor > 1)
@@ -86,9 +86,9 @@ public:
         }
         if (!m_take)
             return {};
-        CompressedBand band =
-            m_supersampler ? m_supersampler->encode(colors, first_row, rows) : compress_band(m_format, colors);
-        return EncodedRows{std::move(band.deflated), band.adler, band.length};
+        CompressedRows compressed =
+            m_supersampler ? m_supersampler->encode(colors, first_row, rows) : compress_rows(m_format, colors);
+        return EncodedRows{std::move(compressed.deflated), compressed.adler, compressed.length};
     }
 
     bool write(EncodedRows& encoded, uint32_t first_row, uint32_t /*rows*/) override
@@ -98,14 +98,14 @@ public:
             m_error = m_encode_error;
         }
         if (m_error.empty() && m_take) {
-            CompressedBand band{static_cast<uint32_t>(encoded.length / m_format.row_bytes()), std::move(encoded.bytes),
-                                encoded.checksum, encoded.length};
+            CompressedRows compressed{static_cast<uint32_t>(encoded.length / m_format.row_bytes()),
+                                      std::move(encoded.bytes), encoded.checksum, encoded.length};
             if (m_supersampler) {
-                for (const CompressedBand& part : m_supersampler->join(std::move(band), first_row))
+                for (const CompressedRows& part : m_supersampler->join(std::move(compressed), first_row))
                     if (m_error.empty())
                         m_error = m_take(part);
             } else {
-                m_error = m_take(band);
+                m_error = m_take(compressed);
             }
         }
         return m_error.empty();
@@ -114,7 +114,7 @@ public:
 private:
     PngFormat m_format;
     Take m_take;
-    const BandSpool* m_contour;
+    const PictureSpool* m_contour;
     std::optional<Supersampler> m_supersampler;
     ProgressBar m_progress;
     std::string m_error;
@@ -123,9 +123,9 @@ private:
     mutable std::atomic<uint64_t> m_differing{0};
 };
 
-BandSink::Take into(PngWriter& png)
+PictureEncoder::Take into(PngWriter& png)
 {
-    return [&png](const CompressedBand& band) { return png.add(band); };
+    return [&png](const CompressedRows& piece) { return png.add(piece); };
 }
 
 struct Timed {
@@ -133,7 +133,7 @@ struct Timed {
     double seconds = 0;
 };
 
-Timed timed_render(const FreeView& view, const TraceMethod& method, BandSink& sink)
+Timed timed_render(const FreeView& view, const TraceMethod& method, PictureEncoder& sink)
 {
     const auto started = std::chrono::steady_clock::now();
     Timed timed{render_free_view(view, method, sink, stop_requested, &sink)};
@@ -143,7 +143,7 @@ Timed timed_render(const FreeView& view, const TraceMethod& method, BandSink& si
 
 // 0 when the render finished; else, having said why, 1 (a signal's stop, unsaid, then ends
 // the run as the signal would).
-int status_of(const Timed& timed, BandSink& sink)
+int status_of(const Timed& timed, PictureEncoder& sink)
 {
     sink.clear_progress();
     if (!sink.error().empty()) {
@@ -184,8 +184,8 @@ std::vector<PngText> band_notes(const FreeView& view, bool scan, uint32_t supers
     return {PngText{std::string(band_note_key), band_note(band, palette)}};
 }
 
-// The contour plot, then the complete scan, compared band by band: the contour picture is
-// kept compressed in a spool, so that a view of any size fits, and each band of the scan
+// The contour plot, then the complete scan, compared piece by piece: the contour picture is
+// kept compressed in a spool, so that a view of any size fits, and each piece of the scan
 // meets its rows there; the difference picture is streamed like any PNG. The scan's time
 // includes the comparing, spread over the pool like the compression.
 int compare_free(const FreeView& view, const TraceMethod& contour_method, std::span<const Rgb> colors,
@@ -194,13 +194,13 @@ int compare_free(const FreeView& view, const TraceMethod& contour_method, std::s
     PendingFile diff_file;
     if (!options.diff_png.empty() && !succeeded(diff_file.open(options.diff_png)))
         return 1;
-    BandSpool spool(picture_format(view, colors));
+    PictureSpool spool(picture_format(view, colors));
     if (!succeeded(spool.open()))
         return 1;
 
     const bool progress = standard_error_is_terminal();
-    BandSink contour_sink(picture_format(view, colors),
-                          [&spool](const CompressedBand& band) { return spool.add(band); }, progress);
+    PictureEncoder contour_sink(picture_format(view, colors),
+                          [&spool](const CompressedRows& piece) { return spool.add(piece); }, progress);
     const Timed contour = timed_render(view, contour_method, contour_sink);
     if (const int status = status_of(contour, contour_sink); status != 0)
         return status;
@@ -215,7 +215,7 @@ int compare_free(const FreeView& view, const TraceMethod& contour_method, std::s
     }
     TraceMethod scan_method = contour_method;
     scan_method.scan = true;
-    BandSink scan_sink(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
+    PictureEncoder scan_sink(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
     const Timed scan = timed_render(view, scan_method, scan_sink);
     if (const int status = status_of(scan, scan_sink); status != 0)
         return status;
@@ -246,8 +246,8 @@ TraceMethod trace_method_of(const FreeView& view, const RenderOptions& options, 
 
 int run_free(const FreeView& view, const RenderOptions& options)
 {
-    // The workers' allocations of a band's size (deflated rows, zlib's state) are freed again
-    // on the next band; glibc would raise its mmap threshold past them and keep them in every
+    // The workers' allocations of a piece's size (deflated rows, zlib's state) are freed again
+    // on the next piece; glibc would raise its mmap threshold past them and keep them in every
     // worker's arena, a few MiB per thread, so a tall picture would need more than a short one.
     // A fixed threshold gives them back to the system as they are freed.
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
@@ -272,7 +272,7 @@ int run_free(const FreeView& view, const RenderOptions& options)
         if (!succeeded(png->begin(band_notes(view, method.scan, factor, rows, colors))))
             return 1;
     }
-    BandSink sink(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
+    PictureEncoder sink(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
     const FreeView traced = supersampled(view, factor);
     const Timed timed = timed_render(traced, method, sink);
     if (const int status = status_of(timed, sink); status != 0)

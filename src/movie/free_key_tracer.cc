@@ -17,13 +17,13 @@ public:
     EncodedRows encode(std::span<uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
                        uint32_t /*rows*/) const override
     {
-        CompressedBand band = compress_band(m_format, colors);
-        return EncodedRows{std::move(band.deflated), band.adler, band.length};
+        CompressedRows compressed = compress_rows(m_format, colors);
+        return EncodedRows{std::move(compressed.deflated), compressed.adler, compressed.length};
     }
 
     bool write(EncodedRows& encoded, uint32_t /*first_row*/, uint32_t rows) override
     {
-        m_error = m_png.add(CompressedBand{rows, std::move(encoded.bytes), encoded.checksum,
+        m_error = m_png.add(CompressedRows{rows, std::move(encoded.bytes), encoded.checksum,
                                            encoded.length});
         return m_error.empty();
     }

@@ -26,7 +26,7 @@ void write_band(const std::string& path, std::span<const uint8_t> pixels, uint32
     ASSERT_EQ(file.open(path), "");
     PngWriter png(format, file);
     ASSERT_EQ(png.begin(notes), "");
-    ASSERT_EQ(png.add(compress_band(format, pixels.subspan(size_t{rows.first} * width,
+    ASSERT_EQ(png.add(compress_rows(format, pixels.subspan(size_t{rows.first} * width,
                                                            size_t{rows.end - rows.first} * width))),
               "");
     ASSERT_EQ(png.finish(), "");

@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(file.open(key_path(keys.folder, key.index)), "");
         PngWriter png(format, file);
         ASSERT_EQ(png.begin(notes), "");
-        ASSERT_EQ(png.add(compress_band(format, std::vector<uint8_t>(64 * 48, 1))), "");
+        ASSERT_EQ(png.add(compress_rows(format, std::vector<uint8_t>(64 * 48, 1))), "");
         ASSERT_EQ(png.finish(), "");
         ASSERT_EQ(file.commit(), "");
     }
