@@ -21,11 +21,11 @@
 #include "base/console_sink.hh"
 #include "base/palette.hh"
 #include "base/signal_actions.hh"
-#include "files/band_note.hh"
 #include "files/pending_file.hh"
 #include "files/picture_spool.hh"
 #include "files/png_writer.hh"
 #include "files/standard_streams.hh"
+#include "files/strip_note.hh"
 #include "strategies/free_render.hh"
 
 namespace korvane {
@@ -161,7 +161,7 @@ bool succeeded(const std::string& error)
     return error.empty();
 }
 
-// The picture's PNG, or its band's.
+// The picture's PNG, or its strip's.
 PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette,
                          std::optional<RowRange> rows = std::nullopt)
 {
@@ -169,9 +169,9 @@ PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette,
     return PngFormat{{view.size.width, height}, palette, std::nullopt};
 }
 
-// The note of a band: which rows of which picture, all that makes the picture's pixels told.
-std::vector<PngText> band_notes(const FreeView& view, bool scan, uint32_t supersample, std::optional<RowRange> rows,
-                                std::span<const Rgb> palette)
+// The note of a strip: which rows of which picture, all that makes the picture's pixels told.
+std::vector<PngText> strip_notes(const FreeView& view, bool scan, uint32_t supersample, std::optional<RowRange> rows,
+                                 std::span<const Rgb> palette)
 {
     if (!rows)
         return {};
@@ -180,8 +180,8 @@ std::vector<PngText> band_notes(const FreeView& view, bool scan, uint32_t supers
     lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia->re, view.julia->im) : "julia none\n";
     lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, scan ? "scan" : "contour",
                          view.colors.scheme == ColorScheme::logged ? "logged" : "cyclic");
-    const PictureBand band{view.size.width, view.size.height, rows->first, rows->end, lines, supersample};
-    return {PngText{std::string(band_note_key), band_note(band, palette)}};
+    const PictureStrip strip{view.size.width, view.size.height, rows->first, rows->end, lines, supersample};
+    return {PngText{std::string(strip_note_key), strip_note(strip, palette)}};
 }
 
 // The contour plot, then the complete scan, compared piece by piece: the contour picture is
@@ -238,7 +238,7 @@ TraceMethod trace_method_of(const FreeView& view, const RenderOptions& options, 
     method.scan = options.scan;
     method.cycle_check = options.cycle_check || view.max_iter > highest_max_iter;
     method.threads = options.threads_given ? static_cast<unsigned>(options.threads) : cores;
-    // A band of a supersampled picture is traced as the whole picture's traced rows of it.
+    // A strip of a supersampled picture is traced as the whole picture's traced rows of it.
     if (rows)
         method.rows = RowRange{rows->first * factor, rows->end * factor};
     return method;
@@ -269,7 +269,7 @@ int run_free(const FreeView& view, const RenderOptions& options)
         if (!succeeded(file.open(options.png)))
             return 1;
         png.emplace(format, file);
-        if (!succeeded(png->begin(band_notes(view, method.scan, factor, rows, colors))))
+        if (!succeeded(png->begin(strip_notes(view, method.scan, factor, rows, colors))))
             return 1;
     }
     PictureEncoder sink(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
