@@ -73,7 +73,7 @@ void BM_interior_fill(benchmark::State& state)
     }
 }
 
-// Plot 0's window at 3840 x 2880 as a free view on one thread, its bands taken and dropped:
+// Plot 0's window at 3840 x 2880 as a free view on one thread, its rows taken and dropped:
 // the tiles' work without the PNG, quickest of its repetitions where the machine is shared.
 void BM_free_view_one_thread(benchmark::State& state)
 {
