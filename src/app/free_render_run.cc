@@ -39,7 +39,7 @@ std::atomic<bool> stop_requested{false};
 // written); the progress bar follows the render's work. Against the contour picture kept in a
 // spool, each piece of the scan is first compared with the contour's rows there, row by row, and
 // turned into the difference picture's in place.
-class PictureEncoder final : public RowSink, public ProgressListener {
+class PictureEncoder final : public RowEncoder, public ProgressListener {
 public:
     using Take = std::function<std::string(const CompressedRows&)>;
 
@@ -133,21 +133,21 @@ struct Timed {
     double seconds = 0;
 };
 
-Timed timed_render(const FreeView& view, const TraceMethod& method, PictureEncoder& sink)
+Timed timed_render(const FreeView& view, const TraceMethod& method, PictureEncoder& encoder)
 {
     const auto started = std::chrono::steady_clock::now();
-    Timed timed{render_free_view(view, method, sink, stop_requested, &sink)};
+    Timed timed{render_free_view(view, method, {.encoder = &encoder, .progress = &encoder}, stop_requested)};
     timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return timed;
 }
 
 // 0 when the render finished; else, having said why, 1 (a signal's stop, unsaid, then ends
 // the run as the signal would).
-int status_of(const Timed& timed, PictureEncoder& sink)
+int status_of(const Timed& timed, PictureEncoder& encoder)
 {
-    sink.clear_progress();
-    if (!sink.error().empty()) {
-        complain(sink.error());
+    encoder.clear_progress();
+    if (!encoder.error().empty()) {
+        complain(encoder.error());
         return 1;
     }
     return timed.result.finished ? 0 : 1;
@@ -199,10 +199,10 @@ int compare_free(const FreeView& view, const TraceMethod& contour_method, std::s
         return 1;
 
     const bool progress = standard_error_is_terminal();
-    PictureEncoder contour_sink(picture_format(view, colors),
-                          [&spool](const CompressedRows& piece) { return spool.add(piece); }, progress);
-    const Timed contour = timed_render(view, contour_method, contour_sink);
-    if (const int status = status_of(contour, contour_sink); status != 0)
+    PictureEncoder contour_encoder(picture_format(view, colors),
+                                   [&spool](const CompressedRows& piece) { return spool.add(piece); }, progress);
+    const Timed contour = timed_render(view, contour_method, contour_encoder);
+    if (const int status = status_of(contour, contour_encoder); status != 0)
         return status;
 
     const std::vector<Rgb> diff_colors = difference_palette(colors);
@@ -215,15 +215,15 @@ int compare_free(const FreeView& view, const TraceMethod& contour_method, std::s
     }
     TraceMethod scan_method = contour_method;
     scan_method.scan = true;
-    PictureEncoder scan_sink(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
-    const Timed scan = timed_render(view, scan_method, scan_sink);
-    if (const int status = status_of(scan, scan_sink); status != 0)
+    PictureEncoder scan_encoder(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
+    const Timed scan = timed_render(view, scan_method, scan_encoder);
+    if (const int status = status_of(scan, scan_encoder); status != 0)
         return status;
     if (diff_png && (!succeeded(diff_png->finish()) || !succeeded(diff_file.commit())))
         return 1;
 
     const FreeComparisonReport report{view,         contour.result.counters,   scan.result.counters,
-                                      contour.seconds, scan.seconds, scan_sink.differing(), peak_memory_bytes()};
+                                      contour.seconds, scan.seconds, scan_encoder.differing(), peak_memory_bytes()};
     return print(report_text(report, options.json), PendingFile::is_standard_output(options.diff_png)) ? 0 : 1;
 }
 
@@ -272,10 +272,10 @@ int run_free(const FreeView& view, const RenderOptions& options)
         if (!succeeded(png->begin(strip_notes(view, method.scan, factor, rows, colors))))
             return 1;
     }
-    PictureEncoder sink(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
+    PictureEncoder encoder(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
     const FreeView traced = supersampled(view, factor);
-    const Timed timed = timed_render(traced, method, sink);
-    if (const int status = status_of(timed, sink); status != 0)
+    const Timed timed = timed_render(traced, method, encoder);
+    if (const int status = status_of(timed, encoder); status != 0)
         return status;
     if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;

@@ -8,9 +8,9 @@ namespace korvane {
 namespace {
 
 // The rows compressed on the pool, written to the PNG in order.
-class KeySink final : public RowSink {
+class KeyEncoder final : public RowEncoder {
 public:
-    KeySink(const PngFormat& format, PngWriter& png) : m_format(format), m_png(png) {}
+    KeyEncoder(const PngFormat& format, PngWriter& png) : m_format(format), m_png(png) {}
 
     const std::string& error() const { return m_error; }
 
@@ -55,10 +55,10 @@ std::string trace_free_key(const FreeView& view, const TraceMethod& method, std:
     PngWriter png(format, file);
     if (std::string error = png.begin(notes); !error.empty())
         return error;
-    KeySink sink(format, png);
-    const FreeRenderResult result = render_free_view(view, method, sink, stop);
-    if (!sink.error().empty())
-        return sink.error();
+    KeyEncoder encoder(format, png);
+    const FreeRenderResult result = render_free_view(view, method, {.encoder = &encoder}, stop);
+    if (!encoder.error().empty())
+        return encoder.error();
     if (!result.finished)
         return "stopped";
     if (std::string error = png.finish(); !error.empty())

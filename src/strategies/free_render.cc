@@ -71,7 +71,7 @@ private:
 };
 
 // One tile row on its way: the colours of its rows as traced (the first shared with the tile
-// row above), then their encoding in pieces of rows. Its seams are all evaluated, so where a
+// row above), then, where there is an encoder, their encoding in pieces of rows. Its seams are all evaluated, so where a
 // tile takes its border from them black is inside; a code's byte would not do, with 255
 // colour bands and inside above them. Its rows are sized once and kept from tile row to tile
 // row: a tile row's worth freed on a worker each time would stay with that worker's allocator
@@ -93,9 +93,9 @@ struct TileRowSlot {
 
 class FreeRender {
 public:
-    FreeRender(const FreeView& view, const TraceMethod& method, RowSink& sink, std::atomic<bool>& stop,
-               ProgressListener* listener)
-        : m_method(method), m_view(view), m_sink(sink), m_listener(listener), m_stop(stop), m_coordinates(m_view),
+    FreeRender(const FreeView& view, const TraceMethod& method, const RenderOutlets& outlets, std::atomic<bool>& stop)
+        : m_method(method), m_view(view), m_encoder(outlets.encoder), m_tiles(outlets.tiles),
+          m_listener(outlets.progress), m_stop(stop), m_coordinates(m_view),
           m_grid(m_view.size), m_rows(method.rows.value_or(RowRange{0, m_view.size.height})),
           m_first_tile_row(m_grid.tile_row_of(m_rows.first)), m_end_tile_row(m_grid.tile_row_of(m_rows.end - 1) + 1),
           m_scratch(std::max(1u, method.threads) + 1),
@@ -204,7 +204,8 @@ private:
     }
 
     // Once each tile row's seams are in (this thread takes a hand in them), the row it shares
-    // with the tile row above, then its tiles; when the last is done the encoding of its rows.
+    // with the tile row above, then its tiles; when the last is done the encoding of its rows,
+    // or, with no encoder, the tile row is done.
     // The render waits for its slowest tiles: those whose borders change colour most often
     // hold the most contours, so they go first, those of every tile row given at once.
     bool launch_tiles(uint32_t first_tile_row, uint32_t end_tile_row)
@@ -222,8 +223,8 @@ private:
                 std::copy_n(above.traced + shared, m_view.size.width, slot.traced);
             }
 
-            slot.finished.reset(pieces_of(slot));
-            slot.pieces.resize(pieces_of(slot));
+            slot.finished.reset(m_encoder != nullptr ? pieces_of(slot) : 1);
+            slot.pieces.resize(m_encoder != nullptr ? pieces_of(slot) : 0);
             slot.tiles_left = m_grid.across;
             for (uint32_t tile = 0; tile < m_grid.across; ++tile) {
                 const uint32_t changes = border_changes(slot, tile);
@@ -340,16 +341,21 @@ private:
             // The tile's own fill and copying count as a point's work.
             const uint64_t cost = work_of(before, scratch.counters) + point_cost;
             const size_t length = size_t{tile_height - 1} * m_view.size.width + tile_width;
-            m_sink.tile_finished(FinishedTile{origin, {tile_width, tile_height},
-                                              std::span<const uint8_t>(slot.traced + first_column, length),
-                                              m_view.size.width});
+            if (m_tiles != nullptr)
+                m_tiles->tile_finished(FinishedTile{origin, {tile_width, tile_height},
+                                                    std::span<const uint8_t>(slot.traced + first_column, length),
+                                                    m_view.size.width});
             tell_progress([&](RenderProgress& progress) {
                 progress.tile_cost_done += cost;
                 progress.expected_done += expected;
             });
         }
 
-        if (--slot.tiles_left == 0) {
+        if (--slot.tiles_left != 0)
+            return;
+        if (m_encoder == nullptr) {
+            slot.finished.done();
+        } else {
             std::vector<ThreadPool::Job> pieces;
             for (uint32_t piece = 0; piece < pieces_of(slot); ++piece)
                 pieces.emplace_back([this, &slot, piece](unsigned worker) { encode_piece(slot, piece, worker); });
@@ -393,7 +399,7 @@ private:
         return RowRange{std::max(first, rows.first), std::min(first + m_grid.piece_rows, rows.end)};
     }
 
-    // The sink may overwrite the colours it is given: a copy, in the worker's own buffer,
+    // The encoder may overwrite the colours it is given: a copy, in the worker's own buffer,
     // which is kept so that pieces of wide pictures are not mapped afresh each time.
     void encode_piece(TileRowSlot& slot, uint32_t piece, unsigned worker)
     {
@@ -402,7 +408,7 @@ private:
         colors.resize(size_t{rows.end - rows.first} * m_view.size.width);
         const size_t first = size_t{rows.first - slot.first_row} * m_view.size.width;
         std::copy_n(slot.traced + first, colors.size(), colors.begin());
-        slot.pieces[piece] = m_sink.encode(colors, m_view.size.width, rows.first, rows.end - rows.first);
+        slot.pieces[piece] = m_encoder->encode(colors, m_view.size.width, rows.first, rows.end - rows.first);
         slot.finished.done();
     }
 
@@ -413,9 +419,9 @@ private:
         TileRowSlot& slot = slot_of(tile_row);
         if (!slot.finished.wait(m_stop) || m_stop.load())
             return false;
-        for (uint32_t piece = 0; piece < pieces_of(slot); ++piece) {
+        for (uint32_t piece = 0; piece < slot.pieces.size(); ++piece) {
             const RowRange rows = piece_of(slot, piece);
-            if (!m_sink.write(slot.pieces[piece], rows.first, rows.end - rows.first))
+            if (!m_encoder->write(slot.pieces[piece], rows.first, rows.end - rows.first))
                 return false;
         }
         return true;
@@ -423,7 +429,8 @@ private:
 
     const TraceMethod& m_method;
     const FreeView& m_view;
-    RowSink& m_sink;
+    RowEncoder* m_encoder;
+    TileListener* m_tiles;
     ProgressListener* m_listener;
     std::atomic<bool>& m_stop;
     const FreeCoordinates m_coordinates;
@@ -482,10 +489,10 @@ TileGrid::TileGrid(PixelSize size)
     piece_rows = std::max({1u, side / 8, piece_pixels / width});
 }
 
-FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, RowSink& sink,
-                                  std::atomic<bool>& stop, ProgressListener* progress)
+FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, const RenderOutlets& outlets,
+                                  std::atomic<bool>& stop)
 {
-    FreeRender render(view, method, sink, stop, progress);
+    FreeRender render(view, method, outlets, stop);
     return render.run();
 }
 

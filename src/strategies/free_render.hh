@@ -30,7 +30,7 @@ struct TraceMethod {
     std::optional<RowRange> rows = std::nullopt;
 };
 
-// Some rows as the sink encodes them: their bytes, a checksum of what they encode and its length.
+// Some rows as the encoder encodes them: their bytes, a checksum of what they encode and its length.
 struct EncodedRows {
     std::vector<uint8_t> bytes;
     uint32_t checksum = 1;
@@ -80,22 +80,40 @@ struct FinishedTile {
     uint8_t color(uint32_t column, uint32_t row) const { return colors[row * stride + column]; }
 };
 
-// Where a free view's finished rows go, a piece of rows at a time: encode runs on the pool,
-// on any thread and in any order, so what it gives must follow from its arguments alone (and
-// what stays fixed during the render); the colours are its own to overwrite. write then takes
-// the encoded pieces on the calling thread in row order (false: the render is to end). Rows are
-// counted from the top of the whole picture, also when only some of them are rendered.
-// A sink that shows the picture as it grows hears of each tile as soon as it is done, on
-// the pool, on any thread, while other tiles go on; the colours are only valid during the call.
-class RowSink {
+// Encodes a free view's finished rows, a piece of rows at a time, and writes them (the PNG):
+// encode runs on the pool, on any thread and in any order, so what it gives must follow from
+// its arguments alone (and what stays fixed during the render); the colours are its own to
+// overwrite. write then takes the encoded pieces on the calling thread in row order (false:
+// the render is to end). Rows are counted from the top of the whole picture, also when only
+// some of them are rendered.
+class RowEncoder {
 public:
     virtual EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row,
                                uint32_t rows) const = 0;
     virtual bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) = 0;
-    virtual void tile_finished(const FinishedTile& /*tile*/) {}
 
 protected:
-    ~RowSink() = default;
+    ~RowEncoder() = default;
+};
+
+// Hears of each tile as soon as it is done, to show the picture as it grows (the explorer's
+// live view): on the pool, on any thread, while other tiles go on; the colours are only valid
+// during the call.
+class TileListener {
+public:
+    virtual void tile_finished(const FinishedTile& tile) = 0;
+
+protected:
+    ~TileListener() = default;
+};
+
+// Where a render's results go, each one optional: its rows to the encoder, its tiles as they
+// finish to the tile listener, how far it has come to the progress listener. Without an
+// encoder no row is copied or encoded.
+struct RenderOutlets {
+    RowEncoder* encoder = nullptr;
+    TileListener* tiles = nullptr;
+    ProgressListener* progress = nullptr;
 };
 
 // The grid of tiles, which depends on the picture's size alone: tiles of side + 1 pixels
@@ -133,7 +151,7 @@ struct FreeRenderResult {
 // evaluated first; the picture and every count are the same for any number of threads.
 // Memory grows with the width, not the height. Some of the rows alone take the tile rows that
 // hold them, the top row of the first evaluated as a seam, and the counts are theirs.
-FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, RowSink& sink,
-                                  std::atomic<bool>& stop, ProgressListener* progress = nullptr);
+FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, const RenderOutlets& outlets,
+                                  std::atomic<bool>& stop);
 
 }  // namespace korvane
