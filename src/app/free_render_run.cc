@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -14,8 +13,8 @@
 
 #include "app/free_report.hh"
 #include "app/plot_comparison.hh"
+#include "app/program_messages.hh"
 #include "app/progress_bar.hh"
-#include "app/render_messages.hh"
 #include "app/supersampler.hh"
 #include "base/band_palette.hh"
 #include "base/console_sink.hh"

@@ -1,6 +1,5 @@
 // korvane-render: plots without interaction, for scripts, pictures and measurement.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,8 +7,8 @@
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
 #include "app/plot_report.hh"
+#include "app/program_messages.hh"
 #include "app/progress_bar.hh"
-#include "app/render_messages.hh"
 #include "app/render_options.hh"
 #include "app/render_signals.hh"
 #include "app/strip_join.hh"
@@ -106,6 +105,7 @@ int render_comparison(const RenderOptions& options)
 int main(int argc, char** argv)
 {
     using namespace korvane;
+    name_program("korvane-render");
     answer_render_signals();
 
     const ParsedOptions parsed = parse_render_options(std::vector<std::string>(argv + 1, argv + argc));

@@ -106,6 +106,14 @@ cmp -s "$work/stdout.png" "$work/diff.png" || fail "--diff-png - does not write 
 # Writes that fail midway: a message, status 1, and no file.
 "$render" "${cheap[@]}" --png /dev/full >/dev/null 2>"$work/err"
 [ $? -eq 1 ] && grep -q "space" "$work/err" || fail "--png /dev/full: $(cat "$work/err")"
+if [ -w /dev/full ]; then
+  for report in "${cheap[*]}" "${cheap[*]} --json" "--size 40x30" "--help"; do
+    # shellcheck disable=SC2086
+    "$render" $report >/dev/full 2>"$work/err"
+    [ $? -eq 1 ] && [ "$(cat "$work/err")" = "korvane-render: cannot write to standard output" ] ||
+      fail "the report of '$report' to a full device says '$(cat "$work/err")'"
+  done
+fi
 mkdir "$work/limited"
 (ulimit -f 4 && "$render" --plot 0 --png "$work/limited/p.png" >/dev/null 2>"$work/err")
 status=$?
