@@ -188,12 +188,12 @@ wait_for() {
 }
 mkfifo "$work/blocking"
 "$render" --size 2000x2000 --rows 0:1000 --png "$work/top.png" >/dev/null &&
-  "$render" --size 2000x2000 --rows 1000:2000 --png "$work/bottom.png" >/dev/null || fail "the bands to join"
+  "$render" --size 2000x2000 --rows 1000:2000 --png "$work/bottom.png" >/dev/null || fail "the strips to join"
 set -m
 # waits in (257 openat, 1 write); signal; arguments (the target is the pipe or standard output)
 while read -r call signal arguments; do
   arguments=${arguments//BLOCKING/$work/blocking}
-  arguments=${arguments//BANDS/$work/top.png $work/bottom.png}
+  arguments=${arguments//STRIPS/$work/top.png $work/bottom.png}
   out=/dev/null
   if [ "$call" = 1 ]; then
     exec 3<>"$work/blocking"  # a reader that takes nothing
@@ -220,8 +220,8 @@ done 2>/dev/null <<'CASES'  # the shell's notices of jobs ended by a signal
 1 INT --size 2000x2000 --png -
 1 TERM --size 2000x2000 --png BLOCKING
 257 TERM --plot 0 --png BLOCKING
-257 TERM --join BLOCKING BANDS
-1 TERM --join - BANDS
+257 TERM --join BLOCKING STRIPS
+1 TERM --join - STRIPS
 CASES
 set +m
 
