@@ -73,11 +73,11 @@ void BM_interior_fill(benchmark::State& state)
     }
 }
 
-// Plot 0's window at 3840 x 2880 as a free view on one thread, its bands taken and dropped:
+// Plot 0's window at 3840 x 2880 as a free view on one thread, its rows taken and dropped:
 // the tiles' work without the PNG, quickest of its repetitions where the machine is shared.
 void BM_free_view_one_thread(benchmark::State& state)
 {
-    class Dropped final : public RowSink {
+    class Dropped final : public RowEncoder {
     public:
         EncodedRows encode(std::span<uint8_t> /*colors*/, uint32_t /*width*/, uint32_t /*first_row*/,
                            uint32_t /*rows*/) const override
@@ -90,10 +90,10 @@ void BM_free_view_one_thread(benchmark::State& state)
     const FreeView view{preset_window(plot_number).window, 3840, 2880, preset.iterations};
     uint64_t evaluated = 0;
     for (auto _ : state) {
-        Dropped sink;
+        Dropped dropped;
         std::atomic<bool> stop{false};
         const FreeRenderResult result =
-            render_free_view(view, TraceMethod{false, false, 1}, sink, stop);
+            render_free_view(view, TraceMethod{false, false, 1}, {.encoder = &dropped}, stop);
         evaluated = result.counters.points_calculated;
     }
     state.counters["points_calculated"] = static_cast<double>(evaluated);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -14,18 +13,18 @@
 
 #include "app/free_report.hh"
 #include "app/plot_comparison.hh"
+#include "app/program_messages.hh"
 #include "app/progress_bar.hh"
-#include "app/render_messages.hh"
 #include "app/supersampler.hh"
-#include "base/console_sink.hh"
 #include "base/band_palette.hh"
+#include "base/console_sink.hh"
 #include "base/palette.hh"
 #include "base/signal_actions.hh"
-#include "files/band_note.hh"
-#include "files/band_spool.hh"
 #include "files/pending_file.hh"
+#include "files/picture_spool.hh"
 #include "files/png_writer.hh"
 #include "files/standard_streams.hh"
+#include "files/strip_note.hh"
 #include "strategies/free_render.hh"
 
 namespace korvane {
@@ -34,21 +33,21 @@ namespace {
 
 std::atomic<bool> stop_requested{false};
 
-// Where a render's bands go: each compressed on the pool (supersampled ones averaged down
+// Where a render's rows go: each piece compressed on the pool (supersampled ones averaged down
 // first), then taken in row order (by the PNG or the spool; by nothing when nothing is to be
 // written); the progress bar follows the render's work. Against the contour picture kept in a
-// spool, each band of the scan is first compared with the contour's rows there, row by row, and
+// spool, each piece of the scan is first compared with the contour's rows there, row by row, and
 // turned into the difference picture's in place.
-class BandSink final : public RowSink, public ProgressListener {
+class PictureEncoder final : public RowEncoder, public ProgressListener {
 public:
-    using Take = std::function<std::string(const CompressedBand&)>;
+    using Take = std::function<std::string(const CompressedRows&)>;
 
-    BandSink(const PngFormat& format, Take take, bool progress, const BandSpool* contour = nullptr)
+    PictureEncoder(const PngFormat& format, Take take, bool progress, const PictureSpool* contour = nullptr)
         : m_format(format), m_take(std::move(take)), m_contour(contour), m_progress(progress)
     {
     }
-    // The bands come traced at the factor's times the format's size, and are averaged down.
-    BandSink(const PngFormat& format, Take take, bool progress, uint32_t factor, std::span<const Rgb> palette)
+    // The rows come traced at the factor's times the format's size, and are averaged down.
+    PictureEncoder(const PngFormat& format, Take take, bool progress, uint32_t factor, std::span<const Rgb> palette)
         : m_format(format), m_take(std::move(take)), m_contour(nullptr), m_progress(progress)
     {
         if (factor > 1)
@@ -86,9 +85,9 @@ public:
         }
         if (!m_take)
             return {};
-        CompressedBand band =
-            m_supersampler ? m_supersampler->encode(colors, first_row, rows) : compress_band(m_format, colors);
-        return EncodedRows{std::move(band.deflated), band.adler, band.length};
+        CompressedRows compressed =
+            m_supersampler ? m_supersampler->encode(colors, first_row, rows) : compress_rows(m_format, colors);
+        return EncodedRows{std::move(compressed.deflated), compressed.adler, compressed.length};
     }
 
     bool write(EncodedRows& encoded, uint32_t first_row, uint32_t /*rows*/) override
@@ -98,14 +97,14 @@ public:
             m_error = m_encode_error;
         }
         if (m_error.empty() && m_take) {
-            CompressedBand band{static_cast<uint32_t>(encoded.length / m_format.row_bytes()), std::move(encoded.bytes),
-                                encoded.checksum, encoded.length};
+            CompressedRows compressed{static_cast<uint32_t>(encoded.length / m_format.row_bytes()),
+                                      std::move(encoded.bytes), encoded.checksum, encoded.length};
             if (m_supersampler) {
-                for (const CompressedBand& part : m_supersampler->join(std::move(band), first_row))
+                for (const CompressedRows& part : m_supersampler->join(std::move(compressed), first_row))
                     if (m_error.empty())
                         m_error = m_take(part);
             } else {
-                m_error = m_take(band);
+                m_error = m_take(compressed);
             }
         }
         return m_error.empty();
@@ -114,7 +113,7 @@ public:
 private:
     PngFormat m_format;
     Take m_take;
-    const BandSpool* m_contour;
+    const PictureSpool* m_contour;
     std::optional<Supersampler> m_supersampler;
     ProgressBar m_progress;
     std::string m_error;
@@ -123,9 +122,9 @@ private:
     mutable std::atomic<uint64_t> m_differing{0};
 };
 
-BandSink::Take into(PngWriter& png)
+PictureEncoder::Take into(PngWriter& png)
 {
-    return [&png](const CompressedBand& band) { return png.add(band); };
+    return [&png](const CompressedRows& piece) { return png.add(piece); };
 }
 
 struct Timed {
@@ -133,21 +132,21 @@ struct Timed {
     double seconds = 0;
 };
 
-Timed timed_render(const FreeView& view, const TraceMethod& method, BandSink& sink)
+Timed timed_render(const FreeView& view, const TraceMethod& method, PictureEncoder& encoder)
 {
     const auto started = std::chrono::steady_clock::now();
-    Timed timed{render_free_view(view, method, sink, stop_requested, &sink)};
+    Timed timed{render_free_view(view, method, {.encoder = &encoder, .progress = &encoder}, stop_requested)};
     timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return timed;
 }
 
 // 0 when the render finished; else, having said why, 1 (a signal's stop, unsaid, then ends
 // the run as the signal would).
-int status_of(const Timed& timed, BandSink& sink)
+int status_of(const Timed& timed, PictureEncoder& encoder)
 {
-    sink.clear_progress();
-    if (!sink.error().empty()) {
-        complain(sink.error());
+    encoder.clear_progress();
+    if (!encoder.error().empty()) {
+        complain(encoder.error());
         return 1;
     }
     return timed.result.finished ? 0 : 1;
@@ -161,7 +160,7 @@ bool succeeded(const std::string& error)
     return error.empty();
 }
 
-// The picture's PNG, or its band's.
+// The picture's PNG, or its strip's.
 PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette,
                          std::optional<RowRange> rows = std::nullopt)
 {
@@ -169,9 +168,9 @@ PngFormat picture_format(const FreeView& view, std::span<const Rgb> palette,
     return PngFormat{{view.size.width, height}, palette, std::nullopt};
 }
 
-// The note of a band: which rows of which picture, all that makes the picture's pixels told.
-std::vector<PngText> band_notes(const FreeView& view, bool scan, uint32_t supersample, std::optional<RowRange> rows,
-                                std::span<const Rgb> palette)
+// The note of a strip: which rows of which picture, all that makes the picture's pixels told.
+std::vector<PngText> strip_notes(const FreeView& view, bool scan, uint32_t supersample, std::optional<RowRange> rows,
+                                 std::span<const Rgb> palette)
 {
     if (!rows)
         return {};
@@ -180,12 +179,12 @@ std::vector<PngText> band_notes(const FreeView& view, bool scan, uint32_t supers
     lines += view.julia ? format_text("julia %.21Lg %.21Lg\n", view.julia->re, view.julia->im) : "julia none\n";
     lines += format_text("limit %u\nstrategy %s\ncolours %s\n", view.max_iter, scan ? "scan" : "contour",
                          view.colors.scheme == ColorScheme::logged ? "logged" : "cyclic");
-    const PictureBand band{view.size.width, view.size.height, rows->first, rows->end, lines, supersample};
-    return {PngText{std::string(band_note_key), band_note(band, palette)}};
+    const PictureStrip strip{view.size.width, view.size.height, rows->first, rows->end, lines, supersample};
+    return {PngText{std::string(strip_note_key), strip_note(strip, palette)}};
 }
 
-// The contour plot, then the complete scan, compared band by band: the contour picture is
-// kept compressed in a spool, so that a view of any size fits, and each band of the scan
+// The contour plot, then the complete scan, compared piece by piece: the contour picture is
+// kept compressed in a spool, so that a view of any size fits, and each piece of the scan
 // meets its rows there; the difference picture is streamed like any PNG. The scan's time
 // includes the comparing, spread over the pool like the compression.
 int compare_free(const FreeView& view, const TraceMethod& contour_method, std::span<const Rgb> colors,
@@ -194,15 +193,15 @@ int compare_free(const FreeView& view, const TraceMethod& contour_method, std::s
     PendingFile diff_file;
     if (!options.diff_png.empty() && !succeeded(diff_file.open(options.diff_png)))
         return 1;
-    BandSpool spool(picture_format(view, colors));
+    PictureSpool spool(picture_format(view, colors));
     if (!succeeded(spool.open()))
         return 1;
 
     const bool progress = standard_error_is_terminal();
-    BandSink contour_sink(picture_format(view, colors),
-                          [&spool](const CompressedBand& band) { return spool.add(band); }, progress);
-    const Timed contour = timed_render(view, contour_method, contour_sink);
-    if (const int status = status_of(contour, contour_sink); status != 0)
+    PictureEncoder contour_encoder(picture_format(view, colors),
+                                   [&spool](const CompressedRows& piece) { return spool.add(piece); }, progress);
+    const Timed contour = timed_render(view, contour_method, contour_encoder);
+    if (const int status = status_of(contour, contour_encoder); status != 0)
         return status;
 
     const std::vector<Rgb> diff_colors = difference_palette(colors);
@@ -215,15 +214,15 @@ int compare_free(const FreeView& view, const TraceMethod& contour_method, std::s
     }
     TraceMethod scan_method = contour_method;
     scan_method.scan = true;
-    BandSink scan_sink(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
-    const Timed scan = timed_render(view, scan_method, scan_sink);
-    if (const int status = status_of(scan, scan_sink); status != 0)
+    PictureEncoder scan_encoder(diff_format, diff_png ? into(*diff_png) : nullptr, progress, &spool);
+    const Timed scan = timed_render(view, scan_method, scan_encoder);
+    if (const int status = status_of(scan, scan_encoder); status != 0)
         return status;
     if (diff_png && (!succeeded(diff_png->finish()) || !succeeded(diff_file.commit())))
         return 1;
 
     const FreeComparisonReport report{view,         contour.result.counters,   scan.result.counters,
-                                      contour.seconds, scan.seconds, scan_sink.differing(), peak_memory_bytes()};
+                                      contour.seconds, scan.seconds, scan_encoder.differing(), peak_memory_bytes()};
     return print(report_text(report, options.json), PendingFile::is_standard_output(options.diff_png)) ? 0 : 1;
 }
 
@@ -238,7 +237,7 @@ TraceMethod trace_method_of(const FreeView& view, const RenderOptions& options, 
     method.scan = options.scan;
     method.cycle_check = options.cycle_check || view.max_iter > highest_max_iter;
     method.threads = options.threads_given ? static_cast<unsigned>(options.threads) : cores;
-    // A band of a supersampled picture is traced as the whole picture's traced rows of it.
+    // A strip of a supersampled picture is traced as the whole picture's traced rows of it.
     if (rows)
         method.rows = RowRange{rows->first * factor, rows->end * factor};
     return method;
@@ -246,8 +245,8 @@ TraceMethod trace_method_of(const FreeView& view, const RenderOptions& options, 
 
 int run_free(const FreeView& view, const RenderOptions& options)
 {
-    // The workers' allocations of a band's size (deflated rows, zlib's state) are freed again
-    // on the next band; glibc would raise its mmap threshold past them and keep them in every
+    // The workers' allocations of a piece's size (deflated rows, zlib's state) are freed again
+    // on the next piece; glibc would raise its mmap threshold past them and keep them in every
     // worker's arena, a few MiB per thread, so a tall picture would need more than a short one.
     // A fixed threshold gives them back to the system as they are freed.
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
@@ -269,13 +268,13 @@ int run_free(const FreeView& view, const RenderOptions& options)
         if (!succeeded(file.open(options.png)))
             return 1;
         png.emplace(format, file);
-        if (!succeeded(png->begin(band_notes(view, method.scan, factor, rows, colors))))
+        if (!succeeded(png->begin(strip_notes(view, method.scan, factor, rows, colors))))
             return 1;
     }
-    BandSink sink(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
+    PictureEncoder encoder(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
     const FreeView traced = supersampled(view, factor);
-    const Timed timed = timed_render(traced, method, sink);
-    if (const int status = status_of(timed, sink); status != 0)
+    const Timed timed = timed_render(traced, method, encoder);
+    if (const int status = status_of(timed, encoder); status != 0)
         return status;
     if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
         return 1;

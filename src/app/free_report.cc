@@ -36,8 +36,8 @@ std::string text_of(const FreeRunReport& r)
 {
     const FreeView& view = r.view;
     const FreeCounters& counters = r.result.counters;
-    // A band's counts are those of the rows of tiles it took, the first row of tiles' top row
-    // evaluated again where it is shared with the band above.
+    // A strip's counts are those of the tile rows it took, the first tile row's top row
+    // evaluated again where it is shared with the strip above.
     const RowRange drawn = r.rows.value_or(RowRange{0, view.size.height});
     const double pixels = static_cast<double>(r.traced.width) * (drawn.end - drawn.first) * r.supersample;
     std::string text = format_text("%s of %ux%u, x %.21Lg .. %.21Lg, y %.21Lg .. %.21Lg, limit %u\n",

@@ -1,23 +1,22 @@
 // korvane-render: plots without interaction, for scripts, pictures and measurement.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/band_join.hh"
 #include "app/free_render_run.hh"
 #include "app/plot_comparison.hh"
 #include "app/plot_render.hh"
 #include "app/plot_report.hh"
+#include "app/program_messages.hh"
 #include "app/progress_bar.hh"
-#include "app/render_messages.hh"
 #include "app/render_options.hh"
 #include "app/render_signals.hh"
+#include "app/strip_join.hh"
 #include "app/view_derivation.hh"
+#include "base/console_sink.hh"
 #include "files/pending_file.hh"
 #include "files/standard_streams.hh"
 #include "plots/window_shape.hh"
-#include "base/console_sink.hh"
 
 namespace korvane {
 namespace {
@@ -106,6 +105,7 @@ int render_comparison(const RenderOptions& options)
 int main(int argc, char** argv)
 {
     using namespace korvane;
+    name_program("korvane-render");
     answer_render_signals();
 
     const ParsedOptions parsed = parse_render_options(std::vector<std::string>(argv + 1, argv + argc));
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     if (options.version)
         return print("korvane-render " KORVANE_VERSION "\n") ? 0 : 1;
     if (!options.join.empty()) {
-        const JoinOutcome joined = join_bands(options.join, options.parts);
+        const JoinOutcome joined = join_strips(options.join, options.parts);
         if (!joined.error.empty())
             complain(joined.error);
         return joined.status;

@@ -122,7 +122,7 @@ constexpr std::array flag_rules = {
     FlagRule{"--ega", "", "", switch_on<&RenderOptions::ega>, render_flag, "the 640x350 screen"},
     FlagRule{"--png", "", "FILE", set_file<&RenderOptions::png>, render_flag,
              "write the final screen as a PNG, one pixel per screen pixel, - for\n"
-             "standard output; a free view's is written band by band as it is made"},
+             "standard output; a free view's is written row by row as it is made"},
     FlagRule{"--json", "", "", switch_on<&RenderOptions::json>, render_flag,
              "print the report as one JSON object on one line"},
     FlagRule{"--threads", "", "N", set_threads, view_flag,
@@ -156,10 +156,10 @@ constexpr std::array flag_rules = {
              "truecolour PNG"},
     FlagRule{"--rows", "", "FROM:TO", set_rows, render_flag,
              "a free view's rows FROM to TO - 1 alone, as in the whole picture,\n"
-             "in a PNG that says which band of which picture it is; its counts\n"
-             "are those of the rows of tiles it takes"},
+             "in a PNG that says which strip of which picture it is; its counts\n"
+             "are those of the tile rows it takes"},
     FlagRule{"--join", "", "OUT PARTS...", set_file<&RenderOptions::join>, render_flag,
-             "join the PNGs of --rows, one picture's bands from the top down,\n"
+             "join the PNGs of --rows, one picture's strips from the top down,\n"
              "into the PNG OUT (- for standard output), all checked first"},
     FlagRule{"--help", "-h", "", switch_on<&RenderOptions::help>, render_flag, "show this text"},
     FlagRule{"--version", "", "", switch_on<&RenderOptions::version>, render_flag, "show the version"},

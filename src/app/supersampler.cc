@@ -35,7 +35,7 @@ void Supersampler::average(std::span<const uint32_t> sums, uint8_t* out) const
         *out++ = static_cast<uint8_t>((sum + count / 2) / count);
 }
 
-// Traced rows first..last - 1 of the band, all in one output row.
+// Traced rows first..last - 1 of the piece, all in one output row.
 Supersampler::SharedRow Supersampler::shared(std::span<const uint8_t> traced, uint32_t first_row, uint32_t first,
                                              uint32_t last) const
 {
@@ -53,18 +53,18 @@ Supersampler::OwnRows Supersampler::own_rows(uint32_t factor, uint32_t first_row
 
 void Supersampler::piece_rows(uint32_t factor, uint32_t first_row, uint32_t end_row, std::vector<uint32_t>& rows)
 {
-    // As join gives them: the row shared with the band above if this band completes it, then
-    // its own; the row it shares with the band below is completed there.
+    // As join gives them: the row shared with the piece above if this piece completes it, then
+    // its own; the row it shares with the piece below is completed there.
     const OwnRows own = own_rows(factor, first_row, end_row);
     if (first_row % factor != 0 && own.first * factor <= end_row)
         rows.push_back(1);
     rows.push_back(own.end - own.first);
 }
 
-CompressedBand Supersampler::encode(std::span<const uint8_t> traced, uint32_t first_row, uint32_t rows) const
+CompressedRows Supersampler::encode(std::span<const uint8_t> traced, uint32_t first_row, uint32_t rows) const
 {
     const uint32_t end = first_row + rows;
-    // The output rows wholly in the band, and the traced rows above and below them.
+    // The output rows wholly in the piece, and the traced rows above and below them.
     const auto [own_first, own_end] = own_rows(m_factor, first_row, end);
     SharedRows shared_rows;
     if (first_row % m_factor != 0)
@@ -85,10 +85,10 @@ CompressedBand Supersampler::encode(std::span<const uint8_t> traced, uint32_t fi
         const std::scoped_lock lock(m_mutex);
         m_shared[first_row] = std::move(shared_rows);
     }
-    return compress_band(m_format, pixels);
+    return compress_rows(m_format, pixels);
 }
 
-void Supersampler::take(SharedRow& part, std::vector<CompressedBand>& out)
+void Supersampler::take(SharedRow& part, std::vector<CompressedRows>& out)
 {
     if (part.traced_rows == 0)
         return;
@@ -103,12 +103,12 @@ void Supersampler::take(SharedRow& part, std::vector<CompressedBand>& out)
     if (m_pending.traced_rows == m_factor) {
         std::vector<uint8_t> row(m_pending.sums.size());
         average(m_pending.sums, row.data());
-        out.push_back(compress_band(m_format, row));
+        out.push_back(compress_rows(m_format, row));
         m_pending = SharedRow{};
     }
 }
 
-std::vector<CompressedBand> Supersampler::join(CompressedBand own, uint32_t first_row)
+std::vector<CompressedRows> Supersampler::join(CompressedRows own, uint32_t first_row)
 {
     SharedRows shared_rows;
     {
@@ -118,7 +118,7 @@ std::vector<CompressedBand> Supersampler::join(CompressedBand own, uint32_t firs
         shared_rows = std::move(found->second);
         m_shared.erase(found);
     }
-    std::vector<CompressedBand> out;
+    std::vector<CompressedRows> out;
     take(shared_rows.top, out);
     out.push_back(std::move(own));
     take(shared_rows.bottom, out);

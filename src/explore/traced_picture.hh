@@ -11,7 +11,7 @@ namespace korvane {
 
 // The picture of a view as its tiles come in: shared between the tracer's threads, which
 // put tiles into it, and the explorer, which takes copies of it to show.
-class TracedPicture final : public RowSink {
+class TracedPicture final : public TileListener {
 public:
     // All of it at once, while no tracer runs.
     void replace(PixelSize size, std::vector<uint8_t> colors);
@@ -20,8 +20,6 @@ public:
     std::vector<uint8_t> copy() const;
     PixelSize size() const;
 
-    EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
-    bool write(EncodedRows&, uint32_t, uint32_t) override { return true; }
     void tile_finished(const FinishedTile& tile) override;
 
 private:

@@ -5,7 +5,7 @@ namespace korvane {
 ViewTracer::ViewTracer(const FreeView& view, const TraceMethod& method, TracedPicture& picture,
                        std::function<void()> done)
     : m_start(Clock::now()), m_thread([this, view, method, &picture, done = std::move(done)] {
-          const FreeRenderResult result = render_free_view(view, method, picture, m_stop);
+          const FreeRenderResult result = render_free_view(view, method, {.tiles = &picture}, m_stop);
           if (!result.finished)
               return;
           {

@@ -10,7 +10,7 @@ std::string write_indexed_png(const IndexedImage& image, std::optional<PixelAspe
     PngWriter png(format, output);
     if (std::string error = png.begin(); !error.empty())
         return error;
-    if (std::string error = png.add(compress_band(format, image.pixels)); !error.empty())
+    if (std::string error = png.add(compress_rows(format, image.pixels)); !error.empty())
         return error;
     return png.finish();
 }

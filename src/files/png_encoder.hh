@@ -11,7 +11,8 @@
 
 namespace korvane {
 
-// A whole picture as an indexed PNG in one band: an empty string, or what went wrong.
+// A whole picture as an indexed PNG, its rows compressed in one piece: an empty string, or
+// what went wrong.
 [[nodiscard]] std::string write_indexed_png(const IndexedImage& image, std::optional<PixelAspect> aspect,
                                             ByteOutput& output);
 

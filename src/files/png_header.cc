@@ -27,7 +27,7 @@ void no_flush(png_structp) {}
 std::vector<uint8_t> png_header(const PngFormat& format, std::span<const PngText> notes)
 {
     // libpng writes everything up to the first IDAT and is then let go: the picture data is
-    // compressed and framed band by band elsewhere.
+    // compressed and framed a piece of rows at a time elsewhere.
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fail_encoding, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

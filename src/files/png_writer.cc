@@ -52,15 +52,15 @@ std::string PngWriter::begin(std::span<const PngText> notes)
     return append(zlib_header);
 }
 
-std::string PngWriter::add(const CompressedBand& band)
+std::string PngWriter::add(const CompressedRows& piece)
 {
     if (!m_begun)
         return "the PNG's header comes first";
-    if (m_rows + band.rows > m_format.size.height)
+    if (m_rows + piece.rows > m_format.size.height)
         return "more rows than the picture's " + std::to_string(m_format.size.height);
-    m_rows += band.rows;
-    m_adler = static_cast<uint32_t>(::adler32_combine(m_adler, band.adler, static_cast<z_off_t>(band.length)));
-    return append(band.deflated);
+    m_rows += piece.rows;
+    m_adler = static_cast<uint32_t>(::adler32_combine(m_adler, piece.adler, static_cast<z_off_t>(piece.length)));
+    return append(piece.deflated);
 }
 
 std::string PngWriter::finish()

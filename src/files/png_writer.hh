@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "files/byte_output.hh"
-#include "files/png_band.hh"
+#include "files/compressed_rows.hh"
 #include "files/png_format.hh"
 #include "files/png_header.hh"
 
 namespace korvane {
 
-// A PNG written as its bands arrive, in order from the top, so that no more of the
-// picture is ever held than the bands in hand: the header first, then each band's deflated
+// A PNG written as its compressed rows arrive, in order from the top, so that no more of the
+// picture is ever held than the pieces in hand: the header first, then each piece's deflated
 // rows framed in IDAT chunks as they fill, then the end of the zlib stream and IEND.
 class PngWriter {
 public:
@@ -24,7 +24,7 @@ public:
     // Each an empty string, or what went wrong; after a failure the file is not worth finishing.
     // The notes go in the header.
     [[nodiscard]] std::string begin(std::span<const PngText> notes = {});
-    [[nodiscard]] std::string add(const CompressedBand& band);
+    [[nodiscard]] std::string add(const CompressedRows& piece);
     [[nodiscard]] std::string finish();
 
 private:

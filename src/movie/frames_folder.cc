@@ -26,7 +26,7 @@ std::string FramesFolder::add(std::span<const uint8_t> rgb)
     PngWriter png(format, file);
     std::string error = png.begin();
     if (error.empty())
-        error = png.add(compress_band(format, rgb));
+        error = png.add(compress_rows(format, rgb));
     if (error.empty())
         error = png.finish();
     if (error.empty())

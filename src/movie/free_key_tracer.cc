@@ -8,22 +8,22 @@ namespace korvane {
 namespace {
 
 // The rows compressed on the pool, written to the PNG in order.
-class KeySink final : public RowSink {
+class KeyEncoder final : public RowEncoder {
 public:
-    KeySink(const PngFormat& format, PngWriter& png) : m_format(format), m_png(png) {}
+    KeyEncoder(const PngFormat& format, PngWriter& png) : m_format(format), m_png(png) {}
 
     const std::string& error() const { return m_error; }
 
     EncodedRows encode(std::span<uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
                        uint32_t /*rows*/) const override
     {
-        CompressedBand band = compress_band(m_format, colors);
-        return EncodedRows{std::move(band.deflated), band.adler, band.length};
+        CompressedRows compressed = compress_rows(m_format, colors);
+        return EncodedRows{std::move(compressed.deflated), compressed.adler, compressed.length};
     }
 
     bool write(EncodedRows& encoded, uint32_t /*first_row*/, uint32_t rows) override
     {
-        m_error = m_png.add(CompressedBand{rows, std::move(encoded.bytes), encoded.checksum,
+        m_error = m_png.add(CompressedRows{rows, std::move(encoded.bytes), encoded.checksum,
                                            encoded.length});
         return m_error.empty();
     }
@@ -55,10 +55,10 @@ std::string trace_free_key(const FreeView& view, const TraceMethod& method, std:
     PngWriter png(format, file);
     if (std::string error = png.begin(notes); !error.empty())
         return error;
-    KeySink sink(format, png);
-    const FreeRenderResult result = render_free_view(view, method, sink, stop);
-    if (!sink.error().empty())
-        return sink.error();
+    KeyEncoder encoder(format, png);
+    const FreeRenderResult result = render_free_view(view, method, {.encoder = &encoder}, stop);
+    if (!encoder.error().empty())
+        return encoder.error();
     if (!result.finished)
         return "stopped";
     if (std::string error = png.finish(); !error.empty())

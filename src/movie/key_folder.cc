@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "base/console_sink.hh"
-#include "files/band_note.hh"
 #include "files/png_format.hh"
 #include "files/png_row_reader.hh"
+#include "files/strip_note.hh"
 
 namespace korvane {
 
@@ -73,7 +73,7 @@ PngText key_note(const MovieKeys& keys, const KeyPicture& key)
                               decimal(key.span) + "\n" + "limit " + std::to_string(key.max_iter) + "\n" + keys.view;
     const auto width = keys.size.width;
     const auto height = keys.size.height;
-    return PngText{std::string(band_note_key), band_note(PictureBand{width, height, 0, height, lines}, keys.palette)};
+    return PngText{std::string(strip_note_key), strip_note(PictureStrip{width, height, 0, height, lines}, keys.palette)};
 }
 
 KeyFound find_key(const MovieKeys& keys, const KeyPicture& key, KeyImage* image)
@@ -83,14 +83,14 @@ KeyFound find_key(const MovieKeys& keys, const KeyPicture& key, KeyImage* image)
     if (!std::filesystem::exists(path, error) && !error)
         return {};
     PngRowReader reader;
-    if (std::string why = reader.open(path, band_note_key); !why.empty())
+    if (std::string why = reader.open(path, strip_note_key); !why.empty())
         return damaged(why);
     const PngHeading& heading = reader.heading();
     if (!heading.note)
         return damaged("it has no note of the movie it belongs to");
-    PictureBand band;
+    PictureStrip strip;
     std::string palette;
-    if (std::string why = read_band_note(*heading.note, band, palette); !why.empty())
+    if (std::string why = read_strip_note(*heading.note, strip, palette); !why.empty())
         return damaged(why);
     if (const std::string ours = key_note(keys, key).text; *heading.note != ours)
         return KeyFound{KeyState::foreign, first_difference(ours, *heading.note)};

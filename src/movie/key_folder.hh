@@ -14,7 +14,7 @@ namespace korvane {
 
 // What makes every key picture of one movie, as their notes record it, and the folder they
 // are kept in. Key j lies there as key-000j.png, an indexed PNG as a free view is written,
-// with a note (a band note of the whole picture) that names the movie and the key: its
+// with a note (a strip note of the whole picture) that names the movie and the key: its
 // centre and span as decimal text, its limit, the pictures' size and palette, and what else
 // makes their pixels, under a digest.
 struct MovieKeys {

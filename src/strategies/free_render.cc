@@ -15,12 +15,12 @@ namespace korvane {
 
 namespace {
 
-// Bands in flight: at least enough that the pool has tiles to take while a band is written;
-// more, up to the memory their rows may take, since a band waits for its slowest tile and
-// bands after it only start when it is written. The count follows from the width alone.
-// Seams in chunks, and a band's encoding in pieces, small enough to spread over the pool.
-constexpr size_t fewest_bands_in_flight = 3;
-constexpr size_t room_for_bands = size_t{48} << 20;
+// Tile rows in flight: at least enough that the pool has tiles to take while one is written;
+// more, up to the memory their rows may take, since a tile row waits for its slowest tile and
+// those after it only start when it is written. The count follows from the width alone.
+// Seams in chunks, and a tile row's encoding in pieces, small enough to spread over the pool.
+constexpr size_t fewest_tile_rows_in_flight = 3;
+constexpr size_t room_for_tile_rows = size_t{48} << 20;
 constexpr size_t seam_chunk = 512;
 constexpr uint32_t piece_pixels = 65536;
 // What evaluating a point costs beside its iterations, in iterations: the tracer's bookkeeping
@@ -33,10 +33,10 @@ uint64_t work_of(const FreeCounters& before, const FreeCounters& after)
     return after.iterations - before.iterations + point_cost * (after.points_calculated - before.points_calculated);
 }
 
-size_t bands_in_flight(uint32_t width, uint32_t side, uint32_t bands)
+size_t tile_rows_in_flight(uint32_t width, uint32_t side, uint32_t tile_rows)
 {
-    const size_t band_bytes = size_t{width} * (side + 1);  // its colours as traced
-    return std::min<size_t>(std::max(room_for_bands / band_bytes, fewest_bands_in_flight), bands);
+    const size_t tile_row_bytes = size_t{width} * (side + 1);  // its colours as traced
+    return std::min<size_t>(std::max(room_for_tile_rows / tile_row_bytes, fewest_tile_rows_in_flight), tile_rows);
 }
 
 // Jobs still to finish; a wait gives up once the render is stopped.
@@ -70,14 +70,15 @@ private:
     size_t m_count = 0;
 };
 
-// One band of tiles on its way: the colours of its rows as traced (the first shared with the
-// band above), then their encoding in pieces of rows. Its seams are all evaluated, so where
-// a tile takes its border from them black is inside; a code's byte would not do, with 255
-// bands and inside above them. Its rows are sized once and kept from band to band: a band's
-// worth freed on a worker each time would stay with that worker's allocator arena, and the
-// peak would grow with the threads and the height. Every colour is written before it is
-// read, so their memory is not cleared first, and is touched by the workers that fill it.
-struct BandSlot {
+// One tile row on its way: the colours of its rows as traced (the first shared with the tile
+// row above), then, where there is an encoder, their encoding in pieces of rows. Its seams are all evaluated, so where a
+// tile takes its border from them black is inside; a code's byte would not do, with 255
+// colour bands and inside above them. Its rows are sized once and kept from tile row to tile
+// row: a tile row's worth freed on a worker each time would stay with that worker's allocator
+// arena, and the peak would grow with the threads and the height. Every colour is written
+// before it is read, so their memory is not cleared first, and is touched by the workers that
+// fill it.
+struct TileRowSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
     uint8_t* traced = nullptr;
@@ -92,56 +93,56 @@ struct BandSlot {
 
 class FreeRender {
 public:
-    FreeRender(const FreeView& view, const TraceMethod& method, RowSink& sink, std::atomic<bool>& stop,
-               ProgressListener* listener)
-        : m_method(method), m_view(view), m_sink(sink), m_listener(listener), m_stop(stop), m_coordinates(m_view),
+    FreeRender(const FreeView& view, const TraceMethod& method, const RenderOutlets& outlets, std::atomic<bool>& stop)
+        : m_method(method), m_view(view), m_encoder(outlets.encoder), m_tiles(outlets.tiles),
+          m_listener(outlets.progress), m_stop(stop), m_coordinates(m_view),
           m_grid(m_view.size), m_rows(method.rows.value_or(RowRange{0, m_view.size.height})),
-          m_first_band(m_grid.band_of_row(m_rows.first)), m_end_band(m_grid.band_of_row(m_rows.end - 1) + 1),
+          m_first_tile_row(m_grid.tile_row_of(m_rows.first)), m_end_tile_row(m_grid.tile_row_of(m_rows.end - 1) + 1),
           m_scratch(std::max(1u, method.threads) + 1),
-          m_slots(bands_in_flight(m_view.size.width, m_grid.side, m_end_band - m_first_band))
+          m_slots(tile_rows_in_flight(m_view.size.width, m_grid.side, m_end_tile_row - m_first_tile_row))
     {
-        m_progress.tiles = uint64_t{m_grid.across} * (m_end_band - m_first_band);
-        for (uint32_t band = m_first_band; band < m_end_band; ++band) {
-            BandSlot slot;
-            place_band(slot, band);
+        m_progress.tiles = uint64_t{m_grid.across} * (m_end_tile_row - m_first_tile_row);
+        for (uint32_t tile_row = m_first_tile_row; tile_row < m_end_tile_row; ++tile_row) {
+            TileRowSlot slot;
+            place_tile_row(slot, tile_row);
             m_progress.seam_points += slot.seams;
         }
         build_color_table(m_colors, m_view.max_iter, m_view.colors.scheme, m_view.colors.bands);
-        // One block for every band's rows, so that it goes back to the system at once.
-        m_traced = std::make_unique_for_overwrite<uint8_t[]>(band_size() * m_slots.size());
+        // One block for the rows of every slot, so that it goes back to the system at once.
+        m_traced = std::make_unique_for_overwrite<uint8_t[]>(tile_row_size() * m_slots.size());
         for (size_t i = 0; i < m_slots.size(); ++i)
-            m_slots[i].traced = m_traced.get() + i * band_size();
+            m_slots[i].traced = m_traced.get() + i * tile_row_size();
     }
 
     FreeRenderResult run()
     {
         const FreeEvaluator evaluator(m_view, m_coordinates, m_colors, m_method.cycle_check, m_stop);
         m_evaluator = &evaluator;
-        // Bands pass through the slots in order: their seams, then their tiles once the seams
-        // are in, then their writing, which frees the slot for a band that many further on.
+        // Tile rows pass through the slots in order: their seams, then their tiles once the seams
+        // are in, then their writing, which frees the slot for a tile row that many further on.
         const auto in_flight = static_cast<uint32_t>(m_slots.size());
-        const auto seamable = [&](uint32_t written) { return std::min(m_end_band, written + in_flight); };
+        const auto seamable = [&](uint32_t written) { return std::min(m_end_tile_row, written + in_flight); };
         ThreadPool pool(workers());  // joined before anything it uses goes
         m_pool = &pool;
         FreeRenderResult result;
-        uint32_t seamed = m_first_band;
-        uint32_t launched = m_first_band;
-        uint32_t written = m_first_band;
+        uint32_t seamed = m_first_tile_row;
+        uint32_t launched = m_first_tile_row;
+        uint32_t written = m_first_tile_row;
         bool going = true;
-        while (going && written < m_end_band) {
+        while (going && written < m_end_tile_row) {
             if (seamed < seamable(written))
                 pool.submit_urgent(seam_jobs(std::exchange(seamed, seamable(written)), seamable(written)));
             else if (launched < seamed)
                 going = launch_tiles(std::exchange(launched, seamed), seamed);
             else
-                going = write_band(written++);
+                going = write_tile_row(written++);
         }
         if (!going) {
             m_stop = true;
             return result;
         }
         result.finished = true;
-        result.tiles = uint64_t{m_grid.across} * (m_end_band - m_first_band);
+        result.tiles = uint64_t{m_grid.across} * (m_end_tile_row - m_first_tile_row);
         for (const TileScratch& scratch : m_scratch)
             result.counters += scratch.counters;
         return result;
@@ -150,48 +151,48 @@ public:
 private:
     // The pool's workers; the calling thread, which has the last scratch, helps with seams.
     unsigned workers() const { return static_cast<unsigned>(m_scratch.size() - 1); }
-    size_t band_size() const { return size_t{m_view.size.width} * (m_grid.side + 1); }
-    BandSlot& slot_of(uint32_t band) { return m_slots[band % m_slots.size()]; }
+    size_t tile_row_size() const { return size_t{m_view.size.width} * (m_grid.side + 1); }
+    TileRowSlot& slot_of(uint32_t tile_row) { return m_slots[tile_row % m_slots.size()]; }
     uint32_t tile_first_column(uint32_t tile) const { return tile * m_grid.side; }
     uint32_t tile_last_column(uint32_t tile) const
     {
         return std::min(tile_first_column(tile) + m_grid.side, m_view.size.width - 1);
     }
 
-    // The bands' seams, for the pool to take urgently: each band's last row (and the first
-    // band's first), and in the rows between them where tiles meet and at the picture's right
+    // The tile rows' seams, for the pool to take urgently: each one's last row (and the first
+    // one's first), and in the rows between them where tiles meet and at the picture's right
     // edge.
-    std::vector<ThreadPool::Job> seam_jobs(uint32_t first_band, uint32_t end_band)
+    std::vector<ThreadPool::Job> seam_jobs(uint32_t first_tile_row, uint32_t end_tile_row)
     {
         std::vector<ThreadPool::Job> jobs;
-        for (uint32_t band = first_band; band < end_band; ++band)
-            add_seam_jobs(slot_of(band), band, jobs);
+        for (uint32_t tile_row = first_tile_row; tile_row < end_tile_row; ++tile_row)
+            add_seam_jobs(slot_of(tile_row), tile_row, jobs);
         return jobs;
     }
-    // The band's rows and the count of its seams.
-    void place_band(BandSlot& slot, uint32_t band) const
+    // The tile row's rows and the count of its seams.
+    void place_tile_row(TileRowSlot& slot, uint32_t tile_row) const
     {
-        slot.first_row = band * m_grid.side;
+        slot.first_row = tile_row * m_grid.side;
         slot.last_row = std::min(slot.first_row + m_grid.side, m_view.size.height - 1);
-        slot.top_seam = band == m_first_band;
+        slot.top_seam = tile_row == m_first_tile_row;
         const uint32_t inner_rows = slot.last_row - slot.first_row - std::min(slot.last_row - slot.first_row, 1u);
         slot.seams = size_t{seam_rows(slot)} * m_view.size.width + size_t{inner_rows} * seams_across();
     }
-    void add_seam_jobs(BandSlot& slot, uint32_t band, std::vector<ThreadPool::Job>& jobs)
+    void add_seam_jobs(TileRowSlot& slot, uint32_t tile_row, std::vector<ThreadPool::Job>& jobs)
     {
-        place_band(slot, band);
+        place_tile_row(slot, tile_row);
         const size_t chunks = (slot.seams + seam_chunk - 1) / seam_chunk;
         slot.next_seams = 0;
         slot.seams_left.reset(chunks);
         for (size_t chunk = 0; chunk < chunks; ++chunk)
             jobs.emplace_back([this, &slot](unsigned worker) { evaluate_seams(slot, worker); });
     }
-    static uint32_t seam_rows(const BandSlot& slot)
+    static uint32_t seam_rows(const TileRowSlot& slot)
     {
         return (slot.top_seam ? 1 : 0) + (slot.last_row != slot.first_row ? 1 : 0);
     }
     uint32_t seams_across() const { return m_grid.across + (m_view.size.width > 1 ? 1 : 0); }
-    PicturePlace seam_place(const BandSlot& slot, size_t i) const
+    PicturePlace seam_place(const TileRowSlot& slot, size_t i) const
     {
         const uint32_t width = m_view.size.width;
         if (i < size_t{seam_rows(slot)} * width)
@@ -202,27 +203,28 @@ private:
                             slot.first_row + 1 + static_cast<uint32_t>(i / seams_across())};
     }
 
-    // Once each band's seams are in (this thread takes a hand in them), the row it shares
-    // with the band above, then its tiles; when the last is done the encoding of its rows.
+    // Once each tile row's seams are in (this thread takes a hand in them), the row it shares
+    // with the tile row above, then its tiles; when the last is done the encoding of its rows,
+    // or, with no encoder, the tile row is done.
     // The render waits for its slowest tiles: those whose borders change colour most often
-    // hold the most contours, so they go first, those of every band given at once.
-    bool launch_tiles(uint32_t first_band, uint32_t end_band)
+    // hold the most contours, so they go first, those of every tile row given at once.
+    bool launch_tiles(uint32_t first_tile_row, uint32_t end_tile_row)
     {
         std::vector<ThreadPool::WeighedJob> jobs;
-        for (uint32_t band = first_band; band < end_band; ++band) {
-            BandSlot& slot = slot_of(band);
+        for (uint32_t tile_row = first_tile_row; tile_row < end_tile_row; ++tile_row) {
+            TileRowSlot& slot = slot_of(tile_row);
             while (evaluate_seams(slot, workers())) {
             }
             if (!slot.seams_left.wait(m_stop))
                 return false;
-            if (band > m_first_band) {
-                const BandSlot& above = slot_of(band - 1);
+            if (tile_row > m_first_tile_row) {
+                const TileRowSlot& above = slot_of(tile_row - 1);
                 const size_t shared = size_t{above.last_row - above.first_row} * m_view.size.width;
                 std::copy_n(above.traced + shared, m_view.size.width, slot.traced);
             }
 
-            slot.finished.reset(pieces_of(slot));
-            slot.pieces.resize(pieces_of(slot));
+            slot.finished.reset(m_encoder != nullptr ? pieces_of(slot) : 1);
+            slot.pieces.resize(m_encoder != nullptr ? pieces_of(slot) : 0);
             slot.tiles_left = m_grid.across;
             for (uint32_t tile = 0; tile < m_grid.across; ++tile) {
                 const uint32_t changes = border_changes(slot, tile);
@@ -242,7 +244,7 @@ private:
     // traces a line for each colour change along the border (and a border of one colour still
     // has its fill); a complete scan evaluates the whole interior, its points inside at the
     // limit, as the share of the border inside foretells.
-    uint64_t expected_cost(const BandSlot& slot, uint32_t tile, uint32_t changes) const
+    uint64_t expected_cost(const TileRowSlot& slot, uint32_t tile, uint32_t changes) const
     {
         if (!m_method.scan)
             return uint64_t{changes} + 1;
@@ -263,7 +265,7 @@ private:
     }
 
     // How often the colours change along the tile's border.
-    uint32_t border_changes(const BandSlot& slot, uint32_t tile) const
+    uint32_t border_changes(const TileRowSlot& slot, uint32_t tile) const
     {
         const uint32_t first_column = tile_first_column(tile);
         const uint32_t last_column = tile_last_column(tile);
@@ -280,8 +282,8 @@ private:
         return changes;
     }
 
-    // Evaluates a chunk of the band's seams that no one has taken; false when none is left.
-    bool evaluate_seams(BandSlot& slot, unsigned scratch)
+    // Evaluates a chunk of the tile row's seams that no one has taken; false when none is left.
+    bool evaluate_seams(TileRowSlot& slot, unsigned scratch)
     {
         const size_t first = slot.next_seams.fetch_add(seam_chunk);
         if (first >= slot.seams)
@@ -307,7 +309,7 @@ private:
         return true;
     }
 
-    void plot_tile(BandSlot& slot, uint32_t tile, unsigned worker, uint64_t expected)
+    void plot_tile(TileRowSlot& slot, uint32_t tile, unsigned worker, uint64_t expected)
     {
         TileScratch& scratch = m_scratch[worker];
         const FreeCounters before = scratch.counters;
@@ -316,14 +318,14 @@ private:
         const uint32_t tile_height = slot.last_row - slot.first_row + 1;
         TileRaster& raster = scratch.raster;
         raster.set_up({tile_width, tile_height});
-        const auto band_color = [&](uint32_t column, uint32_t row) -> uint8_t& {
+        const auto color_at = [&](uint32_t column, uint32_t row) -> uint8_t& {
             return slot.traced[size_t{row} * m_view.size.width + first_column + column];
         };
         const int16_t inside = m_evaluator->inside();
         for (uint32_t row = 0; row < tile_height; ++row) {
             const bool edge_row = row == 0 || row + 1 == tile_height;
             for (uint32_t column = 0; column < tile_width; column += edge_row || tile_width == 1 ? 1 : tile_width - 1)
-                raster.set_code(raster.index(column, row), band_color(column, row) == 0 ? inside : band_color(column, row));
+                raster.set_code(raster.index(column, row), color_at(column, row) == 0 ? inside : color_at(column, row));
         }
 
         const PicturePlace origin{first_column, slot.first_row};
@@ -334,21 +336,26 @@ private:
 
         if (tile_width > 2)
             for (uint32_t row = 1; row + 1 < tile_height; ++row)
-                raster.copy_colors(row, 1, tile_width - 2, inside, &band_color(1, row));
+                raster.copy_colors(row, 1, tile_width - 2, inside, &color_at(1, row));
         if (!m_evaluator->stopped()) {
             // The tile's own fill and copying count as a point's work.
             const uint64_t cost = work_of(before, scratch.counters) + point_cost;
             const size_t length = size_t{tile_height - 1} * m_view.size.width + tile_width;
-            m_sink.tile_finished(FinishedTile{origin, {tile_width, tile_height},
-                                              std::span<const uint8_t>(slot.traced + first_column, length),
-                                              m_view.size.width});
+            if (m_tiles != nullptr)
+                m_tiles->tile_finished(FinishedTile{origin, {tile_width, tile_height},
+                                                    std::span<const uint8_t>(slot.traced + first_column, length),
+                                                    m_view.size.width});
             tell_progress([&](RenderProgress& progress) {
                 progress.tile_cost_done += cost;
                 progress.expected_done += expected;
             });
         }
 
-        if (--slot.tiles_left == 0) {
+        if (--slot.tiles_left != 0)
+            return;
+        if (m_encoder == nullptr) {
+            slot.finished.done();
+        } else {
             std::vector<ThreadPool::Job> pieces;
             for (uint32_t piece = 0; piece < pieces_of(slot); ++piece)
                 pieces.emplace_back([this, &slot, piece](unsigned worker) { encode_piece(slot, piece, worker); });
@@ -370,51 +377,51 @@ private:
         m_listener->progressed(m_progress);
     }
 
-    // The rows this band adds to those asked for: all of its own, the last only in the
-    // picture's last band.
-    RowRange output_rows(const BandSlot& slot) const
+    // The rows this tile row adds to those asked for: all of its own, the last only in the
+    // picture's last tile row.
+    RowRange output_rows(const TileRowSlot& slot) const
     {
         const uint32_t end = slot.last_row + 1 == m_view.size.height ? m_view.size.height : slot.last_row;
         return RowRange{std::max(slot.first_row, m_rows.first), std::min(end, m_rows.end)};
     }
 
-    // The band's rows that are asked for, in the grid's pieces.
-    uint32_t pieces_of(const BandSlot& slot) const
+    // The tile row's rows that are asked for, in the grid's pieces.
+    uint32_t pieces_of(const TileRowSlot& slot) const
     {
         const RowRange rows = output_rows(slot);
         return static_cast<uint32_t>(m_grid.piece_of_row(rows.end - 1) - m_grid.piece_of_row(rows.first)) + 1;
     }
-    RowRange piece_of(const BandSlot& slot, uint32_t piece) const
+    RowRange piece_of(const TileRowSlot& slot, uint32_t piece) const
     {
         const RowRange rows = output_rows(slot);
-        const uint32_t in_band = (rows.first - slot.first_row) / m_grid.piece_rows + piece;
-        const uint32_t first = slot.first_row + in_band * m_grid.piece_rows;
+        const uint32_t in_tile_row = (rows.first - slot.first_row) / m_grid.piece_rows + piece;
+        const uint32_t first = slot.first_row + in_tile_row * m_grid.piece_rows;
         return RowRange{std::max(first, rows.first), std::min(first + m_grid.piece_rows, rows.end)};
     }
 
-    // The sink may overwrite the colours it is given: a copy, in the worker's own buffer,
+    // The encoder may overwrite the colours it is given: a copy, in the worker's own buffer,
     // which is kept so that pieces of wide pictures are not mapped afresh each time.
-    void encode_piece(BandSlot& slot, uint32_t piece, unsigned worker)
+    void encode_piece(TileRowSlot& slot, uint32_t piece, unsigned worker)
     {
         const RowRange rows = piece_of(slot, piece);
         std::vector<uint8_t>& colors = m_scratch[worker].piece_colors;
         colors.resize(size_t{rows.end - rows.first} * m_view.size.width);
         const size_t first = size_t{rows.first - slot.first_row} * m_view.size.width;
         std::copy_n(slot.traced + first, colors.size(), colors.begin());
-        slot.pieces[piece] = m_sink.encode(colors, m_view.size.width, rows.first, rows.end - rows.first);
+        slot.pieces[piece] = m_encoder->encode(colors, m_view.size.width, rows.first, rows.end - rows.first);
         slot.finished.done();
     }
 
-    // A stopped render's bands may all come to their end, the abandoned evaluations giving
+    // A stopped render's tile rows may all come to their end, the abandoned evaluations giving
     // meaningless codes: none is written once the flag is set.
-    bool write_band(uint32_t band)
+    bool write_tile_row(uint32_t tile_row)
     {
-        BandSlot& slot = slot_of(band);
+        TileRowSlot& slot = slot_of(tile_row);
         if (!slot.finished.wait(m_stop) || m_stop.load())
             return false;
-        for (uint32_t piece = 0; piece < pieces_of(slot); ++piece) {
+        for (uint32_t piece = 0; piece < slot.pieces.size(); ++piece) {
             const RowRange rows = piece_of(slot, piece);
-            if (!m_sink.write(slot.pieces[piece], rows.first, rows.end - rows.first))
+            if (!m_encoder->write(slot.pieces[piece], rows.first, rows.end - rows.first))
                 return false;
         }
         return true;
@@ -422,17 +429,18 @@ private:
 
     const TraceMethod& m_method;
     const FreeView& m_view;
-    RowSink& m_sink;
+    RowEncoder* m_encoder;
+    TileListener* m_tiles;
     ProgressListener* m_listener;
     std::atomic<bool>& m_stop;
     const FreeCoordinates m_coordinates;
     ColorTable m_colors;
     const TileGrid m_grid;
     const RowRange m_rows;
-    const uint32_t m_first_band;
-    const uint32_t m_end_band;
+    const uint32_t m_first_tile_row;
+    const uint32_t m_end_tile_row;
     std::vector<TileScratch> m_scratch;
-    std::vector<BandSlot> m_slots;
+    std::vector<TileRowSlot> m_slots;
     std::unique_ptr<uint8_t[]> m_traced;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
@@ -469,22 +477,22 @@ TileGrid::TileGrid(PixelSize size)
     // Smaller pictures get smaller tiles, so that every core has some to take.
     const auto count = [&](uint32_t s) {
         across = std::max(1u, (width - 1 + s - 1) / s);
-        bands = std::max(1u, (height - 1 + s - 1) / s);
+        tile_rows = std::max(1u, (height - 1 + s - 1) / s);
     };
     count(side);
-    while (side > 32 && uint64_t{across} * bands < 64) {
+    while (side > 32 && uint64_t{across} * tile_rows < 64) {
         side /= 2;
         count(side);
     }
-    // An eighth of a band at least: every piece's first and last rows may be shared with
+    // An eighth of a tile row at least: every piece's first and last rows may be shared with
     // neighbouring pieces (supersampling sums them), which takes memory by the width.
     piece_rows = std::max({1u, side / 8, piece_pixels / width});
 }
 
-FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, RowSink& sink,
-                                  std::atomic<bool>& stop, ProgressListener* progress)
+FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, const RenderOutlets& outlets,
+                                  std::atomic<bool>& stop)
 {
-    FreeRender render(view, method, sink, stop, progress);
+    FreeRender render(view, method, outlets, stop);
     return render.run();
 }
 

@@ -30,7 +30,7 @@ struct TraceMethod {
     std::optional<RowRange> rows = std::nullopt;
 };
 
-// A band of rows as the sink encodes it: its bytes, a checksum of what they encode and its length.
+// Some rows as the encoder encodes them: their bytes, a checksum of what they encode and its length.
 struct EncodedRows {
     std::vector<uint8_t> bytes;
     uint32_t checksum = 1;
@@ -80,22 +80,40 @@ struct FinishedTile {
     uint8_t color(uint32_t column, uint32_t row) const { return colors[row * stride + column]; }
 };
 
-// Where a free view's finished rows go, a band of rows at a time: encode runs on the pool,
-// on any thread and in any order, so what it gives must follow from its arguments alone (and
-// what stays fixed during the render); the colours are its own to overwrite. write then takes
-// the encoded bands on the calling thread in row order (false: the render is to end). Rows are
-// counted from the top of the whole picture, also when only some of them are rendered.
-// A sink that shows the picture as it grows hears of each tile as soon as it is done, on
-// the pool, on any thread, while other tiles go on; the colours are only valid during the call.
-class RowSink {
+// Encodes a free view's finished rows, a piece of rows at a time, and writes them (the PNG):
+// encode runs on the pool, on any thread and in any order, so what it gives must follow from
+// its arguments alone (and what stays fixed during the render); the colours are its own to
+// overwrite. write then takes the encoded pieces on the calling thread in row order (false:
+// the render is to end). Rows are counted from the top of the whole picture, also when only
+// some of them are rendered.
+class RowEncoder {
 public:
     virtual EncodedRows encode(std::span<uint8_t> colors, uint32_t width, uint32_t first_row,
                                uint32_t rows) const = 0;
     virtual bool write(EncodedRows& encoded, uint32_t first_row, uint32_t rows) = 0;
-    virtual void tile_finished(const FinishedTile& /*tile*/) {}
 
 protected:
-    ~RowSink() = default;
+    ~RowEncoder() = default;
+};
+
+// Hears of each tile as soon as it is done, to show the picture as it grows (the explorer's
+// live view): on the pool, on any thread, while other tiles go on; the colours are only valid
+// during the call.
+class TileListener {
+public:
+    virtual void tile_finished(const FinishedTile& tile) = 0;
+
+protected:
+    ~TileListener() = default;
+};
+
+// Where a render's results go, each one optional: its rows to the encoder, its tiles as they
+// finish to the tile listener, how far it has come to the progress listener. Without an
+// encoder no row is copied or encoded.
+struct RenderOutlets {
+    RowEncoder* encoder = nullptr;
+    TileListener* tiles = nullptr;
+    ProgressListener* progress = nullptr;
 };
 
 // The grid of tiles, which depends on the picture's size alone: tiles of side + 1 pixels
@@ -105,21 +123,21 @@ struct TileGrid {
 
     uint32_t side = 256;
     uint32_t across = 1;
-    uint32_t bands = 1;
+    uint32_t tile_rows = 1;
 
-    // The band of tiles that gives the picture this row. A band shares its bottom row with the
-    // band below, which gives it, so that band b gives rows b * side to (b + 1) * side - 1
-    // (the last one to the bottom) and rows cut at multiples of 256 take whole bands.
-    uint32_t band_of_row(uint32_t row) const { return std::min(row / side, bands - 1); }
+    // The tile row that gives the picture this row. A tile row shares its bottom row with the
+    // one below, which gives it, so that tile row t gives rows t * side to (t + 1) * side - 1
+    // (the last one to the bottom) and rows cut at multiples of 256 take whole tile rows.
+    uint32_t tile_row_of(uint32_t row) const { return std::min(row / side, tile_rows - 1); }
 
-    // A band's rows are compressed in pieces of piece_rows from its first, so that the pieces
-    // spread over the pool; a row's piece, numbered down the picture. A join of bands of rows
+    // A tile row's rows are compressed in pieces of piece_rows from its first, so that the
+    // pieces spread over the pool; a row's piece, numbered down the picture. A join of strips
     // compresses them in the same pieces, so that it writes the whole picture's file.
     uint32_t piece_rows = 1;
     uint64_t piece_of_row(uint32_t row) const
     {
-        const uint32_t band = band_of_row(row);
-        return uint64_t{band} * (side + 1) + (row - band * side) / piece_rows;
+        const uint32_t tile_row = tile_row_of(row);
+        return uint64_t{tile_row} * (side + 1) + (row - tile_row * side) / piece_rows;
     }
 };
 
@@ -129,11 +147,11 @@ struct FreeRenderResult {
     bool finished = false;  // false: abandoned by the stop flag or a failed write
 };
 
-// Renders the view in tiles on the method's threads, band of tiles after band, each band's seams
+// Renders the view in tiles on the method's threads, tile row after tile row, each one's seams
 // evaluated first; the picture and every count are the same for any number of threads.
-// Memory grows with the width, not the height. Some of the rows alone take the bands of tiles
-// that hold them, the top row of the first evaluated as a seam, and the counts are theirs.
-FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, RowSink& sink,
-                                  std::atomic<bool>& stop, ProgressListener* progress = nullptr);
+// Memory grows with the width, not the height. Some of the rows alone take the tile rows that
+// hold them, the top row of the first evaluated as a seam, and the counts are theirs.
+FreeRenderResult render_free_view(const FreeView& view, const TraceMethod& method, const RenderOutlets& outlets,
+                                  std::atomic<bool>& stop);
 
 }  // namespace korvane

@@ -192,7 +192,7 @@ assert len(ocean) == 65 and ocean[0] == '000000' and ocean[1] == '03045e', ocean
 assert two == ['000000', '102030', '102030', 'f0e0d0', 'f0e0d0'], two
 PY
 
-# Bands of rows in a palette join into the whole picture; a band in another palette is of
+# Strips of rows in a palette join into the whole picture; a strip in another palette is of
 # another picture.
 view="--plot 0 --size 400x300 --bands 64"
 # shellcheck disable=SC2086
@@ -202,13 +202,13 @@ view="--plot 0 --size 400x300 --bands 64"
     "$render" $view --palette fire --rows 128:300 --png "$work/bottom.png" >/dev/null &&
     "$render" $view --palette ocean --rows 128:300 --png "$work/ocean-bottom.png" >/dev/null &&
     "$render" --join "$work/joined.png" "$work/top.png" "$work/bottom.png"
-} || fail "bands of rows in a palette"
-[ "$(picture_sum "$work/joined.png")" = "$(picture_sum "$work/whole.png")" ] || fail "the joined bands are not the picture"
+} || fail "strips of rows in a palette"
+[ "$(picture_sum "$work/joined.png")" = "$(picture_sum "$work/whole.png")" ] || fail "the joined strips are not the picture"
 "$render" --join "$work/mixed.png" "$work/top.png" "$work/ocean-bottom.png" 2>"$work/mixed.err"
-[ $? -eq 2 ] && grep -q "palette differs" "$work/mixed.err" || fail "bands in two palettes were joined: $(cat "$work/mixed.err")"
+[ $? -eq 2 ] && grep -q "palette differs" "$work/mixed.err" || fail "strips in two palettes were joined: $(cat "$work/mixed.err")"
 
 # Supersampled: the view traced at K times the size, every K x K block of that picture
-# averaged by hand, is the truecolour picture, on bands of rows that split the blocks.
+# averaged by hand, is the truecolour picture, on strips of rows that split the blocks.
 cat >"$work/average.py" <<'PY'
 import struct, sys, zlib
 def decode(path):

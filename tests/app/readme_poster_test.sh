@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The README's poster in bands with GNU parallel, run as the README gives it: the joined
+# The README's poster in strips with GNU parallel, run as the README gives it: the joined
 # poster is the whole render's file. 77: GNU parallel is missing, or the build is sanitized
-# (the poster would take minutes; band_join_cli_test.sh covers the same code).
+# (the poster would take minutes; strip_join_cli_test.sh covers the same code).
 set -u
 readme=$(realpath "$1")
 render=$(realpath "$2")

@@ -106,6 +106,14 @@ cmp -s "$work/stdout.png" "$work/diff.png" || fail "--diff-png - does not write 
 # Writes that fail midway: a message, status 1, and no file.
 "$render" "${cheap[@]}" --png /dev/full >/dev/null 2>"$work/err"
 [ $? -eq 1 ] && grep -q "space" "$work/err" || fail "--png /dev/full: $(cat "$work/err")"
+if [ -w /dev/full ]; then
+  for report in "${cheap[*]}" "${cheap[*]} --json" "--size 40x30" "--help"; do
+    # shellcheck disable=SC2086
+    "$render" $report >/dev/full 2>"$work/err"
+    [ $? -eq 1 ] && [ "$(cat "$work/err")" = "korvane-render: cannot write to standard output" ] ||
+      fail "the report of '$report' to a full device says '$(cat "$work/err")'"
+  done
+fi
 mkdir "$work/limited"
 (ulimit -f 4 && "$render" --plot 0 --png "$work/limited/p.png" >/dev/null 2>"$work/err")
 status=$?
@@ -180,12 +188,12 @@ wait_for() {
 }
 mkfifo "$work/blocking"
 "$render" --size 2000x2000 --rows 0:1000 --png "$work/top.png" >/dev/null &&
-  "$render" --size 2000x2000 --rows 1000:2000 --png "$work/bottom.png" >/dev/null || fail "the bands to join"
+  "$render" --size 2000x2000 --rows 1000:2000 --png "$work/bottom.png" >/dev/null || fail "the strips to join"
 set -m
 # waits in (257 openat, 1 write); signal; arguments (the target is the pipe or standard output)
 while read -r call signal arguments; do
   arguments=${arguments//BLOCKING/$work/blocking}
-  arguments=${arguments//BANDS/$work/top.png $work/bottom.png}
+  arguments=${arguments//STRIPS/$work/top.png $work/bottom.png}
   out=/dev/null
   if [ "$call" = 1 ]; then
     exec 3<>"$work/blocking"  # a reader that takes nothing
@@ -212,8 +220,8 @@ done 2>/dev/null <<'CASES'  # the shell's notices of jobs ended by a signal
 1 INT --size 2000x2000 --png -
 1 TERM --size 2000x2000 --png BLOCKING
 257 TERM --plot 0 --png BLOCKING
-257 TERM --join BLOCKING BANDS
-1 TERM --join - BANDS
+257 TERM --join BLOCKING STRIPS
+1 TERM --join - STRIPS
 CASES
 set +m
 

@@ -16,7 +16,7 @@ struct SplitCase {
     uint32_t factor;
     uint32_t width;
     uint32_t height;
-    std::vector<uint32_t> bands;  // traced rows a band, the last repeated
+    std::vector<uint32_t> pieces;  // traced rows a piece, the last repeated
 };
 
 // The averages worked out pixel by pixel.
@@ -44,10 +44,10 @@ std::vector<uint8_t> by_hand(const SplitCase& c, const std::vector<uint8_t>& tra
     return out;
 }
 
-// Bands of every height, the rows an output row shares with the next split every way, and the
-// bands encoded out of order as the pool may: the picture is the average of every block, in the
-// pieces piece_rows tells.
-TEST(Supersampler, BandsOfAnyHeightAverageToEveryBlocksMean)
+// Pieces of every height, the rows an output row shares with the next split every way, and
+// the pieces encoded out of order as the pool may: the picture is the average of every block,
+// in the parts piece_rows tells.
+TEST(Supersampler, PiecesOfAnyHeightAverageToEveryBlocksMean)
 {
     const SplitCase cases[] = {
         {2, 5, 4, {1}},       {2, 5, 4, {3}},  {3, 7, 5, {4}},    {3, 7, 5, {1, 1, 5, 2}}, {4, 3, 6, {257, 256}},
@@ -58,8 +58,8 @@ TEST(Supersampler, BandsOfAnyHeightAverageToEveryBlocksMean)
     for (Rgb& color : palette)
         color = Rgb{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
     for (const SplitCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.factor << "x of " << c.width << "x" << c.height << ", bands of "
-                                          << c.bands.front());
+        SCOPED_TRACE(::testing::Message() << c.factor << "x of " << c.width << "x" << c.height << ", pieces of "
+                                          << c.pieces.front());
         const uint32_t traced_width = c.width * c.factor;
         const uint32_t traced_height = c.height * c.factor;
         std::vector<uint8_t> traced(size_t{traced_width} * traced_height);
@@ -68,15 +68,15 @@ TEST(Supersampler, BandsOfAnyHeightAverageToEveryBlocksMean)
 
         const PngFormat format{{c.width, c.height}, {}, std::nullopt, true};
         Supersampler supersampler(c.factor, format, palette);
-        std::vector<std::pair<uint32_t, uint32_t>> bands;  // first row, rows
+        std::vector<std::pair<uint32_t, uint32_t>> pieces;  // first row, rows
         for (uint32_t row = 0, i = 0; row < traced_height; ++i) {
-            const uint32_t rows = std::min(c.bands[std::min<size_t>(i, c.bands.size() - 1)], traced_height - row);
-            bands.emplace_back(row, rows);
+            const uint32_t rows = std::min(c.pieces[std::min<size_t>(i, c.pieces.size() - 1)], traced_height - row);
+            pieces.emplace_back(row, rows);
             row += rows;
         }
-        std::vector<CompressedBand> encoded(bands.size());
-        for (size_t i = bands.size(); i-- > 0;) {
-            const auto [first, rows] = bands[i];
+        std::vector<CompressedRows> encoded(pieces.size());
+        for (size_t i = pieces.size(); i-- > 0;) {
+            const auto [first, rows] = pieces[i];
             encoded[i] = supersampler.encode(std::span(traced).subspan(size_t{first} * traced_width,
                                                                       size_t{rows} * traced_width),
                                              first, rows);
@@ -86,13 +86,13 @@ TEST(Supersampler, BandsOfAnyHeightAverageToEveryBlocksMean)
         PngWriter png(format, memory);
         ASSERT_EQ(png.begin(), "");
         std::vector<uint32_t> piece_rows;
-        std::vector<uint32_t> foretold;  // as a join of the picture's bands would compress them
-        for (size_t i = 0; i < bands.size(); ++i) {
-            for (const CompressedBand& part : supersampler.join(std::move(encoded[i]), bands[i].first)) {
+        std::vector<uint32_t> foretold;  // as a join of the picture's strips would compress them
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            for (const CompressedRows& part : supersampler.join(std::move(encoded[i]), pieces[i].first)) {
                 piece_rows.push_back(static_cast<uint32_t>(part.rows));
                 ASSERT_EQ(png.add(part), "");
             }
-            Supersampler::piece_rows(c.factor, bands[i].first, bands[i].first + bands[i].second, foretold);
+            Supersampler::piece_rows(c.factor, pieces[i].first, pieces[i].first + pieces[i].second, foretold);
         }
         ASSERT_EQ(png.finish(), "");
         const testing::ReadPng read = testing::read_png(memory.bytes());

@@ -88,7 +88,7 @@ std::vector<uint8_t> rendered(const ExploreView& view)
     TracedPicture picture;
     picture.replace(size, std::vector<uint8_t>(size.area(), 0));
     std::atomic<bool> stop{false};
-    render_free_view(free_view_of(view, size), TraceMethod{view.scan, false, 2}, picture, stop);
+    render_free_view(free_view_of(view, size), TraceMethod{view.scan, false, 2}, {.tiles = &picture}, stop);
     return picture.copy();
 }
 

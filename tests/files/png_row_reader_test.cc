@@ -27,7 +27,7 @@ Written written(uint32_t width, uint32_t height, std::span<const Rgb> palette, s
     MemoryOutput memory;
     PngWriter png(picture.format, memory);
     EXPECT_EQ(png.begin(notes), "");
-    EXPECT_EQ(png.add(compress_band(picture.format, picture.pixels)), "");
+    EXPECT_EQ(png.add(compress_rows(picture.format, picture.pixels)), "");
     EXPECT_EQ(png.finish(), "");
     picture.bytes = memory.bytes();
     return picture;

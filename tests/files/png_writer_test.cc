@@ -1,4 +1,4 @@
-// The streamed PNG writer: bands compressed apart and joined in order read back as the
+// The streamed PNG writer: pieces of rows compressed apart and joined in order read back as the
 // picture, exactly as the picture encoded whole.
 
 #include <gtest/gtest.h>
@@ -37,16 +37,16 @@ std::vector<uint8_t> picture_of(uint32_t width, uint32_t height, int colours, bo
     return pixels;
 }
 
-// The picture through the writer, cut into bands of the given heights (the last repeated).
-std::vector<uint8_t> streamed(const PngFormat& format, std::span<const uint8_t> pixels, std::vector<uint32_t> bands)
+// The picture through the writer, cut into pieces of the given heights (the last repeated).
+std::vector<uint8_t> streamed(const PngFormat& format, std::span<const uint8_t> pixels, std::vector<uint32_t> pieces)
 {
     MemoryOutput memory;
     PngWriter png(format, memory);
     EXPECT_EQ(png.begin(), "");
     const size_t width = format.size.width * format.pixel_bytes();
-    for (uint32_t row = 0, band = 0; row < format.size.height; ++band) {
-        const uint32_t rows = std::min(bands[std::min<size_t>(band, bands.size() - 1)], format.size.height - row);
-        EXPECT_EQ(png.add(compress_band(format, pixels.subspan(row * width, rows * width))), "");
+    for (uint32_t row = 0, piece = 0; row < format.size.height; ++piece) {
+        const uint32_t rows = std::min(pieces[std::min<size_t>(piece, pieces.size() - 1)], format.size.height - row);
+        EXPECT_EQ(png.add(compress_rows(format, pixels.subspan(row * width, rows * width))), "");
         row += rows;
     }
     EXPECT_EQ(png.finish(), "");
@@ -57,7 +57,7 @@ struct StreamCase {
     uint32_t width;
     uint32_t height;
     int colours;
-    std::vector<uint32_t> bands;
+    std::vector<uint32_t> pieces;
     bool noisy = false;
 };
 
@@ -70,7 +70,7 @@ TEST_P(Streaming, ReadsBackAsThePictureEncodedWhole)
     const std::vector<uint8_t> pixels = picture_of(c.width, c.height, c.colours, c.noisy);
     const PngFormat format{{c.width, c.height}, palette, std::nullopt};
 
-    const ReadPng read = read_png(streamed(format, pixels, c.bands));
+    const ReadPng read = read_png(streamed(format, pixels, c.pieces));
     ASSERT_EQ(read.error, "");
     EXPECT_EQ(read.width, c.width);
     EXPECT_EQ(read.height, c.height);
@@ -104,41 +104,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StreamCase>& info) {
         const StreamCase& c = info.param;
         return std::to_string(c.width) + "x" + std::to_string(c.height) + "_" + std::to_string(c.colours) +
-               "_colours_bands_of_" + std::to_string(c.bands.front()) + (c.noisy ? "_noisy" : "");
+               "_colours_pieces_of_" + std::to_string(c.pieces.front()) + (c.noisy ? "_noisy" : "");
     });
 
-TEST(Streaming, BandsCompressedOnThreadsMakeTheSameFile)
+TEST(Streaming, PiecesCompressedOnThreadsMakeTheSameFile)
 {
     const std::vector<Rgb> palette = palette_of(16);
     const std::vector<uint8_t> pixels = picture_of(500, 400, 16, false);
     const PngFormat format{500, 400, palette, std::nullopt};
-    std::vector<CompressedBand> bands(8);
+    std::vector<CompressedRows> pieces(8);
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < bands.size(); ++i)
-        threads.emplace_back([&, i] { bands[i] = compress_band(format, std::span(pixels).subspan(i * 50 * 500, 50 * 500)); });
+    for (size_t i = 0; i < pieces.size(); ++i)
+        threads.emplace_back([&, i] { pieces[i] = compress_rows(format, std::span(pixels).subspan(i * 50 * 500, 50 * 500)); });
     for (std::thread& thread : threads)
         thread.join();
 
     MemoryOutput memory;
     PngWriter png(format, memory);
     ASSERT_EQ(png.begin(), "");
-    for (const CompressedBand& band : bands)
-        ASSERT_EQ(png.add(band), "");
+    for (const CompressedRows& piece : pieces)
+        ASSERT_EQ(png.add(piece), "");
     ASSERT_EQ(png.finish(), "");
     EXPECT_EQ(memory.bytes(), streamed(format, pixels, {50}));
 }
 
 // Colours in flat runs with edges between them, as an averaged picture has them.
-TEST(Streaming, TruecolourBandsReadBackAsTheirColours)
+TEST(Streaming, TruecolourPiecesReadBackAsTheirColours)
 {
-    for (const auto& [width, height, band] : {std::tuple{1u, 1u, 1u}, {7u, 11u, 3u}, {640u, 480u, 64u}, {1001u, 70u, 1u}}) {
-        SCOPED_TRACE(::testing::Message() << width << "x" << height << " in bands of " << band);
+    for (const auto& [width, height, piece] : {std::tuple{1u, 1u, 1u}, {7u, 11u, 3u}, {640u, 480u, 64u}, {1001u, 70u, 1u}}) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height << " in pieces of " << piece);
         const std::vector<uint8_t> indices = picture_of(width, height, 256, false);
         std::vector<uint8_t> pixels;
         for (const uint8_t index : indices)
             pixels.insert(pixels.end(), {index, static_cast<uint8_t>(255 - index), static_cast<uint8_t>(index * 7)});
         const PngFormat format{{width, height}, {}, std::nullopt, true};
-        const ReadPng read = read_png(streamed(format, pixels, {band}));
+        const ReadPng read = read_png(streamed(format, pixels, {piece}));
         ASSERT_EQ(read.error, "");
         EXPECT_EQ(read.color_type, PNG_COLOR_TYPE_RGB);
         EXPECT_EQ(read.bit_depth, 8);
@@ -149,28 +149,28 @@ TEST(Streaming, TruecolourBandsReadBackAsTheirColours)
     }
 }
 
-// A row at a time, band after band on one compressor, as the join compresses: the bytes
-// compress_band gives each band.
-TEST(Streaming, RowsCompressedOneAtATimeGiveTheBandsBytes)
+// A row at a time, piece after piece on one compressor, as the join compresses: the bytes
+// compress_rows gives each piece.
+TEST(Streaming, RowsCompressedOneAtATimeGiveThePiecesBytes)
 {
     constexpr size_t width = 301;
     for (const int colours : {16, 200}) {
         const std::vector<Rgb> palette = palette_of(colours);
         const std::vector<uint8_t> pixels = picture_of(width, 90, colours, false);
         const PngFormat format{width, 90, palette, std::nullopt};
-        BandCompressor compressor;
+        RowCompressor compressor;
         size_t row = 0;
         for (const size_t rows : {size_t{1}, size_t{40}, size_t{49}}) {
-            const std::span<const uint8_t> band = std::span(pixels).subspan(row * width, rows * width);
+            const std::span<const uint8_t> piece = std::span(pixels).subspan(row * width, rows * width);
             for (size_t i = 0; i < rows; ++i) {
                 std::vector<uint8_t> packed(format.row_bytes());  // the filter byte 0, then the pixels
                 for (size_t x = 0; x < width; ++x)
                     packed[1 + x * format.bit_depth() / 8] |=
-                        static_cast<uint8_t>(band[i * width + x] << (format.bit_depth() == 4 && x % 2 == 0 ? 4 : 0));
+                        static_cast<uint8_t>(piece[i * width + x] << (format.bit_depth() == 4 && x % 2 == 0 ? 4 : 0));
                 compressor.add(packed);
             }
-            const CompressedBand taken = compressor.take();
-            const CompressedBand whole = compress_band(format, band);
+            const CompressedRows taken = compressor.take();
+            const CompressedRows whole = compress_rows(format, piece);
             EXPECT_EQ(taken.deflated, whole.deflated) << colours << " colours, " << rows << " rows";
             EXPECT_EQ(taken.adler, whole.adler);
             EXPECT_EQ(taken.length, whole.length);
@@ -213,11 +213,11 @@ TEST(Streaming, RowsThatDoNotAddUpAndFailedWritesAreReported)
 {
     const std::vector<uint8_t> pixels = picture_of(100, 100, 16, true);
     const PngFormat format{100, 100, default_palette, std::nullopt};
-    const CompressedBand half = compress_band(format, std::span(pixels).first(50 * 100));
+    const CompressedRows half = compress_rows(format, std::span(pixels).first(50 * 100));
     {
         MemoryOutput memory;
         PngWriter png(format, memory);
-        EXPECT_NE(png.add(half), "") << "a band before the header";
+        EXPECT_NE(png.add(half), "") << "rows before the header";
         ASSERT_EQ(png.begin(), "");
         ASSERT_EQ(png.add(half), "");
         EXPECT_NE(png.finish(), "") << "half the rows";
@@ -229,7 +229,7 @@ TEST(Streaming, RowsThatDoNotAddUpAndFailedWritesAreReported)
         PngWriter png(format, full);
         std::string error = png.begin();
         if (error.empty())
-            error = png.add(compress_band(format, pixels));
+            error = png.add(compress_rows(format, pixels));
         if (error.empty())
             error = png.finish();
         EXPECT_EQ(error, "no room") << room << " bytes of room";

@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "base/band_palette.hh"
-#include "files/band_note.hh"
 #include "files/pending_file.hh"
 #include "files/png_writer.hh"
+#include "files/strip_note.hh"
 #include "movie/free_key_tracer.hh"
 #include "support/png_reader.hh"
 #include "support/scratch_folder.hh"
@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(file.open(key_path(keys.folder, key.index)), "");
         PngWriter png(format, file);
         ASSERT_EQ(png.begin(notes), "");
-        ASSERT_EQ(png.add(compress_band(format, std::vector<uint8_t>(64 * 48, 1))), "");
+        ASSERT_EQ(png.add(compress_rows(format, std::vector<uint8_t>(64 * 48, 1))), "");
         ASSERT_EQ(png.finish(), "");
         ASSERT_EQ(file.commit(), "");
     }
@@ -77,17 +77,17 @@ TEST_F(KeyFolder, AKeyTracedIsFoundWholeAndReadsBackAsTraced)
     EXPECT_GT(std::count(image.pixels.begin(), image.pixels.end(), 0), 0) << "some of the set";
     EXPECT_GT(std::count_if(image.pixels.begin(), image.pixels.end(), [](uint8_t p) { return p > 0; }), 0);
 
-    // The note says which movie and which key, as decimal text, under the band note's digest.
-    PictureBand band;
+    // The note says which movie and which key, as decimal text, under the strip note's digest.
+    PictureStrip strip;
     std::string palette;
-    ASSERT_EQ(read_band_note(key_note(keys, key).text, band, palette), "");
+    ASSERT_EQ(read_strip_note(key_note(keys, key).text, strip, palette), "");
     EXPECT_EQ(palette, palette_record(keys.palette));
-    EXPECT_EQ(band.view,
+    EXPECT_EQ(strip.view,
               "movie from 4 to 0.5 limit 200 to 800\nkey 1\ncenter -0.75,0.1\nspan 1\nlimit 400\n"
               "julia none\nstrategy contour\ncolours cyclic\n");
-    EXPECT_EQ(band.width, 64u);
-    EXPECT_EQ(band.first_row, 0u);
-    EXPECT_EQ(band.end_row, 48u);
+    EXPECT_EQ(strip.width, 64u);
+    EXPECT_EQ(strip.first_row, 0u);
+    EXPECT_EQ(strip.end_row, 48u);
 }
 
 TEST_F(KeyFolder, AFileThatCannotBeTheKeyIsToBeTracedAgain)

@@ -15,10 +15,10 @@ namespace {
 
 using testing::free_view_of_preset;
 
-// Keeps the picture; the rows must arrive in order, each band once.
-class PictureSink final : public RowSink {
+// Keeps the picture; the rows must arrive in order, each once.
+class PictureEncoder final : public RowEncoder {
 public:
-    explicit PictureSink(uint32_t first_row = 0) : next_row(first_row) {}
+    explicit PictureEncoder(uint32_t first_row = 0) : next_row(first_row) {}
 
     EncodedRows encode(std::span<uint8_t> colors, uint32_t /*width*/, uint32_t /*first_row*/,
                        uint32_t /*rows*/) const override
@@ -46,16 +46,17 @@ Rendered render(const FreeView& view, bool scan, unsigned threads, std::optional
                 uint16_t bands = classic_bands, ColorScheme colors = ColorScheme::cyclic)
 {
     const RowRange expected = rows.value_or(RowRange{0, view.size.height});
-    PictureSink sink(expected.first);
+    PictureEncoder encoder(expected.first);
     std::atomic<bool> stop{false};
     FreeView coloured = view;
     coloured.colors.scheme = colors;
     coloured.colors.bands = bands;
-    const FreeRenderResult result = render_free_view(coloured, TraceMethod{scan, false, threads, rows}, sink, stop);
+    const FreeRenderResult result =
+        render_free_view(coloured, TraceMethod{scan, false, threads, rows}, {.encoder = &encoder}, stop);
     EXPECT_TRUE(result.finished);
-    EXPECT_EQ(sink.next_row, expected.end);
-    EXPECT_EQ(sink.picture.size(), size_t{view.size.width} * (expected.end - expected.first));
-    return Rendered{sink.picture, result};
+    EXPECT_EQ(encoder.next_row, expected.end);
+    EXPECT_EQ(encoder.picture.size(), size_t{view.size.width} * (expected.end - expected.first));
+    return Rendered{encoder.picture, result};
 }
 
 void expect_same(const Rendered& a, const Rendered& b)
@@ -144,7 +145,7 @@ TEST(FreeRender, BandsTakeTheCountsRoundThem)
 }
 
 // Some rows alone are exactly those rows of the whole picture: the same tiles, traced from
-// the same borders. At 1000x700 the tiles are 64 pixels: the first band of tiles gives rows
+// the same borders. At 1000x700 the tiles are 64 pixels: the first tile row gives rows
 // 0..63, the next 64..127, and so on, the last 640..699.
 TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
 {
@@ -154,22 +155,22 @@ TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
     const Rendered whole = render(view, false, 3);
     struct Case {
         RowRange rows;
-        uint32_t bands;  // of tiles rendered
+        uint32_t tile_rows;  // rendered
     };
     for (const Case& c : {Case{{0, 700}, 11}, Case{{0, 1}, 1}, Case{{699, 700}, 1}, Case{{63, 64}, 1},
                           Case{{64, 65}, 1}, Case{{0, 64}, 1}, Case{{64, 128}, 1}, Case{{63, 65}, 2},
                           Case{{639, 700}, 2}, Case{{100, 400}, 6}, Case{{1, 699}, 11}}) {
         SCOPED_TRACE(::testing::Message() << "rows " << c.rows.first << ":" << c.rows.end);
-        const Rendered band = render(view, false, 3, c.rows);
+        const Rendered some = render(view, false, 3, c.rows);
         const auto from = static_cast<ptrdiff_t>(size_t{c.rows.first} * view.size.width);
         const auto to = static_cast<ptrdiff_t>(size_t{c.rows.end} * view.size.width);
-        EXPECT_TRUE(std::equal(band.picture.begin(), band.picture.end(), whole.picture.begin() + from,
+        EXPECT_TRUE(std::equal(some.picture.begin(), some.picture.end(), whole.picture.begin() + from,
                                whole.picture.begin() + to));
-        EXPECT_EQ(band.result.tiles, uint64_t{grid.across} * c.bands);
-        // Rows from every band of tiles take the whole picture's work.
-        if (c.bands == grid.bands) {
-            EXPECT_EQ(band.result.counters.points_calculated, whole.result.counters.points_calculated);
-            EXPECT_EQ(band.result.counters.iterations, whole.result.counters.iterations);
+        EXPECT_EQ(some.result.tiles, uint64_t{grid.across} * c.tile_rows);
+        // Rows from every tile row take the whole picture's work.
+        if (c.tile_rows == grid.tile_rows) {
+            EXPECT_EQ(some.result.counters.points_calculated, whole.result.counters.points_calculated);
+            EXPECT_EQ(some.result.counters.iterations, whole.result.counters.iterations);
         }
     }
 }
@@ -188,7 +189,7 @@ TEST(FreeRender, TinySizesAreAllBorder)
     EXPECT_EQ(render(FreeView{FreeWindow{-2, 1, -1, 1}, 1, 1, 64}, false, 1).result.counters.points_at_max_iter, 1u);
 }
 
-// The widest and tallest pictures need room for one band of the width, never the area.
+// The widest and tallest pictures need room for one tile row of the width, never the area.
 TEST(FreeRender, TheWidestAndTallestSizesRenderFarOutsideTheSet)
 {
     for (const auto& [width, height] : {std::pair{65535u, 3u}, {3u, 65535u}}) {
@@ -233,28 +234,27 @@ TEST(FreeRender, TheStopFlagEndsADeepView)
     for (const std::optional<PlanePoint> julia : {std::optional<PlanePoint>(), std::optional(PlanePoint{})}) {
         FreeView view = deep;
         view.julia = julia;
-        PictureSink sink;
+        PictureEncoder encoder;
         std::atomic<bool> stop{false};
         std::thread stopper([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             stop = true;
         });
-        const FreeRenderResult result = render_free_view(view, TraceMethod{false, false, 4},
-                                                         sink, stop);
+        const FreeRenderResult result = render_free_view(view, TraceMethod{false, false, 4}, {.encoder = &encoder}, stop);
         stopper.join();
         EXPECT_FALSE(result.finished);
-        EXPECT_TRUE(sink.picture.empty());
+        EXPECT_TRUE(encoder.picture.empty());
     }
 }
 
 // Work abandoned by a stop ends quickly, its results meaningless: once the flag is set no
-// band is written, however soon the threads finish the bands in flight. This sink stops the
-// render at its first band and gives the abandoned work time to come to its end.
-TEST(FreeRender, NoBandIsWrittenAfterAStop)
+// tile row is written, however soon the threads finish the tile rows in flight. This encoder
+// stops the render at its first tile row and gives the abandoned work time to come to its end.
+TEST(FreeRender, NoTileRowIsWrittenAfterAStop)
 {
-    class StoppingSink final : public RowSink {
+    class StoppingEncoder final : public RowEncoder {
     public:
-        explicit StoppingSink(std::atomic<bool>& stop) : m_stop(stop) {}
+        explicit StoppingEncoder(std::atomic<bool>& stop) : m_stop(stop) {}
         EncodedRows encode(std::span<uint8_t> /*colors*/, uint32_t /*width*/, uint32_t /*first_row*/,
                            uint32_t /*rows*/) const override
         {
@@ -275,24 +275,18 @@ TEST(FreeRender, NoBandIsWrittenAfterAStop)
     };
     for (const unsigned threads : {1u, 4u}) {
         std::atomic<bool> stop{false};
-        StoppingSink sink(stop);
-        const FreeRenderResult result =
-            render_free_view(free_view_of_preset(0, 640, 480), TraceMethod{false, false, threads}, sink, stop);
+        StoppingEncoder encoder(stop);
+        const FreeRenderResult result = render_free_view(free_view_of_preset(0, 640, 480),
+                                                         TraceMethod{false, false, threads}, {.encoder = &encoder}, stop);
         EXPECT_FALSE(result.finished) << threads;
-        EXPECT_EQ(sink.writes, 1) << threads;
+        EXPECT_EQ(encoder.writes, 1) << threads;
     }
 }
 
-// Keeps the picture from its tiles alone, as a sink that shows it growing does.
-class TileSink final : public RowSink {
+// Keeps the picture from its tiles alone, as the explorer's live view does.
+class TilePicture final : public TileListener {
 public:
-    explicit TileSink(const FreeView& view) : width(view.size.width), picture(view.size.area(), 99) {}
-    EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
-    bool write(EncodedRows&, uint32_t, uint32_t) override
-    {
-        ++bands_written;
-        return true;
-    }
+    explicit TilePicture(const FreeView& view) : width(view.size.width), picture(view.size.area(), 99) {}
     void tile_finished(const FinishedTile& tile) override
     {
         const std::scoped_lock lock(mutex);
@@ -306,69 +300,75 @@ public:
     std::vector<uint8_t> picture;
     std::mutex mutex;
     uint64_t tiles = 0;
-    uint32_t bands_written = 0;
 };
 
-// Every tile is reported once, with every pixel of it known, before its band is written.
+// Every tile is reported once, with every pixel of it known, with an encoder of the rows and
+// without one, as the explorer traces.
 TEST(FreeRender, TheFinishedTilesFromAllThreadsMakeUpThePicture)
 {
     for (const FreeView& view : {free_view_of_preset(0, 1000, 700), free_view_of_preset(7, 129, 40)}) {
         for (bool scan : {false, true}) {
             const Rendered whole = render(view, scan, 3);
-            TileSink sink(view);
-            std::atomic<bool> stop{false};
-            const FreeRenderResult result =
-                render_free_view(view, TraceMethod{scan, false, 3}, sink, stop);
-            EXPECT_EQ(sink.tiles, result.tiles);
-            EXPECT_EQ(sink.picture, whole.picture);
+            for (bool encoded : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << (scan ? "scan" : "contour") << (encoded ? ", encoded" : ""));
+                TilePicture tiles(view);
+                PictureEncoder encoder;
+                std::atomic<bool> stop{false};
+                const FreeRenderResult result = render_free_view(
+                    view, TraceMethod{scan, false, 3}, {.encoder = encoded ? &encoder : nullptr, .tiles = &tiles}, stop);
+                EXPECT_TRUE(result.finished);
+                EXPECT_EQ(tiles.tiles, result.tiles);
+                EXPECT_EQ(tiles.picture, whole.picture);
+                EXPECT_EQ(encoder.picture, encoded ? whole.picture : std::vector<uint8_t>());
+            }
         }
     }
 }
 
-// Hears the progress beside a sink that counts the bands written, as the progress bar does.
-class ProgressSink final : public RowSink, public ProgressListener {
+// Hears the progress beside an encoder that counts the rows written, as the progress bar does.
+class ProgressEncoder final : public RowEncoder, public ProgressListener {
 public:
     EncodedRows encode(std::span<uint8_t>, uint32_t, uint32_t, uint32_t) const override { return {}; }
     bool write(EncodedRows&, uint32_t, uint32_t) override
     {
         const std::scoped_lock lock(mutex);
-        ++bands_written;
+        ++pieces_written;
         return true;
     }
     void progressed(const RenderProgress& progress) override
     {
         const std::scoped_lock lock(mutex);
         const double share = progress.share();
-        if (bands_written == 0)
-            before_a_band = std::max(before_a_band, share);
+        if (pieces_written == 0)
+            before_a_write = std::max(before_a_write, share);
         highest = std::max(highest, share);
         last = progress;
     }
 
     std::mutex mutex;
-    uint32_t bands_written = 0;
-    double before_a_band = 0;
+    uint32_t pieces_written = 0;
+    double before_a_write = 0;
     double highest = 0;
     RenderProgress last;
 };
 
-// The progress follows the work as it is done, not the bands as they are written (a band waits
-// for its slowest tile, and the busiest tiles of all bands go first), and comes to the whole.
+// The progress follows the work as it is done, not the rows as they are written (a tile row
+// waits for its slowest tile, and the busiest tiles of all go first), and comes to the whole.
 TEST(FreeRender, TheProgressFollowsTheWorkAndComesToTheWhole)
 {
     for (bool scan : {false, true}) {
         SCOPED_TRACE(scan ? "scan" : "contour");
         const FreeView view{window_around({-0.75L, 0.1L}, 0.5L, {800, 600}), 800, 600, 1024};
-        ProgressSink sink;
+        ProgressEncoder encoder;
         std::atomic<bool> stop{false};
         const FreeRenderResult result =
-            render_free_view(view, TraceMethod{scan, false, 3}, sink, stop, &sink);
+            render_free_view(view, TraceMethod{scan, false, 3}, {.encoder = &encoder, .progress = &encoder}, stop);
         ASSERT_TRUE(result.finished);
-        EXPECT_GT(sink.before_a_band, 0.1);
-        EXPECT_LE(sink.highest, 1.0);
-        EXPECT_DOUBLE_EQ(sink.last.share(), 1.0);
-        EXPECT_EQ(sink.last.tiles, result.tiles);
-        EXPECT_EQ(sink.last.seam_points_done, sink.last.seam_points);
+        EXPECT_GT(encoder.before_a_write, 0.1);
+        EXPECT_LE(encoder.highest, 1.0);
+        EXPECT_DOUBLE_EQ(encoder.last.share(), 1.0);
+        EXPECT_EQ(encoder.last.tiles, result.tiles);
+        EXPECT_EQ(encoder.last.seam_points_done, encoder.last.seam_points);
     }
 }
 
@@ -403,14 +403,14 @@ TEST(RenderProgress, EstimatesTheWholeFromTheWorkDone)
 TEST(TileGrid, DependsOnTheSizeAlone)
 {
     struct Case {
-        uint32_t width, height, side, across, bands;
+        uint32_t width, height, side, across, tile_rows;
     };
     for (const Case& c : {Case{3840, 2880, 256, 15, 12}, Case{640, 480, 64, 10, 8}, Case{1, 1, 32, 1, 1},
                           Case{65535, 2, 256, 256, 1}}) {
         const TileGrid grid(PixelSize{c.width, c.height});
         EXPECT_EQ(grid.side, c.side) << c.width << "x" << c.height;
         EXPECT_EQ(grid.across, c.across) << c.width << "x" << c.height;
-        EXPECT_EQ(grid.bands, c.bands) << c.width << "x" << c.height;
+        EXPECT_EQ(grid.tile_rows, c.tile_rows) << c.width << "x" << c.height;
     }
 }
 

@@ -1,14 +1,14 @@
-// The join for any palette, of bands of any height: the joined picture is the bands' rows in
+// The join for any palette, of strips of any height: the joined picture is the strips' rows in
 // order, its palette theirs.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/band_join.hh"
-#include "files/band_note.hh"
+#include "app/strip_join.hh"
 #include "files/pending_file.hh"
 #include "files/png_writer.hh"
+#include "files/strip_note.hh"
 #include "strategies/free_render.hh"
 #include "support/png_reader.hh"
 
@@ -16,24 +16,24 @@ namespace korvane {
 namespace {
 
 // The rows [first, end) of a picture of width x height in these colours, as --rows writes them.
-void write_band(const std::string& path, std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
+void write_strip(const std::string& path, std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
                 RowRange rows, std::span<const Rgb> palette)
 {
     const PngFormat format{{width, rows.end - rows.first}, palette, std::nullopt};
-    const PictureBand band{width, height, rows.first, rows.end, "limit 64\n", 1};
-    const std::vector<PngText> notes = {{std::string(band_note_key), band_note(band, palette)}};
+    const PictureStrip strip{width, height, rows.first, rows.end, "limit 64\n", 1};
+    const std::vector<PngText> notes = {{std::string(strip_note_key), strip_note(strip, palette)}};
     PendingFile file;
     ASSERT_EQ(file.open(path), "");
     PngWriter png(format, file);
     ASSERT_EQ(png.begin(notes), "");
-    ASSERT_EQ(png.add(compress_band(format, pixels.subspan(size_t{rows.first} * width,
+    ASSERT_EQ(png.add(compress_rows(format, pixels.subspan(size_t{rows.first} * width,
                                                            size_t{rows.end - rows.first} * width))),
               "");
     ASSERT_EQ(png.finish(), "");
     ASSERT_EQ(file.commit(), "");
 }
 
-TEST(BandJoin, AnyPaletteAndAnyCutsGiveThePictureBack)
+TEST(StripJoin, AnyPaletteAndAnyCutsGiveThePictureBack)
 {
     struct Case {
         uint32_t width, height;
@@ -56,11 +56,11 @@ TEST(BandJoin, AnyPaletteAndAnyCutsGiveThePictureBack)
             pixels[i] = static_cast<uint8_t>((i * 7 / 5 + i / c.width) % c.colours);
         std::vector<std::string> parts;
         for (size_t i = 0; i + 1 < c.cuts.size(); ++i) {
-            parts.push_back(::testing::TempDir() + "/band" + std::to_string(i) + ".png");
-            write_band(parts.back(), pixels, c.width, c.height, RowRange{c.cuts[i], c.cuts[i + 1]}, palette);
+            parts.push_back(::testing::TempDir() + "/strip" + std::to_string(i) + ".png");
+            write_strip(parts.back(), pixels, c.width, c.height, RowRange{c.cuts[i], c.cuts[i + 1]}, palette);
         }
         const std::string out = ::testing::TempDir() + "/joined.png";
-        const JoinOutcome joined = join_bands(out, parts);
+        const JoinOutcome joined = join_strips(out, parts);
         ASSERT_EQ(joined.error, "");
         EXPECT_EQ(joined.status, 0);
         const testing::ReadPng read = testing::read_png_file(out);
@@ -71,7 +71,7 @@ TEST(BandJoin, AnyPaletteAndAnyCutsGiveThePictureBack)
         EXPECT_EQ(read.pixels, pixels);
         EXPECT_TRUE(std::none_of(read.chunks.begin(), read.chunks.end(),
                                  [](const testing::ReadPng::Chunk& chunk) { return chunk.type == "tEXt"; }))
-            << "the whole picture is no band";
+            << "the whole picture is no strip";
     }
 }
 

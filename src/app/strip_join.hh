@@ -12,12 +12,12 @@ struct JoinOutcome {
     std::string error;
 };
 
-// korvane-render --join: bands that --rows made of one picture (indexed, or truecolour when
+// korvane-render --join: strips that --rows made of one picture (indexed, or truecolour when
 // supersampled), given from the top down, streamed into one PNG as the whole picture's render
 // would write it. Every part is read whole and checked before a byte is written: it must be a
-// sound PNG, the next band of the first one's picture, and not the output itself, and the
+// sound PNG, the next strip of the first one's picture, and not the output itself, and the
 // parts must cover the picture once; anything else is refused, naming the part. Memory holds
-// a row and one row of tiles compressed, whatever else the parts carry.
-JoinOutcome join_bands(const std::string& out, std::span<const std::string> parts);
+// a row and one tile row compressed, whatever else the parts carry.
+JoinOutcome join_strips(const std::string& out, std::span<const std::string> parts);
 
 }  // namespace korvane

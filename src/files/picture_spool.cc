@@ -1,4 +1,4 @@
-#include "files/band_spool.hh"
+#include "files/picture_spool.hh"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,13 +30,13 @@ void unpack_row(const PngFormat& format, std::span<const uint8_t> packed, std::s
 
 }  // namespace
 
-BandSpool::~BandSpool()
+PictureSpool::~PictureSpool()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-std::string BandSpool::open(const std::string& folder)
+std::string PictureSpool::open(const std::string& folder)
 {
     m_folder = folder;
     if (m_folder.empty()) {
@@ -57,19 +57,19 @@ std::string BandSpool::open(const std::string& folder)
     return {};
 }
 
-std::string BandSpool::add(const CompressedBand& band)
+std::string PictureSpool::add(const CompressedRows& piece)
 {
     if (m_fd < 0)
         return "the spool is not open";
-    if (!write_all(m_fd, std::string_view(reinterpret_cast<const char*>(band.deflated.data()), band.deflated.size())))
+    if (!write_all(m_fd, std::string_view(reinterpret_cast<const char*>(piece.deflated.data()), piece.deflated.size())))
         return "cannot keep a picture in " + m_folder + ": " + std::strerror(errno);
-    m_entries.push_back(Entry{m_rows, band.rows, m_size, band.deflated.size()});
-    m_rows += band.rows;
-    m_size += band.deflated.size();
+    m_entries.push_back(Entry{m_rows, piece.rows, m_size, piece.deflated.size()});
+    m_rows += piece.rows;
+    m_size += piece.deflated.size();
     return {};
 }
 
-std::string BandSpool::read(uint32_t first_row, const TakeRow& take) const
+std::string PictureSpool::read(uint32_t first_row, const TakeRow& take) const
 {
     const auto entry = std::lower_bound(m_entries.begin(), m_entries.end(), first_row,
                                         [](const Entry& e, uint32_t row) { return e.first_row < row; });

@@ -1,4 +1,4 @@
-#include "files/band_note.hh"
+#include "files/strip_note.hh"
 
 #include <zlib.h>
 
@@ -18,13 +18,13 @@ std::string hex_digest(std::string_view bytes)
     return hex.data();
 }
 
-// What the bands of one picture share: everything but their rows.
-std::string picture_lines(const PictureBand& band, std::span<const Rgb> palette)
+// What the strips of one picture share: everything but their rows.
+std::string picture_lines(const PictureStrip& strip, std::span<const Rgb> palette)
 {
     const std::string supersample =
-        band.supersample != 1 ? "supersample " + std::to_string(band.supersample) + "\n" : std::string();
-    return "size " + std::to_string(band.width) + "x" + std::to_string(band.height) + "\n" + "palette " +
-           palette_record(palette) + "\n" + supersample + band.view;
+        strip.supersample != 1 ? "supersample " + std::to_string(strip.supersample) + "\n" : std::string();
+    return "size " + std::to_string(strip.width) + "x" + std::to_string(strip.height) + "\n" + "palette " +
+           palette_record(palette) + "\n" + supersample + strip.view;
 }
 
 // The line that begins at, without its newline; at moves past it. False at the end.
@@ -61,21 +61,21 @@ std::string palette_record(std::span<const Rgb> palette)
     return std::to_string(palette.size()) + " " + hex_digest(colours);
 }
 
-std::string band_note(const PictureBand& band, std::span<const Rgb> palette)
+std::string strip_note(const PictureStrip& strip, std::span<const Rgb> palette)
 {
-    const std::string picture = picture_lines(band, palette);
-    return "picture " + hex_digest(picture) + "\n" + "rows " + std::to_string(band.first_row) + ":" +
-           std::to_string(band.end_row) + "\n" + picture;
+    const std::string picture = picture_lines(strip, palette);
+    return "picture " + hex_digest(picture) + "\n" + "rows " + std::to_string(strip.first_row) + ":" +
+           std::to_string(strip.end_row) + "\n" + picture;
 }
 
-std::string read_band_note(std::string_view note, PictureBand& band, std::string& palette)
+std::string read_strip_note(std::string_view note, PictureStrip& strip, std::string& palette)
 {
     constexpr const char* damaged = "its band note is damaged";
     size_t at = 0;
     std::string_view digest;
     std::string_view rows;
     if (!next_line(note, at, digest) || !next_line(note, at, rows) || !digest.starts_with("picture ") ||
-        !rows.starts_with("rows ") || !read_pair(rows.substr(5), ':', band.first_row, band.end_row))
+        !rows.starts_with("rows ") || !read_pair(rows.substr(5), ':', strip.first_row, strip.end_row))
         return damaged;
     const std::string_view picture = note.substr(at);
     if (digest.substr(8) != hex_digest(picture))
@@ -84,23 +84,23 @@ std::string read_band_note(std::string_view note, PictureBand& band, std::string
     std::string_view size;
     std::string_view colours;
     if (!next_line(note, at, size) || !size.starts_with("size ") ||
-        !read_pair(size.substr(5), 'x', band.width, band.height) || !next_line(note, at, colours) ||
+        !read_pair(size.substr(5), 'x', strip.width, strip.height) || !next_line(note, at, colours) ||
         !colours.starts_with("palette "))
         return damaged;
     palette = colours.substr(8);
-    band.supersample = 1;
+    strip.supersample = 1;
     std::string_view line;
     if (size_t next = at; next_line(note, next, line) && line.starts_with("supersample ")) {
         const std::string_view factor = line.substr(12);
-        const auto [end, error] = std::from_chars(factor.data(), factor.data() + factor.size(), band.supersample);
-        if (error != std::errc() || end != factor.data() + factor.size() || band.supersample < 2)
+        const auto [end, error] = std::from_chars(factor.data(), factor.data() + factor.size(), strip.supersample);
+        if (error != std::errc() || end != factor.data() + factor.size() || strip.supersample < 2)
             return damaged;
         at = next;
     }
-    band.view = note.substr(at);
-    if (band.width == 0 || band.first_row >= band.end_row || band.end_row > band.height)
-        return "its band note gives rows " + std::to_string(band.first_row) + ":" + std::to_string(band.end_row) +
-               " of a picture of " + std::to_string(band.width) + "x" + std::to_string(band.height);
+    strip.view = note.substr(at);
+    if (strip.width == 0 || strip.first_row >= strip.end_row || strip.end_row > strip.height)
+        return "its band note gives rows " + std::to_string(strip.first_row) + ":" + std::to_string(strip.end_row) +
+               " of a picture of " + std::to_string(strip.width) + "x" + std::to_string(strip.height);
     return {};
 }
 

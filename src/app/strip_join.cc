@@ -1,4 +1,4 @@
-#include "app/band_join.hh"
+#include "app/strip_join.hh"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 
 #include "app/free_options.hh"
 #include "app/supersampler.hh"
-#include "files/band_note.hh"
+#include "files/compressed_rows.hh"
 #include "files/pending_file.hh"
-#include "files/png_band.hh"
 #include "files/png_row_reader.hh"
 #include "files/png_writer.hh"
+#include "files/strip_note.hh"
 #include "plots/free_view.hh"
 #include "strategies/free_render.hh"
 
@@ -23,47 +23,47 @@ namespace {
 
 struct Part {
     std::string path;
-    PictureBand band;
-    std::vector<Rgb> palette;  // an indexed band's; a truecolour one has none
+    PictureStrip strip;
+    std::vector<Rgb> palette;  // an indexed strip's; a truecolour one has none
     std::string noted_palette;  // what its note records of the palette
 };
 
 std::string rows_of(const Part& part)
 {
-    return "rows " + std::to_string(part.band.first_row) + ":" + std::to_string(part.band.end_row);
+    return "rows " + std::to_string(part.strip.first_row) + ":" + std::to_string(part.strip.end_row);
 }
 
-// The PNG a picture of this part's is written as, or its bands.
+// The PNG a picture of this part's is written as, or its strips.
 PngFormat format_of(const Part& part)
 {
-    PngFormat format{{part.band.width, part.band.height}, part.palette, std::nullopt};
-    format.truecolour = part.band.supersample > 1;
+    PngFormat format{{part.strip.width, part.strip.height}, part.palette, std::nullopt};
+    format.truecolour = part.strip.supersample > 1;
     return format;
 }
 
-// Opens a part and reads its band from its note: an empty string, or why it is refused.
+// Opens a part and reads its strip from its note: an empty string, or why it is refused.
 std::string open_part(PngRowReader& reader, Part& part)
 {
-    if (std::string error = reader.open(part.path, band_note_key); !error.empty())
+    if (std::string error = reader.open(part.path, strip_note_key); !error.empty())
         return error;
     const PngHeading& heading = reader.heading();
-    const bool as_bands_are = !heading.interlaced && ((heading.indexed && heading.bit_depth >= 4) ||
+    const bool as_strips_are = !heading.interlaced && ((heading.indexed && heading.bit_depth >= 4) ||
                                                       (heading.truecolour && heading.bit_depth == 8));
-    if (!as_bands_are)
+    if (!as_strips_are)
         return "it is " + heading.kind + ", not a band: --rows makes them indexed, or 8-bit truecolour supersampled";
     if (!heading.note)
         return "it is not a band made with --rows: it has no note of its rows";
-    if (std::string error = read_band_note(*heading.note, part.band, part.noted_palette); !error.empty())
+    if (std::string error = read_strip_note(*heading.note, part.strip, part.noted_palette); !error.empty())
         return error;
     part.palette = heading.palette;
     if (heading.indexed && part.noted_palette != palette_record(part.palette))
         return "its palette is not the one its band note records";
-    const PictureBand& band = part.band;
-    const uint64_t factor = band.supersample;
-    if (factor > most_supersample || band.width * factor > largest_free_side ||
-        band.height * factor > largest_free_side)
-        return "its band note gives a picture that korvane-render does not make: " + std::to_string(band.width) + "x" +
-               std::to_string(band.height) + " supersampled " + std::to_string(band.supersample) + " times";
+    const PictureStrip& strip = part.strip;
+    const uint64_t factor = strip.supersample;
+    if (factor > most_supersample || strip.width * factor > largest_free_side ||
+        strip.height * factor > largest_free_side)
+        return "its band note gives a picture that korvane-render does not make: " + std::to_string(strip.width) + "x" +
+               std::to_string(strip.height) + " supersampled " + std::to_string(strip.supersample) + " times";
     // Its rows go into the joined picture as they are stored, so they must be stored as the
     // whole picture's would be.
     const PngFormat format = format_of(part);
@@ -72,9 +72,9 @@ std::string open_part(PngRowReader& reader, Part& part)
                (format.truecolour ? std::string("an 8-bit truecolour") : "a " + std::to_string(format.bit_depth()) +
                                                                        "-bit indexed") +
                " PNG";
-    if (heading.width != band.width || heading.height != band.end_row - band.first_row)
+    if (heading.width != strip.width || heading.height != strip.end_row - strip.first_row)
         return "it is " + std::to_string(heading.width) + "x" + std::to_string(heading.height) +
-               " pixels, not the " + rows_of(part) + " of a picture " + std::to_string(band.width) +
+               " pixels, not the " + rows_of(part) + " of a picture " + std::to_string(strip.width) +
                " wide that its note gives";
     return {};
 }
@@ -88,23 +88,23 @@ bool same_colours(std::span<const Rgb> a, std::span<const Rgb> b)
 
 bool same_picture(const Part& a, const Part& b)
 {
-    return a.band.width == b.band.width && a.band.height == b.band.height && a.noted_palette == b.noted_palette &&
-           same_colours(a.palette, b.palette) && a.band.supersample == b.band.supersample &&
-           a.band.view == b.band.view;
+    return a.strip.width == b.strip.width && a.strip.height == b.strip.height && a.noted_palette == b.noted_palette &&
+           same_colours(a.palette, b.palette) && a.strip.supersample == b.strip.supersample &&
+           a.strip.view == b.strip.view;
 }
 
 // What differs between the pictures of two parts: the name of the first line of their notes
 // that does.
 std::string first_difference(const Part& part, const Part& first)
 {
-    if (part.band.width != first.band.width || part.band.height != first.band.height)
+    if (part.strip.width != first.strip.width || part.strip.height != first.strip.height)
         return "size";
-    if (part.band.supersample != first.band.supersample)
+    if (part.strip.supersample != first.strip.supersample)
         return "supersample";
     if (part.noted_palette != first.noted_palette || !same_colours(part.palette, first.palette))
         return "palette";
-    const std::string& ours = part.band.view;
-    const std::string& theirs = first.band.view;
+    const std::string& ours = part.strip.view;
+    const std::string& theirs = first.strip.view;
     const auto at = static_cast<size_t>(std::ranges::mismatch(ours, theirs).in1 - ours.begin());
     const size_t line = at == 0 ? 0 : theirs.rfind('\n', at - 1) + 1;  // npos + 1: the first line
     return theirs.substr(line, theirs.find_first_of(" \n", line) - line);
@@ -116,25 +116,25 @@ std::string out_of_order(const Part& part, const Part& other)
            ": give the parts from the top down";
 }
 
-// Why the part is not the band that follows the one before it (none for the first), or an
+// Why the part is not the strip that follows the one before it (none for the first), or an
 // empty string. Those after it tell a part given out of order from a gap.
 std::string misplaced(const Part& part, const Part* before, std::span<const Part> after, const Part& first)
 {
     if (before != nullptr && !same_picture(part, first))
         return "it is a band of another picture than " + first.path + ": its " + first_difference(part, first) +
                " differs";
-    const uint32_t next = before != nullptr ? before->band.end_row : 0;
-    if (part.band.first_row < next) {
-        if (part.band.first_row < before->band.first_row)
+    const uint32_t next = before != nullptr ? before->strip.end_row : 0;
+    if (part.strip.first_row < next) {
+        if (part.strip.first_row < before->strip.first_row)
             return out_of_order(part, *before);
         return "its " + rows_of(part) + " overlap the " + rows_of(*before) + " of " + before->path;
     }
-    if (part.band.first_row > next) {
+    if (part.strip.first_row > next) {
         for (const Part& later : after)
-            if (later.band.first_row < part.band.first_row)
+            if (later.strip.first_row < part.strip.first_row)
                 return out_of_order(part, later);
-        return "it begins at row " + std::to_string(part.band.first_row) + ", and no part has rows " +
-               std::to_string(next) + " to " + std::to_string(part.band.first_row - 1);
+        return "it begins at row " + std::to_string(part.strip.first_row) + ", and no part has rows " +
+               std::to_string(next) + " to " + std::to_string(part.strip.first_row - 1);
     }
     return {};
 }
@@ -151,7 +151,7 @@ JoinOutcome write_failed(const std::string& error)
 
 // The rows of each piece that the whole picture's render compresses apart, in order: the
 // pieces of its traced rows, as the supersampler turns them into output rows.
-std::vector<uint32_t> piece_rows(const PictureBand& picture)
+std::vector<uint32_t> piece_rows(const PictureStrip& picture)
 {
     const uint32_t factor = picture.supersample;
     const uint32_t traced_height = picture.height * factor;
@@ -172,11 +172,11 @@ std::vector<uint32_t> piece_rows(const PictureBand& picture)
 std::string read_rows(const Part& part, std::span<uint8_t> row, const std::function<bool()>& take)
 {
     // A part changed since it was first opened fails the reader's checks, unless it is another
-    // band of the same shape.
+    // strip of the same shape.
     PngRowReader reader;
     if (std::string error = reader.open(part.path); !error.empty())
         return error;
-    for (uint32_t y = part.band.first_row; y < part.band.end_row; ++y) {
+    for (uint32_t y = part.strip.first_row; y < part.strip.end_row; ++y) {
         if (std::string error = reader.read_row(row.subspan(1)); !error.empty())
             return error;
         if (!take())
@@ -199,7 +199,7 @@ bool same_file(const std::string& output, const std::string& part)
 
 }  // namespace
 
-JoinOutcome join_bands(const std::string& out, std::span<const std::string> parts)
+JoinOutcome join_strips(const std::string& out, std::span<const std::string> parts)
 {
     for (const std::string& path : parts)
         if (same_file(out, path))
@@ -219,10 +219,10 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
                                         std::span(checked).subspan(i + 1), checked.front());
             !why.empty())
             return refused(checked[i].path, why);
-    const PictureBand& picture = checked.front().band;
-    if (const Part& last = checked.back(); last.band.end_row != picture.height)
-        return refused(last.path, "it ends at row " + std::to_string(last.band.end_row - 1) +
-                                      ", and no part has rows " + std::to_string(last.band.end_row) + " to " +
+    const PictureStrip& picture = checked.front().strip;
+    if (const Part& last = checked.back(); last.strip.end_row != picture.height)
+        return refused(last.path, "it ends at row " + std::to_string(last.strip.end_row - 1) +
+                                      ", and no part has rows " + std::to_string(last.strip.end_row) + " to " +
                                       std::to_string(picture.height - 1));
     // Every part's data read whole and checked (CRC, adler32, nothing short or more) before a
     // byte goes out where it cannot be taken back. A file is made without a name and named only
@@ -245,7 +245,7 @@ JoinOutcome join_bands(const std::string& out, std::span<const std::string> part
     const std::vector<uint32_t> pieces = piece_rows(picture);
     size_t piece = 0;
     uint32_t rows_in_piece = 0;
-    BandCompressor compressor;
+    RowCompressor compressor;
     std::string write_error;
     // The piece in hand once it is full, and the empty ones after it.
     const auto finish_pieces = [&] {

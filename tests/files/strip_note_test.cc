@@ -1,11 +1,11 @@
-// The note a band carries: read back as it was written, and a note changed, of another palette
+// The note a strip carries: read back as it was written, and a note changed, of another palette
 // or of rows the picture does not have, refused.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "files/band_note.hh"
+#include "files/strip_note.hh"
 
 namespace korvane {
 namespace {
@@ -18,45 +18,45 @@ std::vector<Rgb> palette_of(size_t colours, uint8_t shade = 0)
     return palette;
 }
 
-const PictureBand band{4000, 3000, 750, 1500, "window -2 1 -1.25 1.25\nlimit 256\n", 1};
+const PictureStrip strip{4000, 3000, 750, 1500, "window -2 1 -1.25 1.25\nlimit 256\n", 1};
 
-TEST(BandNote, ReadsBackAsItWasWritten)
+TEST(StripNote, ReadsBackAsItWasWritten)
 {
     for (const uint32_t supersample : {1u, 3u})
         for (const size_t colours : {size_t{2}, size_t{16}, size_t{256}}) {
             SCOPED_TRACE(::testing::Message() << colours << " colours, supersampled " << supersample);
             const std::vector<Rgb> palette = palette_of(colours);
-            PictureBand written = band;
+            PictureStrip written = strip;
             written.supersample = supersample;
-            PictureBand read;
+            PictureStrip read;
             std::string noted;
-            ASSERT_EQ(read_band_note(band_note(written, palette), read, noted), "");
+            ASSERT_EQ(read_strip_note(strip_note(written, palette), read, noted), "");
             EXPECT_EQ(noted, palette_record(palette));
-            EXPECT_EQ(read.width, band.width);
-            EXPECT_EQ(read.height, band.height);
-            EXPECT_EQ(read.first_row, band.first_row);
-            EXPECT_EQ(read.end_row, band.end_row);
+            EXPECT_EQ(read.width, strip.width);
+            EXPECT_EQ(read.height, strip.height);
+            EXPECT_EQ(read.first_row, strip.first_row);
+            EXPECT_EQ(read.end_row, strip.end_row);
             EXPECT_EQ(read.supersample, supersample);
-            EXPECT_EQ(read.view, band.view);
+            EXPECT_EQ(read.view, strip.view);
         }
 }
 
-// The bands of one picture differ in their rows alone.
-TEST(BandNote, TheBandsOfOnePictureShareAllButTheirRows)
+// The strips of one picture differ in their rows alone.
+TEST(StripNote, TheStripsOfOnePictureShareAllButTheirRows)
 {
-    PictureBand next = band;
+    PictureStrip next = strip;
     next.first_row = 1500;
     next.end_row = 2250;
-    const std::string a = band_note(band, palette_of(16));
-    const std::string b = band_note(next, palette_of(16));
+    const std::string a = strip_note(strip, palette_of(16));
+    const std::string b = strip_note(next, palette_of(16));
     EXPECT_EQ(a.substr(0, a.find('\n')), b.substr(0, b.find('\n'))) << "the picture's digest";
     EXPECT_NE(a, b);
 }
 
-TEST(BandNote, ANoteChangedOrNotOfThisPictureIsRefused)
+TEST(StripNote, ANoteChangedOrNotOfThisPictureIsRefused)
 {
     const std::vector<Rgb> palette = palette_of(16);
-    const std::string note = band_note(band, palette);
+    const std::string note = strip_note(strip, palette);
     const auto changed = [&note](const std::string& from, const std::string& to) {
         std::string text = note;
         text.replace(text.find(from), from.size(), to);
@@ -83,9 +83,9 @@ TEST(BandNote, ANoteChangedOrNotOfThisPictureIsRefused)
         {"rows past the bottom", changed("750:1500", "750:3001"), palette, "rows 750:3001"},
     };
     for (const Case& c : cases) {
-        PictureBand read;
+        PictureStrip read;
         std::string noted;
-        std::string error = read_band_note(c.note, read, noted);
+        std::string error = read_strip_note(c.note, read, noted);
         if (error.empty() && noted != palette_record(c.palette))
             error = "of another palette";
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": '" << error << "'";

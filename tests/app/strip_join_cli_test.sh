@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# korvane-render's bands of rows and their join as a script uses them: bands joined are the
+# korvane-render's strips of rows and their join as a script uses them: strips joined are the
 # whole render's file, byte for byte, however the picture is cut; every part that does not
 # belong is refused with status 2, naming it, and nothing is written.
 set -u
@@ -10,8 +10,8 @@ cd "$work" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Renders the view in the bands between the cuts and joins them; the join must be the whole.
-# At 1000x700 the tiles are 64 pixels: the rows of tiles give rows 0..63, 64..127, ...
+# Renders the view in the strips between the cuts and joins them; the join must be the whole.
+# At 1000x700 the tiles are 64 pixels: the tile rows give rows 0..63, 64..127, ...
 while IFS='|' read -r view cuts; do
   # shellcheck disable=SC2086
   "$render" $view --png whole.png >/dev/null || fail "$view: the whole render"
@@ -41,7 +41,7 @@ done <<'CASES'
 --julia -0.8,0.156 --window -1.6,1.6,-0.9,0.9 --size 37x23 --supersample 3|0 1 2 3 13 23
 CASES
 
-# Bands and the join through standard output.
+# Strips and the join through standard output.
 view="--plot 12 --size 1000x700"
 # shellcheck disable=SC2086
 {
@@ -50,15 +50,15 @@ view="--plot 12 --size 1000x700"
     "$render" $view --rows 300:450 --png - >b.png 2>/dev/null &&
     "$render" $view --rows 450:700 --png c.png --json >c.json &&
     "$render" --join - a.png b.png c.png >joined.png
-} || fail "bands and a join through standard output"
+} || fail "strips and a join through standard output"
 cmp -s whole.png joined.png || fail "the join to standard output is not the whole render's file"
 python3 -c "
 import json
 j = json.load(open('c.json'))
 assert j['rows'] == [450, 700] and j['height'] == 700 and j['width'] == 1000, j
-" || fail "a band's JSON: $(cat c.json)"
+" || fail "a strip's JSON: $(cat c.json)"
 
-# Parts that do not belong. Each file is a band of the same view unless its name says otherwise.
+# Parts that do not belong. Each file is a strip of the same view unless its name says otherwise.
 # shellcheck disable=SC2086
 {
   "$render" $view --max-iter 1000 --rows 300:450 --png limit.png >/dev/null &&
@@ -66,16 +66,16 @@ assert j['rows'] == [450, 700] and j['height'] == 700 and j['width'] == 1000, j
     "$render" $view --logged --rows 300:450 --png logged.png >/dev/null &&
     "$render" $view --scan --rows 300:450 --png scan.png >/dev/null &&
     "$render" $view --supersample 2 --rows 300:450 --png supersampled.png >/dev/null
-} || fail "the bands of other pictures"
+} || fail "the strips of other pictures"
 head -c 2000 b.png >cut.png
 echo "not a picture" >text.png
 mkfifo pipe.png
 ln -s b.png b-link.png
 ln b.png b-second-name.png
 # The same bytes but one: in the picture data, or in the note's limit (each chunk's CRC made good),
-# or in a chunk's CRC; the picture data a row short or a row long; a second end; the band's note
+# or in a chunk's CRC; the picture data a row short or a row long; a second end; the strip's note
 # on a 16-bit grey picture.
-python3 - <<'PY' || fail "the damaged bands"
+python3 - <<'PY' || fail "the damaged strips"
 import struct, zlib
 data = open('b.png', 'rb').read()
 def chunks(png):
@@ -156,8 +156,8 @@ printf x | "$render" --join out.png a.png /dev/stdin c.png 2>err
 [ $? -eq 2 ] && grep -q "b.png: it is also the join's output (standard output)" err || fail "a join into a part on standard output: $(cat err)"
 cmp -s b.png b.kept || fail "a join into a part on standard output changed it"
 
-# A band with hundreds of compressed text chunks, each 7.9 MB inflated, costs the join no more
-# memory than the band without them: only the note is read of them. Peak memory in KiB, of a
+# A strip with hundreds of compressed text chunks, each 7.9 MB inflated, costs the join no more
+# memory than the strip without them: only the note is read of them. Peak memory in KiB, of a
 # run that must succeed.
 peak() {
   python3 -c '
@@ -168,7 +168,7 @@ if pid == 0:
 _, status, usage = os.wait4(pid, 0)
 print(usage.ru_maxrss if os.waitstatus_to_exitcode(status) == 0 else "failed")' "$@"
 }
-python3 - <<'PY' || fail "the band with many text chunks"
+python3 - <<'PY' || fail "the strip with many text chunks"
 import struct, zlib
 data = open('b.png', 'rb').read()
 comment = b'Comment\0\0' + zlib.compress(b'text ' * 1_580_000, 9)
@@ -177,9 +177,9 @@ open('chunky.png', 'wb').write(data[:33] + 200 * chunk + data[33:])
 PY
 plain=$(peak "$render" --join joined.png a.png b.png c.png)
 chunky=$(peak "$render" --join joined.png a.png chunky.png c.png)
-cmp -s whole.png joined.png || fail "the band with many text chunks does not join into the whole picture"
+cmp -s whole.png joined.png || fail "the strip with many text chunks does not join into the whole picture"
 [ "$plain" != failed ] && [ "$chunky" != failed ] && [ "$chunky" -le $((plain + 16384)) ] ||
-  fail "the band with many text chunks takes $chunky KiB to join, the band without them $plain KiB"
+  fail "the strip with many text chunks takes $chunky KiB to join, the strip without them $plain KiB"
 rm -f joined.png
 
 # Arguments that do not go together: status 2 and one line; a join's file that cannot be
@@ -205,5 +205,5 @@ status=$?
 [ "$status" -eq 1 ] || fail "an output that cannot be written gives status $status, not 1"
 grep -q "cannot write missing/out.png" err || fail "an output that cannot be written: $(cat err)"
 
-[ "$failures" -eq 0 ] && echo "bands and their join: all passed"
+[ "$failures" -eq 0 ] && echo "strips and their join: all passed"
 exit $((failures > 0))

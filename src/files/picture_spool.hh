@@ -6,30 +6,30 @@
 #include <string>
 #include <vector>
 
-#include "files/png_band.hh"
+#include "files/compressed_rows.hh"
 #include "files/png_format.hh"
 
 namespace korvane {
 
-// A picture's compressed bands in a temporary file that no name leads to, so that a picture
-// of any size can be kept and read back a band at a time while memory holds only the bands
+// A picture's compressed rows in a temporary file that no name leads to, so that a picture
+// of any size can be kept and read back a piece at a time while memory holds only the pieces
 // in hand. The file goes with the spool, or with the process however it ends.
-class BandSpool {
+class PictureSpool {
 public:
-    explicit BandSpool(const PngFormat& format) : m_format(format) {}
-    BandSpool(const BandSpool&) = delete;
-    BandSpool& operator=(const BandSpool&) = delete;
-    ~BandSpool();
+    explicit PictureSpool(const PngFormat& format) : m_format(format) {}
+    PictureSpool(const PictureSpool&) = delete;
+    PictureSpool& operator=(const PictureSpool&) = delete;
+    ~PictureSpool();
 
     // Each an empty string, or what went wrong.
     // In folder, or in $TMPDIR (else /tmp) when it is empty.
     [[nodiscard]] std::string open(const std::string& folder = {});
-    // Bands in order from the top, as compress_band made them of this format's rows.
-    [[nodiscard]] std::string add(const CompressedBand& band);
-    // Gives take the rows of the band that began at first_row, one at a time from its top,
+    // Pieces of rows in order from the top, as compress_rows made them of this format's rows.
+    [[nodiscard]] std::string add(const CompressedRows& piece);
+    // Gives take the rows of the piece that began at first_row, one at a time from its top,
     // each one palette index a byte, so that no more than a row is held; from any thread,
     // once the adding is done.
-    using TakeRow = std::function<void(uint32_t row_in_band, std::span<const uint8_t> pixels)>;
+    using TakeRow = std::function<void(uint32_t row_in_piece, std::span<const uint8_t> pixels)>;
     [[nodiscard]] std::string read(uint32_t first_row, const TakeRow& take) const;
 
 private:

@@ -1,4 +1,4 @@
-#include "files/png_band.hh"
+#include "files/compressed_rows.hh"
 
 #define ZLIB_CONST  // the rows given are only read
 #include <zlib.h>
@@ -71,11 +71,11 @@ void filter_row(const PngFormat& format, std::span<uint8_t> row)
             row[i] = static_cast<uint8_t>(row[i] - row[i - 3]);
 }
 
-CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> pixels)
+CompressedRows compress_rows(const PngFormat& format, std::span<const uint8_t> pixels)
 {
     const size_t width = format.size.width * format.pixel_bytes();
     const size_t rows = width == 0 ? 0 : pixels.size() / width;
-    BandCompressor compressor;
+    RowCompressor compressor;
     std::vector<uint8_t> packed(format.row_bytes());
     for (size_t row = 0; row < rows; ++row) {
         pack_row(pixels.subspan(row * width, width), format, packed);
@@ -84,7 +84,7 @@ CompressedBand compress_band(const PngFormat& format, std::span<const uint8_t> p
     return compressor.take();
 }
 
-BandCompressor::BandCompressor() : m_stream(std::make_unique<z_stream>())
+RowCompressor::RowCompressor() : m_stream(std::make_unique<z_stream>())
 {
     m_stream->zalloc = prefaulted_alloc;
     m_stream->zfree = free_state;
@@ -95,29 +95,29 @@ BandCompressor::BandCompressor() : m_stream(std::make_unique<z_stream>())
         throw std::bad_alloc();
 }
 
-BandCompressor::~BandCompressor()
+RowCompressor::~RowCompressor()
 {
     ::deflateEnd(m_stream.get());
 }
 
-void BandCompressor::add(std::span<const uint8_t> row)
+void RowCompressor::add(std::span<const uint8_t> row)
 {
-    ++m_band.rows;
-    m_band.length += row.size();
-    m_band.adler = static_cast<uint32_t>(::adler32(m_band.adler, row.data(), static_cast<uInt>(row.size())));
+    ++m_compressed.rows;
+    m_compressed.length += row.size();
+    m_compressed.adler = static_cast<uint32_t>(::adler32(m_compressed.adler, row.data(), static_cast<uInt>(row.size())));
     m_stream->next_in = row.data();
     m_stream->avail_in = static_cast<uInt>(row.size());
-    deflate_into(*m_stream, Z_NO_FLUSH, m_band.deflated);
+    deflate_into(*m_stream, Z_NO_FLUSH, m_compressed.deflated);
 }
 
-CompressedBand BandCompressor::take()
+CompressedRows RowCompressor::take()
 {
-    // A full flush ends the band on a byte boundary with nothing referring back into it, so
-    // the next band, compressed apart, may follow it directly.
-    deflate_into(*m_stream, Z_FULL_FLUSH, m_band.deflated);
-    // As good as a new stream: the next band's bytes are those compress_band would give it.
+    // A full flush ends the rows on a byte boundary with nothing referring back into them, so
+    // the next ones, compressed apart, may follow them directly.
+    deflate_into(*m_stream, Z_FULL_FLUSH, m_compressed.deflated);
+    // As good as a new stream: the next rows' bytes are those compress_rows would give them.
     ::deflateReset(m_stream.get());
-    return std::exchange(m_band, CompressedBand{});
+    return std::exchange(m_compressed, CompressedRows{});
 }
 
 }  // namespace korvane
