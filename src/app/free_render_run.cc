@@ -319,7 +319,8 @@ int run_free(const FreeView& view, const RenderOptions& options)
 
     const FreeRunReport report{view,   traced.size,  rows,          method.scan, factor,
                                method.threads, timed.result, timed.seconds, peak_memory_bytes()};
-    const bool report_aside = PendingFile::is_standard_output(options.png) || PendingFile::is_standard_output(options.counts);
+    const bool report_aside =
+        PendingFile::is_standard_output(options.png) || PendingFile::is_standard_output(options.counts);
     return print(report_text(report, options.json), report_aside) ? 0 : 1;
 }
 

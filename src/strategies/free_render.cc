@@ -336,7 +336,9 @@ private:
         const auto in_slot = [&](uint32_t column, uint32_t row) {
             return size_t{row} * m_view.size.width + first_column + column;
         };
-        const auto color_at = [&](uint32_t column, uint32_t row) -> uint8_t& { return slot.traced[in_slot(column, row)]; };
+        const auto color_at = [&](uint32_t column, uint32_t row) -> uint8_t& {
+            return slot.traced[in_slot(column, row)];
+        };
         const int16_t inside = m_evaluator->inside();
         for (uint32_t row = 0; row < tile_height; ++row) {
             const bool edge_row = row == 0 || row + 1 == tile_height;
@@ -452,9 +454,9 @@ private:
             return true;
         const RowRange rows = output_rows(slot);
         const size_t first = size_t{rows.first - slot.first_row} * m_view.size.width;
-        return m_count_writer->write_counts(
-            std::span<const uint32_t>(slot.counts + first, size_t{rows.end - rows.first} * m_view.size.width), rows.first,
-            rows.end - rows.first);
+        const size_t length = size_t{rows.end - rows.first} * m_view.size.width;
+        return m_count_writer->write_counts(std::span<const uint32_t>(slot.counts + first, length), rows.first,
+                                            rows.end - rows.first);
     }
 
     const TraceMethod& m_method;

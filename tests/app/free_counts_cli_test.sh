@@ -20,9 +20,6 @@ for python in python3 /usr/bin/python3; do
   fi
 done
 
-# The counts' data, without the header: its length is in bytes 8 and 9.
-data_of() { python3 -c "import sys; b = open(sys.argv[1], 'rb').read(); sys.stdout.buffer.write(b[10 + b[8] + 256 * b[9]:])" "$1"; }
-
 # Each view: its limit, bands and scheme (for the recolouring) and its flags. Every case is
 # traced at 1, 3 and 7 threads, the contour plot and the scan, and each must give one file.
 while IFS='|' read -r limit bands scheme arguments; do

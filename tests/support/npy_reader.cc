@@ -23,7 +23,8 @@ ReadNpy read_npy(std::span<const uint8_t> bytes)
         return fail("the header ends early");
     if (read.header_bytes % 64 != 0)
         return fail("the header is " + std::to_string(read.header_bytes) + " bytes, not a multiple of 64");
-    const std::string text(bytes.begin() + sizeof magic + 2, bytes.begin() + static_cast<std::ptrdiff_t>(read.header_bytes));
+    const std::string text(bytes.begin() + sizeof magic + 2,
+                           bytes.begin() + static_cast<std::ptrdiff_t>(read.header_bytes));
     static const std::regex header(
         R"(\{'descr': '<u4', 'fortran_order': False, 'shape': \(([0-9]+), ([0-9]+)\), \} *\n)");
     std::smatch match;
