@@ -74,10 +74,11 @@ void BM_interior_fill(benchmark::State& state)
 }
 
 // Plot 0's window at 3840 x 2880 as a free view on one thread, its rows taken and dropped:
-// the tiles' work without the PNG, quickest of its repetitions where the machine is shared.
-void BM_free_view_one_thread(benchmark::State& state)
+// the tiles' work without the PNG, quickest of its repetitions where the machine is shared;
+// with counts, those dropped too.
+void free_view_one_thread(benchmark::State& state, bool counts)
 {
-    class Dropped final : public RowEncoder {
+    class Dropped final : public RowEncoder, public CountWriter {
     public:
         EncodedRows encode(std::span<uint8_t> /*colors*/, uint32_t /*width*/, uint32_t /*first_row*/,
                            uint32_t /*rows*/) const override
@@ -85,6 +86,10 @@ void BM_free_view_one_thread(benchmark::State& state)
             return {};
         }
         bool write(EncodedRows& /*encoded*/, uint32_t /*first_row*/, uint32_t /*rows*/) override { return true; }
+        bool write_counts(std::span<const uint32_t> /*counts*/, uint32_t /*first_row*/, uint32_t /*rows*/) override
+        {
+            return true;
+        }
     };
     const plot_preset& preset = preset_table[plot_number];
     const FreeView view{preset_window(plot_number).window, 3840, 2880, preset.iterations};
@@ -92,15 +97,18 @@ void BM_free_view_one_thread(benchmark::State& state)
     for (auto _ : state) {
         Dropped dropped;
         std::atomic<bool> stop{false};
-        const FreeRenderResult result =
-            render_free_view(view, TraceMethod{false, false, 1}, {.encoder = &dropped}, stop);
+        const FreeRenderResult result = render_free_view(
+            view, TraceMethod{false, false, 1}, {.encoder = &dropped, .counts = counts ? &dropped : nullptr}, stop);
         evaluated = result.counters.points_calculated;
     }
     state.counters["points_calculated"] = static_cast<double>(evaluated);
 }
+void BM_free_view_one_thread(benchmark::State& state) { free_view_one_thread(state, false); }
+void BM_free_view_counts_one_thread(benchmark::State& state) { free_view_one_thread(state, true); }
 
 BENCHMARK(BM_contour_plot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_free_view_one_thread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_free_view_counts_one_thread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_complete_scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_interior_fill)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,7 @@
 # the preset numbers, the palette names and files, file names where a file goes and nothing
 # where a number or a point goes.
 
-_korvane_render_flags='--plot --max-iter --scan --logged --ega --png --json --threads --cycle-check --compare
+_korvane_render_flags='--plot --max-iter --scan --logged --ega --png --counts --json --threads --cycle-check --compare
   --diff-png --size --window --center --span --julia --bands --palette --supersample --rows --join
   -h --help --version'
 _korvane_flags='-h --help --version --explore'
@@ -33,7 +33,7 @@ _korvane_value()
         mapfile -t names < <(compgen -W 'vga ocean fire grey rainbow' -- "$cur")
         COMPREPLY=("${names[@]}" "${COMPREPLY[@]}")
         ;;
-    --png | --diff-png | --join) _korvane_offer_files ;;
+    --png | --counts | --diff-png | --join) _korvane_offer_files ;;
     --max-iter | --threads | --size | --window | --center | --span | --julia | --bands | --supersample | --rows)
         COMPREPLY=()
         ;;

@@ -20,6 +20,7 @@
 #include "base/console_sink.hh"
 #include "base/palette.hh"
 #include "base/signal_actions.hh"
+#include "files/npy_writer.hh"
 #include "files/pending_file.hh"
 #include "files/picture_spool.hh"
 #include "files/png_writer.hh"
@@ -127,27 +128,50 @@ PictureEncoder::Take into(PngWriter& png)
     return [&png](const CompressedRows& piece) { return png.add(piece); };
 }
 
+// The counts' NumPy array, written as the render gives their rows; the first error is kept.
+class CountsFile final : public CountWriter {
+public:
+    CountsFile(PixelSize size, ByteOutput& output) : m_npy(size, output) {}
+
+    [[nodiscard]] std::string begin() { return m_npy.begin(); }
+    bool write_counts(std::span<const uint32_t> counts, uint32_t /*first_row*/, uint32_t /*rows*/) override
+    {
+        m_error = m_npy.add(counts);
+        return m_error.empty();
+    }
+    [[nodiscard]] std::string finish() const { return m_npy.finish(); }
+    const std::string& error() const { return m_error; }
+
+private:
+    NpyWriter m_npy;
+    std::string m_error;
+};
+
 struct Timed {
     FreeRenderResult result;
     double seconds = 0;
 };
 
-Timed timed_render(const FreeView& view, const TraceMethod& method, PictureEncoder& encoder)
+Timed timed_render(const FreeView& view, const TraceMethod& method, PictureEncoder& encoder,
+                   CountsFile* counts = nullptr)
 {
     const auto started = std::chrono::steady_clock::now();
-    Timed timed{render_free_view(view, method, {.encoder = &encoder, .progress = &encoder}, stop_requested)};
+    Timed timed{render_free_view(view, method, {.encoder = &encoder, .progress = &encoder, .counts = counts},
+                                 stop_requested)};
     timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return timed;
 }
 
 // 0 when the render finished; else, having said why, 1 (a signal's stop, unsaid, then ends
 // the run as the signal would).
-int status_of(const Timed& timed, PictureEncoder& encoder)
+int status_of(const Timed& timed, PictureEncoder& encoder, const CountsFile* counts = nullptr)
 {
     encoder.clear_progress();
-    if (!encoder.error().empty()) {
-        complain(encoder.error());
-        return 1;
+    for (const std::string& error : {encoder.error(), counts != nullptr ? counts->error() : std::string()}) {
+        if (!error.empty()) {
+            complain(error);
+            return 1;
+        }
     }
     return timed.result.finished ? 0 : 1;
 }
@@ -271,17 +295,33 @@ int run_free(const FreeView& view, const RenderOptions& options)
         if (!succeeded(png->begin(strip_notes(view, method.scan, factor, rows, colors))))
             return 1;
     }
-    PictureEncoder encoder(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
+    // The counts are the traced picture's, its traced rows of a strip.
     const FreeView traced = supersampled(view, factor);
-    const Timed timed = timed_render(traced, method, encoder);
-    if (const int status = status_of(timed, encoder); status != 0)
+    PendingFile counts_file;
+    std::optional<CountsFile> counts;
+    if (!options.counts.empty()) {
+        if (!succeeded(counts_file.open(options.counts)))
+            return 1;
+        const RowRange traced_rows = method.rows.value_or(RowRange{0, traced.size.height});
+        counts.emplace(PixelSize{traced.size.width, traced_rows.end - traced_rows.first}, counts_file);
+        if (!succeeded(counts->begin()))
+            return 1;
+    }
+    PictureEncoder encoder(format, png ? into(*png) : nullptr, standard_error_is_terminal(), factor, colors);
+    const Timed timed = timed_render(traced, method, encoder, counts ? &*counts : nullptr);
+    if (const int status = status_of(timed, encoder, counts ? &*counts : nullptr); status != 0)
         return status;
-    if (png && (!succeeded(png->finish()) || !succeeded(file.commit())))
+    // Both whole before either is committed.
+    if ((png && !succeeded(png->finish())) || (counts && !succeeded(counts->finish())))
+        return 1;
+    if ((png && !succeeded(file.commit())) || (counts && !succeeded(counts_file.commit())))
         return 1;
 
     const FreeRunReport report{view,   traced.size,  rows,          method.scan, factor,
                                method.threads, timed.result, timed.seconds, peak_memory_bytes()};
-    return print(report_text(report, options.json), PendingFile::is_standard_output(options.png)) ? 0 : 1;
+    const bool report_aside =
+        PendingFile::is_standard_output(options.png) || PendingFile::is_standard_output(options.counts);
+    return print(report_text(report, options.json), report_aside) ? 0 : 1;
 }
 
 }  // namespace

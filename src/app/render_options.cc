@@ -123,6 +123,10 @@ constexpr std::array flag_rules = {
     FlagRule{"--png", "", "FILE", set_file<&RenderOptions::png>, render_flag,
              "write the final screen as a PNG, one pixel per screen pixel, - for\n"
              "standard output; a free view's is written row by row as it is made"},
+    FlagRule{"--counts", "", "FILE", set_file<&RenderOptions::counts>, render_flag,
+             "a free view: every pixel's escape count as a NumPy array (.npy, uint32,\n"
+             "rows by columns, 4294967295 inside), written as it is made; - for\n"
+             "standard output"},
     FlagRule{"--json", "", "", switch_on<&RenderOptions::json>, render_flag,
              "print the report as one JSON object on one line"},
     FlagRule{"--threads", "", "N", set_threads, view_flag,
@@ -178,6 +182,8 @@ std::string check_combination(const RenderOptions& options)
 {
     if (options.png == "-" && options.diff_png == "-")
         return "--png - and --diff-png - cannot both go to standard output";
+    if (options.png == "-" && options.counts == "-")
+        return "--png - and --counts - cannot both go to standard output";
     if (options.all_plots && !options.compare)
         return "--plot all needs --compare";
     if (!options.diff_png.empty() && !options.compare)
@@ -196,6 +202,10 @@ std::string check_combination(const RenderOptions& options)
         return "--rows is for free views: give --size, --window, --center or --julia";
     if (options.rows && options.compare)
         return "--rows makes a band of a picture; leave out --compare";
+    if (!options.counts.empty() && !is_free_run(options))
+        return "--counts is for free views: give --size, --window, --center or --julia";
+    if (!options.counts.empty() && options.compare)
+        return "--counts holds one plot's counts; leave out --compare";
     if (is_free_run(options)) {
         if (std::string fault = free_combination_fault(options); !fault.empty())
             return fault;

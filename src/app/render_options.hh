@@ -21,6 +21,7 @@ struct RenderOptions {
     bool ega = false;
     bool json = false;
     std::string png;
+    std::string counts;  // a free view's escape counts, as a NumPy array
     int threads = 1;
     bool threads_given = false;
     FreeOptions free;  // any of them makes the run a free view

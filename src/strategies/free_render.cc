@@ -33,9 +33,10 @@ uint64_t work_of(const FreeCounters& before, const FreeCounters& after)
     return after.iterations - before.iterations + point_cost * (after.points_calculated - before.points_calculated);
 }
 
-size_t tile_rows_in_flight(uint32_t width, uint32_t side, uint32_t tile_rows)
+size_t tile_rows_in_flight(uint32_t width, uint32_t side, uint32_t tile_rows, bool counts)
 {
-    const size_t tile_row_bytes = size_t{width} * (side + 1);  // its colours as traced
+    // Its colours as traced, and their counts.
+    const size_t tile_row_bytes = size_t{width} * (side + 1) * (1 + (counts ? sizeof(uint32_t) : 0));
     return std::min<size_t>(std::max(room_for_tile_rows / tile_row_bytes, fewest_tile_rows_in_flight), tile_rows);
 }
 
@@ -77,11 +78,12 @@ private:
 // row: a tile row's worth freed on a worker each time would stay with that worker's allocator
 // arena, and the peak would grow with the threads and the height. Every colour is written
 // before it is read, so their memory is not cleared first, and is touched by the workers that
-// fill it.
+// fill it. Their counts, where they are written, lie beside them in the same places.
 struct TileRowSlot {
     uint32_t first_row = 0;
     uint32_t last_row = 0;
     uint8_t* traced = nullptr;
+    uint32_t* counts = nullptr;
     bool top_seam = false;  // its first row is a seam of its own
     size_t seams = 0;
     std::atomic<size_t> next_seams{0};  // the first of the seams no one has taken
@@ -95,11 +97,12 @@ class FreeRender {
 public:
     FreeRender(const FreeView& view, const TraceMethod& method, const RenderOutlets& outlets, std::atomic<bool>& stop)
         : m_method(method), m_view(view), m_encoder(outlets.encoder), m_tiles(outlets.tiles),
-          m_listener(outlets.progress), m_stop(stop), m_coordinates(m_view),
+          m_listener(outlets.progress), m_count_writer(outlets.counts), m_stop(stop), m_coordinates(m_view),
           m_grid(m_view.size), m_rows(method.rows.value_or(RowRange{0, m_view.size.height})),
           m_first_tile_row(m_grid.tile_row_of(m_rows.first)), m_end_tile_row(m_grid.tile_row_of(m_rows.end - 1) + 1),
           m_scratch(std::max(1u, method.threads) + 1),
-          m_slots(tile_rows_in_flight(m_view.size.width, m_grid.side, m_end_tile_row - m_first_tile_row))
+          m_slots(tile_rows_in_flight(m_view.size.width, m_grid.side, m_end_tile_row - m_first_tile_row,
+                                      m_count_writer != nullptr))
     {
         m_progress.tiles = uint64_t{m_grid.across} * (m_end_tile_row - m_first_tile_row);
         for (uint32_t tile_row = m_first_tile_row; tile_row < m_end_tile_row; ++tile_row) {
@@ -112,6 +115,11 @@ public:
         m_traced = std::make_unique_for_overwrite<uint8_t[]>(tile_row_size() * m_slots.size());
         for (size_t i = 0; i < m_slots.size(); ++i)
             m_slots[i].traced = m_traced.get() + i * tile_row_size();
+        if (m_count_writer != nullptr) {
+            m_counts = std::make_unique_for_overwrite<uint32_t[]>(tile_row_size() * m_slots.size());
+            for (size_t i = 0; i < m_slots.size(); ++i)
+                m_slots[i].counts = m_counts.get() + i * tile_row_size();
+        }
     }
 
     FreeRenderResult run()
@@ -221,6 +229,8 @@ private:
                 const TileRowSlot& above = slot_of(tile_row - 1);
                 const size_t shared = size_t{above.last_row - above.first_row} * m_view.size.width;
                 std::copy_n(above.traced + shared, m_view.size.width, slot.traced);
+                if (slot.counts != nullptr)
+                    std::copy_n(above.counts + shared, m_view.size.width, slot.counts);
             }
 
             slot.finished.reset(m_encoder != nullptr ? pieces_of(slot) : 1);
@@ -293,13 +303,18 @@ private:
         for (size_t i = 0; i < count; ++i)
             places[i] = seam_place(slot, first + i);
         std::array<int16_t, seam_chunk> codes;
+        std::array<uint32_t, seam_chunk> counts;
         FreeCounters& counters = m_scratch[scratch].counters;
         const FreeCounters before = counters;
-        evaluate_places(*m_evaluator, std::span(places.data(), count), codes, counters);
+        evaluate_places(*m_evaluator, std::span(places.data(), count), codes, counters,
+                        slot.counts != nullptr ? std::span(counts.data(), count) : std::span<uint32_t>());
         const int16_t inside = m_evaluator->inside();
-        for (size_t i = 0; i < count; ++i)
-            slot.traced[size_t{places[i].row - slot.first_row} * m_view.size.width + places[i].column] =
-                shown_color(codes[i], inside);
+        for (size_t i = 0; i < count; ++i) {
+            const size_t at = size_t{places[i].row - slot.first_row} * m_view.size.width + places[i].column;
+            slot.traced[at] = shown_color(codes[i], inside);
+            if (slot.counts != nullptr)
+                slot.counts[at] = counts[i];
+        }
         slot.seams_left.done();
         if (!m_evaluator->stopped())
             tell_progress([&](RenderProgress& progress) {
@@ -317,15 +332,22 @@ private:
         const uint32_t tile_width = tile_last_column(tile) - first_column + 1;
         const uint32_t tile_height = slot.last_row - slot.first_row + 1;
         TileRaster& raster = scratch.raster;
-        raster.set_up({tile_width, tile_height});
+        raster.set_up({tile_width, tile_height}, slot.counts != nullptr);
+        const auto in_slot = [&](uint32_t column, uint32_t row) {
+            return size_t{row} * m_view.size.width + first_column + column;
+        };
         const auto color_at = [&](uint32_t column, uint32_t row) -> uint8_t& {
-            return slot.traced[size_t{row} * m_view.size.width + first_column + column];
+            return slot.traced[in_slot(column, row)];
         };
         const int16_t inside = m_evaluator->inside();
         for (uint32_t row = 0; row < tile_height; ++row) {
             const bool edge_row = row == 0 || row + 1 == tile_height;
-            for (uint32_t column = 0; column < tile_width; column += edge_row || tile_width == 1 ? 1 : tile_width - 1)
-                raster.set_code(raster.index(column, row), color_at(column, row) == 0 ? inside : color_at(column, row));
+            for (uint32_t column = 0; column < tile_width; column += edge_row || tile_width == 1 ? 1 : tile_width - 1) {
+                const uint32_t pixel = raster.index(column, row);
+                raster.set_code(pixel, color_at(column, row) == 0 ? inside : color_at(column, row));
+                if (slot.counts != nullptr)
+                    raster.set_count(pixel, slot.counts[in_slot(column, row)]);
+            }
         }
 
         const PicturePlace origin{first_column, slot.first_row};
@@ -334,9 +356,13 @@ private:
         else
             contour_plot_tile(*m_evaluator, origin, scratch);
 
-        if (tile_width > 2)
-            for (uint32_t row = 1; row + 1 < tile_height; ++row)
+        if (tile_width > 2) {
+            for (uint32_t row = 1; row + 1 < tile_height; ++row) {
                 raster.copy_colors(row, 1, tile_width - 2, inside, &color_at(1, row));
+                if (slot.counts != nullptr)
+                    raster.copy_counts(row, 1, tile_width - 2, slot.counts + in_slot(1, row));
+            }
+        }
         if (!m_evaluator->stopped()) {
             // The tile's own fill and copying count as a point's work.
             const uint64_t cost = work_of(before, scratch.counters) + point_cost;
@@ -424,7 +450,13 @@ private:
             if (!m_encoder->write(slot.pieces[piece], rows.first, rows.end - rows.first))
                 return false;
         }
-        return true;
+        if (m_count_writer == nullptr)
+            return true;
+        const RowRange rows = output_rows(slot);
+        const size_t first = size_t{rows.first - slot.first_row} * m_view.size.width;
+        const size_t length = size_t{rows.end - rows.first} * m_view.size.width;
+        return m_count_writer->write_counts(std::span<const uint32_t>(slot.counts + first, length), rows.first,
+                                            rows.end - rows.first);
     }
 
     const TraceMethod& m_method;
@@ -432,6 +464,7 @@ private:
     RowEncoder* m_encoder;
     TileListener* m_tiles;
     ProgressListener* m_listener;
+    CountWriter* m_count_writer;
     std::atomic<bool>& m_stop;
     const FreeCoordinates m_coordinates;
     ColorTable m_colors;
@@ -442,6 +475,7 @@ private:
     std::vector<TileScratch> m_scratch;
     std::vector<TileRowSlot> m_slots;
     std::unique_ptr<uint8_t[]> m_traced;
+    std::unique_ptr<uint32_t[]> m_counts;
     const FreeEvaluator* m_evaluator = nullptr;
     ThreadPool* m_pool = nullptr;
     std::atomic<uint64_t> m_expected_known{0};

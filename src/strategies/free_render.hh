@@ -107,13 +107,29 @@ protected:
     ~TileListener() = default;
 };
 
+// Takes a free view's escape counts, some whole rows of them at a time, on the calling thread
+// in row order after the encoder has written them (false: the render is to end). A pixel's
+// count is its own where it was evaluated (counted_inside when inside), that of the pixel its
+// fill started from, to its left in its row, where it was filled, and counted_inside where
+// nothing reached it: the same on any number of threads, so that the counts coloured again
+// are the picture.
+class CountWriter {
+public:
+    virtual bool write_counts(std::span<const uint32_t> counts, uint32_t first_row, uint32_t rows) = 0;
+
+protected:
+    ~CountWriter() = default;
+};
+
 // Where a render's results go, each one optional: its rows to the encoder, its tiles as they
-// finish to the tile listener, how far it has come to the progress listener. Without an
-// encoder no row is copied or encoded.
+// finish to the tile listener, how far it has come to the progress listener, its counts to the
+// count writer. Without an encoder no row is copied or encoded; without a count writer no
+// count is kept.
 struct RenderOutlets {
     RowEncoder* encoder = nullptr;
     TileListener* tiles = nullptr;
     ProgressListener* progress = nullptr;
+    CountWriter* counts = nullptr;
 };
 
 // The grid of tiles, which depends on the picture's size alone: tiles of side + 1 pixels

@@ -40,6 +40,8 @@ public:
     {
         m_evaluator.record(steps, code, m_counters);
         m_raster.set_code(pixel, code);
+        if (m_raster.keeps_counts())
+            m_raster.set_count(pixel, kept_count(steps, code, inside()));
         return code;
     }
     int16_t code_of(Escape escape) const { return m_evaluator.code_of(escape); }
@@ -77,7 +79,9 @@ private:
     std::span<PicturePlace, largest_batch> m_places;
 };
 
-// The tile's rows as the interior fill takes them, each a line of its own.
+// The tile's rows as the interior fill takes them, each a line of its own. A run painted takes
+// the count of the pixel before it, its left bound, as it takes that pixel's colour: the same
+// on any thread, so that its colours come back from the counts.
 class TileLines {
 public:
     TileLines(TileRaster& raster, int16_t inside) : m_raster(raster), m_inside(inside) {}
@@ -96,6 +100,8 @@ public:
     void paint(uint32_t line, uint32_t first, uint32_t last, int16_t code)
     {
         m_raster.fill(pixel(line, first), pixel(line, last), code);
+        if (m_raster.keeps_counts())
+            m_raster.fill_counts(pixel(line, first), pixel(line, last), m_raster.count(pixel(line, first) - 1));
     }
 
 private:
@@ -106,7 +112,7 @@ private:
 }  // namespace
 
 void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlace> places, std::span<int16_t> codes,
-                     FreeCounters& counters)
+                     FreeCounters& counters, std::span<uint32_t> counts)
 {
     std::array<Escape, FreeEvaluator::largest_batch> escapes;
     for (size_t first = 0; first < places.size(); first += escapes.size()) {
@@ -114,6 +120,9 @@ void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlac
         evaluator.escapes(batch, escapes);
         for (size_t i = 0; i < batch.size(); ++i)
             codes[first + i] = evaluator.record(escapes[i], counters);
+        if (!counts.empty())
+            for (size_t i = 0; i < batch.size(); ++i)
+                counts[first + i] = kept_count(escapes[i].steps, codes[first + i], evaluator.inside());
     }
 }
 
@@ -143,11 +152,16 @@ void scan_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch&
     std::array<PicturePlace, FreeEvaluator::largest_batch> places;
     std::array<uint32_t, FreeEvaluator::largest_batch> pixels;
     std::array<int16_t, FreeEvaluator::largest_batch> codes;
+    std::array<uint32_t, FreeEvaluator::largest_batch> counts;
+    const std::span<uint32_t> kept = raster.keeps_counts() ? std::span(counts) : std::span<uint32_t>();
     size_t size = 0;
     const auto flush = [&] {
-        evaluate_places(evaluator, std::span(places.data(), size), codes, scratch.counters);
+        evaluate_places(evaluator, std::span(places.data(), size), codes, scratch.counters, kept);
         for (size_t i = 0; i < size; ++i)
             raster.set_code(pixels[i], codes[i]);
+        if (!kept.empty())
+            for (size_t i = 0; i < size; ++i)
+                raster.set_count(pixels[i], counts[i]);
         size = 0;
     };
     for (uint32_t row = 0; row < raster.height(); ++row) {

@@ -23,12 +23,14 @@ struct TileScratch {
     FreeCounters counters;
 };
 
-// Evaluates pixels of the picture, in batches, and gives their codes in order.
+// Evaluates pixels of the picture, in batches, and gives their codes in order, and their
+// counts (kept_count) where counts has room for them.
 void evaluate_places(const FreeEvaluator& evaluator, std::span<const PicturePlace> places, std::span<int16_t> codes,
-                     FreeCounters& counters);
+                     FreeCounters& counters, std::span<uint32_t> counts = {});
 
 // A tile as a plot of its own: its raster set up with its border already evaluated, at
 // origin in the picture. The contour plot traces and fills it; the scan evaluates the rest.
+// A raster set up with counts gets every pixel's count too.
 void contour_plot_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch);
 void scan_tile(const FreeEvaluator& evaluator, PicturePlace origin, TileScratch& scratch);
 

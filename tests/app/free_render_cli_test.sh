@@ -317,8 +317,8 @@ status=$?
 rm -f "$work/ignored.png"
 
 # Memory grows with the width, not the height: a view several times as tall, on eight threads,
-# peaks within a tenth of the short one, also compared with its scan. (AddressSanitizer's
-# quarantine keeps what is freed.)
+# peaks within a tenth of the short one, also with its counts and compared with its scan.
+# (AddressSanitizer's quarantine keeps what is freed.)
 if ! ldd "$render" 2>/dev/null | grep -q libasan; then
   peak() {
     "$render" --max-iter 8 --threads 8 "$@" --json |
@@ -332,6 +332,7 @@ if ! ldd "$render" 2>/dev/null | grep -q libasan; then
     [ "$high" -le $((short + short / 10)) ] || fail "$how: $tall peaks at $high bytes, $low at $short"
   done <<'CASES'
 65535x1024 65535x8192 --png
+65535x1024 65535x8192 --counts /dev/null --png
 65535x1024 65535x4096 --compare --diff-png
 16383x256 16383x2048 --supersample 4 --bands 200 --png
 CASES

@@ -17,7 +17,7 @@ for package in g++ cmake libpng-dev libglib2.0-dev libsixel-dev nlohmann-json3-d
   grep -qx "$package" "$work/run" || fail "run lacks $package"
 done
 for package in libgtest-dev libgmock-dev libbenchmark-dev libssl-dev tmux xvfb xterm \
-  kitty clang-14 clang-tidy-14 parallel ffmpeg; do
+  kitty clang-14 clang-tidy-14 parallel ffmpeg python3-numpy; do
   grep -qx "$package" "$work/run" && fail "run installs $package, which only the tests need"
   grep -qx "$package" "$work/test" || fail "test lacks $package"
 done

@@ -37,26 +37,50 @@ public:
     uint32_t next_row = 0;
 };
 
+// Keeps the counts; their rows must come after the picture's, in order, each once.
+class KeptCounts final : public CountWriter {
+public:
+    KeptCounts(const PictureEncoder& encoder, uint32_t first_row) : m_encoder(encoder), next_row(first_row) {}
+
+    bool write_counts(std::span<const uint32_t> written, uint32_t first_row, uint32_t rows) override
+    {
+        EXPECT_EQ(first_row, next_row);
+        EXPECT_GE(m_encoder.next_row, first_row + rows);
+        next_row = first_row + rows;
+        counts.insert(counts.end(), written.begin(), written.end());
+        return true;
+    }
+
+    std::vector<uint32_t> counts;
+
+private:
+    const PictureEncoder& m_encoder;
+    uint32_t next_row;
+};
+
 struct Rendered {
     std::vector<uint8_t> picture;
     FreeRenderResult result;
+    std::vector<uint32_t> counts;  // when asked for
 };
 
 Rendered render(const FreeView& view, bool scan, unsigned threads, std::optional<RowRange> rows = std::nullopt,
-                uint16_t bands = classic_bands, ColorScheme colors = ColorScheme::cyclic)
+                uint16_t bands = classic_bands, ColorScheme colors = ColorScheme::cyclic, bool counts = false)
 {
     const RowRange expected = rows.value_or(RowRange{0, view.size.height});
     PictureEncoder encoder(expected.first);
+    KeptCounts kept(encoder, expected.first);
     std::atomic<bool> stop{false};
     FreeView coloured = view;
     coloured.colors.scheme = colors;
     coloured.colors.bands = bands;
-    const FreeRenderResult result =
-        render_free_view(coloured, TraceMethod{scan, false, threads, rows}, {.encoder = &encoder}, stop);
+    const FreeRenderResult result = render_free_view(coloured, TraceMethod{scan, false, threads, rows},
+                                                     {.encoder = &encoder, .counts = counts ? &kept : nullptr}, stop);
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(encoder.next_row, expected.end);
     EXPECT_EQ(encoder.picture.size(), size_t{view.size.width} * (expected.end - expected.first));
-    return Rendered{encoder.picture, result};
+    EXPECT_EQ(kept.counts.size(), counts ? encoder.picture.size() : 0);
+    return Rendered{encoder.picture, result, kept.counts};
 }
 
 void expect_same(const Rendered& a, const Rendered& b)
@@ -173,6 +197,95 @@ TEST(FreeRender, SomeRowsAloneAreThoseRowsOfTheWholePicture)
             EXPECT_EQ(some.result.counters.iterations, whole.result.counters.iterations);
         }
     }
+}
+
+// The counts: the same on any number of threads, beside the same picture and work as without
+// them, and coloured again they are the picture, on the contour plot and the scan, in bands of
+// one count and of many. The scan's are the plain loop's; of the contour plot, a seam's too,
+// and any pixel's is its own, its left neighbour's (it was filled from there) or inside.
+TEST(FreeRender, CountsAreTheSameOnAnyThreadsAndColourAgainIntoThePicture)
+{
+    struct Case {
+        const char* what;
+        FreeView view;
+        uint16_t bands;
+        ColorScheme colors;
+    };
+    const Case cases[] = {
+        {"plot 0 in 40 logged bands", free_view_of_preset(0, 1000, 700), 40, ColorScheme::logged},
+        {"plot 22 in 2 bands", free_view_of_preset(22, 301, 999), 2, ColorScheme::cyclic},
+        {"seahorse valley", FreeView{window_around({-0.75L, 0.1L}, 0.05L, {900, 700}), 900, 700, 1024}, 15,
+         ColorScheme::cyclic},
+    };
+    for (const Case& c : cases) {
+        ColorTable colors;
+        build_color_table(colors, c.view.max_iter, c.colors, c.bands);
+        const FreeCoordinates coordinates(c.view);
+        const uint32_t side = TileGrid(c.view.size).side;
+        for (bool scan : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (scan ? ", scan" : ", contour"));
+            const Rendered plain = render(c.view, scan, 1, std::nullopt, c.bands, c.colors);
+            const Rendered one = render(c.view, scan, 1, std::nullopt, c.bands, c.colors, true);
+            expect_same(plain, one);
+            const Rendered seven = render(c.view, scan, 7, std::nullopt, c.bands, c.colors, true);
+            EXPECT_EQ(seven.counts, one.counts);
+            const uint32_t width = c.view.size.width;
+            for (size_t i = 0; i < one.counts.size(); ++i) {
+                const uint32_t count = one.counts[i];
+                ASSERT_EQ(count == counted_inside ? 0 : colors.color_of(count), one.picture[i]) << "pixel " << i;
+                if (i % 29 != 0)
+                    continue;
+                const auto column = static_cast<uint32_t>(i % width);
+                const auto row = static_cast<uint32_t>(i / width);
+                const PlanePoint point = coordinates.at(column, row);
+                const uint32_t own = escape_count(point.re, point.im, c.view.max_iter);
+                const uint32_t kept = own > c.view.max_iter ? counted_inside : own;
+                const bool seam = row % side == 0 || column % side == 0 || row + 1 == c.view.size.height ||
+                                  column + 1 == width;
+                if (scan || seam)
+                    ASSERT_EQ(count, kept) << column << "," << row;
+                else
+                    ASSERT_TRUE(count == kept || count == one.counts[i - 1] || count == counted_inside)
+                        << column << "," << row << ": " << count << ", its own " << kept;
+            }
+        }
+    }
+}
+
+// A strip's counts are the whole picture's of its rows, as its pixels are.
+TEST(FreeRender, AStripsCountsAreThoseOfItsRowsInTheWholePicture)
+{
+    const FreeView view = free_view_of_preset(12, 1000, 700);
+    const Rendered whole = render(view, false, 3, std::nullopt, 64, ColorScheme::cyclic, true);
+    for (const RowRange rows : {RowRange{0, 64}, RowRange{63, 65}, RowRange{100, 400}, RowRange{699, 700}}) {
+        SCOPED_TRACE(::testing::Message() << "rows " << rows.first << ":" << rows.end);
+        const Rendered strip = render(view, false, 3, rows, 64, ColorScheme::cyclic, true);
+        const auto from = static_cast<ptrdiff_t>(size_t{rows.first} * view.size.width);
+        const auto to = static_cast<ptrdiff_t>(size_t{rows.end} * view.size.width);
+        EXPECT_TRUE(std::equal(strip.counts.begin(), strip.counts.end(), whole.counts.begin() + from,
+                               whole.counts.begin() + to));
+    }
+}
+
+// A count writer that fails ends the render, as a failed encoder does.
+TEST(FreeRender, AFailedWriteOfTheCountsEndsTheRender)
+{
+    class FailingCounts final : public CountWriter {
+    public:
+        bool write_counts(std::span<const uint32_t> /*counts*/, uint32_t /*first_row*/, uint32_t /*rows*/) override
+        {
+            ++writes;
+            return false;
+        }
+        int writes = 0;
+    };
+    PictureEncoder encoder;
+    FailingCounts counts;
+    std::atomic<bool> stop{false};
+    const FreeRenderResult result = render_free_view(free_view_of_preset(0, 640, 480), TraceMethod{false, false, 3},
+                                                     {.encoder = &encoder, .counts = &counts}, stop);
+    EXPECT_FALSE(result.finished);
+    EXPECT_EQ(counts.writes, 1);
 }
 
 TEST(FreeRender, TinySizesAreAllBorder)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "plots/free_coordinates.hh"
+
 #include "free_tile_fixture.hh"
 #include "plot_fixture.hh"
 
@@ -74,6 +76,58 @@ TEST(FreeTile, TheScanOfOneTileIsTheClassicScan)
         EXPECT_EQ(tile.counters.points_at_max_iter, static_cast<uint64_t>(classic.counters.points_at_max_iter));
         EXPECT_EQ(tile.counters.iterations, classic.iterations);
     }
+}
+
+// With counts, an evaluated pixel holds its escape count by the plain loop (inside, past the
+// limit, counted_inside); a filled one holds the count of its row's pixel to its left, as it
+// holds its colour; one left unreached is black and counted inside. So the counts coloured
+// again are the picture. Bands of many counts (logged, or few bands) fill pixels of other
+// counts than their own.
+TEST(FreeTile, CountsAreThePixelsOwnOrThoseOfTheLeftBoundTheyWereFilledFrom)
+{
+    struct Colouring {
+        size_t plot;
+        ColorScheme scheme;
+        uint16_t bands;
+    };
+    uint64_t filled_with_others = 0;
+    for (const Colouring colouring : {Colouring{0, ColorScheme::cyclic, 15}, Colouring{13, ColorScheme::logged, 15},
+                                      Colouring{21, ColorScheme::cyclic, 2}}) {
+        for (const bool scan : {false, true}) {
+            for (const bool cycle_check : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "plot " << colouring.plot << (scan ? " scan" : " contour")
+                                                  << (cycle_check ? " cycle check" : ""));
+                FreeView view = free_view_of_preset(colouring.plot, 320, 240);
+                view.colors.scheme = colouring.scheme;
+                view.colors.bands = colouring.bands;
+                const testing::OneTile tile = one_tile(view, scan, cycle_check, true);
+                const testing::OneTile plain = one_tile(view, scan, cycle_check);
+                ASSERT_EQ(tile.colors, plain.colors);
+                ASSERT_EQ(tile.counters.points_calculated, plain.counters.points_calculated);
+                ColorTable colors;
+                build_color_table(colors, view.max_iter, view.colors.scheme, view.colors.bands);
+                const FreeCoordinates coordinates(view);
+                for (uint32_t row = 0; row < view.size.height; ++row) {
+                    for (uint32_t column = 0; column < view.size.width; ++column) {
+                        const size_t i = size_t{row} * view.size.width + column;
+                        const PlanePoint c = coordinates.at(column, row);
+                        const uint32_t own = escape_count(c.re, c.im, view.max_iter);
+                        const uint32_t kept = own > view.max_iter ? counted_inside : own;
+                        const uint32_t count = tile.counts[i];
+                        ASSERT_EQ(count == counted_inside ? 0 : colors.color_of(count), tile.colors[i])
+                            << column << "," << row;
+                        if (count == kept)
+                            continue;
+                        ++filled_with_others;
+                        ASSERT_FALSE(scan) << column << "," << row;
+                        const bool filled = column > 0 && count == tile.counts[i - 1];
+                        ASSERT_TRUE(filled || count == counted_inside) << column << "," << row << ": " << count;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(filled_with_others, 0u);
 }
 
 }  // namespace
