@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/view_derivation.hh"
+#include "files/pending_file.hh"
 #include "plots/free_view.hh"
 #include "plots/preset_table.hh"
 
@@ -184,6 +185,10 @@ std::string check_combination(const RenderOptions& options)
         return "--png - and --diff-png - cannot both go to standard output";
     if (options.png == "-" && options.counts == "-")
         return "--png - and --counts - cannot both go to standard output";
+    // Else the second file written would take the first one's place.
+    if (!options.png.empty() && !options.counts.empty() && options.png != "-" &&
+        PendingFile::same_destination(options.png, options.counts))
+        return "--png and --counts name the same file, '" + options.counts + "': each needs its own";
     if (options.all_plots && !options.compare)
         return "--plot all needs --compare";
     if (!options.diff_png.empty() && !options.compare)

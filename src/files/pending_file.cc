@@ -126,6 +126,32 @@ std::string PendingFile::failed(int error)
     return "cannot write " + m_name + ": " + std::strerror(error);
 }
 
+namespace {
+
+// Where a name leads: the file itself, or where a new one would be made.
+std::string destination(const std::string& name)
+{
+    const auto real = [](const std::string& path) {
+        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+        return resolved ? std::string(resolved.get()) : path;
+    };
+    struct stat existing {};
+    if (::stat(name.c_str(), &existing) == 0)
+        return real(name);
+    const std::string target = end_of_links(name);
+    const auto slash = target.rfind('/');
+    return real(folder_of(target)) + "/" + (slash == std::string::npos ? target : target.substr(slash + 1));
+}
+
+}  // namespace
+
+bool PendingFile::same_destination(const std::string& one, const std::string& other)
+{
+    if (is_standard_output(one) || is_standard_output(other))
+        return one == other;
+    return destination(one) == destination(other);
+}
+
 bool PendingFile::writes_in_place(const std::string& name)
 {
     struct stat existing {};

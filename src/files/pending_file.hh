@@ -43,6 +43,9 @@ public:
     // Its bytes reach their reader as they are written (standard output, a pipe, a device),
     // so that what is written cannot be taken back.
     static bool writes_in_place(const std::string& name);
+    // The two names lead to one file, there or still to be made: through links, "./", or
+    // other names of one file. Standard output is only itself.
+    static bool same_destination(const std::string& one, const std::string& other);
 
 private:
     std::string failed(int error);

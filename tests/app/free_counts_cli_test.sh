@@ -112,6 +112,8 @@ done <<'CASES'
 --plot 3 --counts c.npy|--counts is for free views: give --size, --window, --center or --julia
 --size 64x64 --compare --counts c.npy|--counts holds one plot's counts; leave out --compare
 --size 64x64 --counts|--counts needs a value
+--size 64x64 --png same.out --counts same.out|--png and --counts name the same file, 'same.out': each needs its own
+--size 64x64 --png same.out --counts ./same.out|--png and --counts name the same file, './same.out': each needs its own
 CASES
 for target in "$work" "$work/missing/c.npy"; do
   "$render" --size 64x64 --png "$work/left.png" --counts "$target" >/dev/null 2>"$work/err"
